@@ -1,0 +1,33 @@
+# External libraries from Debian, grouped by the layers that use them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(EXPAT REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+
+add_library(ZvDeps::platform INTERFACE IMPORTED)
+target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads CURL::libcurl ICU::uc ICU::i18n
+  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB)
+add_library(ZvDeps::base INTERFACE IMPORTED)
+target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
+add_library(ZvDeps::projdb INTERFACE IMPORTED)
+target_link_libraries(ZvDeps::projdb INTERFACE SQLite::SQLite3)
+add_library(ZvDeps::app INTERFACE IMPORTED)
+target_link_libraries(ZvDeps::app INTERFACE SQLite::SQLite3 CURL::libcurl)
+
+if(ZV_GUI)
+  find_package(wxWidgets REQUIRED COMPONENTS webview aui propgrid adv html core base)
+  # Scoped to the window layers only: nothing headless sees wx headers.
+  add_library(ZvDeps::wx INTERFACE IMPORTED)
+  target_include_directories(ZvDeps::wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(ZvDeps::wx INTERFACE ${wxWidgets_DEFINITIONS})
+  separate_arguments(_zv_wx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
+  target_compile_options(ZvDeps::wx INTERFACE ${_zv_wx_flags})
+  target_link_libraries(ZvDeps::wx INTERFACE ${wxWidgets_LIBRARIES})
+endif()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Smoke test: zelvoran opens a window titled "Vornix GPS Zelvoran RA Vurazuz O5"
+# and exits with status 0 when asked to close.  Needs an X display (xvfb-run).
+set -u
+exe=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a bash "$0" "$@"
+fi
+"$exe" >"$home/out.log" 2>&1 &
+pid=$!
+found=0
+for _ in $(seq 1 100); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Vornix GPS Zelvoran RA Vurazuz O5"'; then found=1; break; fi
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.2
+done
+if [ $found -ne 1 ]; then
+  echo "main window did not appear"; cat "$home/out.log"; kill -9 $pid 2>/dev/null; exit 1
+fi
+kill -TERM $pid
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "did not exit after close"; kill -9 $pid; exit 1; fi
+wait $pid; rc=$?
+cat "$home/out.log"
+[ $rc -eq 0 ] || { echo "exit status $rc"; exit 1; }
+echo "ok"

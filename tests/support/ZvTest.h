@@ -1,0 +1,36 @@
+// ZvTest.h: small helpers shared by the test programs.
+// Test-only; gives each test a private temporary folder and the paths of the
+// shared read-only fixtures, the test sources and the build tree.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zvtest {
+
+// A fresh folder under the system temp folder, removed with everything in it
+// when the object goes out of scope.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+// ../shared/fixtures/<rel> (read-only: copy before writing).
+std::filesystem::path FixturePath(const std::string& rel);
+// tests/<rel> in the source tree (small fixtures beside the tests).
+std::filesystem::path TestDataPath(const std::string& rel);
+// <build>/<rel>: programs built beside the tests (zvtool, loggersim, zelvoran).
+std::filesystem::path BuildPath(const std::string& rel);
+
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+} // namespace zvtest
