@@ -77,6 +77,12 @@ bool zqMemChain_C::i_AddBlock(uint32_t size)
     delete block;
     return false;
   }
+  try {
+    m_ranges.emplace(reinterpret_cast<uintptr_t>(block->m_pBase.get()), size);
+  } catch (const std::bad_alloc&) {
+    delete block;
+    return false;
+  }
   block->m_pNextBlock = m_pFirst;
   m_pFirst = block;
   m_reserved += size;
@@ -88,7 +94,10 @@ void* zqMemChain_C::Alloc(uint32_t n)
   const uint32_t rounded = i_RoundUp(n);
   if (n != 0 && rounded == 0)
     return nullptr;
-  for (zqMemBlock_S* b = m_pFirst; b; b = b->m_pNextBlock) {
+  // Only the newest few blocks are tried: older ones are nearly full, and walking a
+  // chain of thousands of blocks on every hand-out would make filling it quadratic.
+  int tried = 0;
+  for (zqMemBlock_S* b = m_pFirst; b && tried < kScanBlocks; b = b->m_pNextBlock, ++tried) {
     if (void* p = b->Alloc(n)) {
       m_used += rounded;
       return p;
@@ -105,11 +114,13 @@ void* zqMemChain_C::Alloc(uint32_t n)
 
 bool zqMemChain_C::Contains(const void* p) const
 {
-  for (const zqMemBlock_S* b = m_pFirst; b; b = b->m_pNextBlock) {
-    if (b->Contains(p))
-      return true;
-  }
-  return false;
+  // The string pool asks this on every Intern; a chain can hold thousands of blocks.
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  auto it = m_ranges.upper_bound(a);
+  if (!p || it == m_ranges.begin())
+    return false;
+  --it;
+  return a - it->first < it->second;
 }
 
 zqFixedPool_C::zqFixedPool_C(uint32_t itemSize, uint32_t expectedCount)

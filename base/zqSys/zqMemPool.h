@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 // One bump-allocated block of zero-filled storage. Destroying it frees its storage,
@@ -37,8 +38,8 @@ struct zqMemBlock_S {
   zqMemBlock_S* m_pNextBlock = nullptr; // chain link, not owned by this block
 };
 
-// An owning chain of bump blocks, newest first. Alloc tries every block newest first
-// and adds a block when none has room: growBlockSize bytes, or more when one request
+// An owning chain of bump blocks, newest first. Alloc tries the newest few blocks
+// and adds a block when none of them has room: growBlockSize bytes, or more when one request
 // needs it, so any request that memory allows is served.
 class zqMemChain_C
 {
@@ -58,9 +59,12 @@ public:
   uint64_t GetUsedBytes() const { return m_used; }         // sum of rounded hand-outs
 
 private:
+  static constexpr int kScanBlocks = 4;
+
   bool i_AddBlock(uint32_t size);
 
   zqMemBlock_S* m_pFirst = nullptr;
+  std::map<uintptr_t, uint32_t> m_ranges; // block base -> size, for Contains in log time
   uint32_t m_growSize;
   uint64_t m_reserved = 0;
   uint64_t m_used = 0;

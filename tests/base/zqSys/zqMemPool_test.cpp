@@ -53,15 +53,18 @@ TEST(ZqMemChain, ServesRequestsOfAnySizeAndKnowsItsStorage)
 {
   zqMemChain_C chain(64, 128);
   std::vector<char*> got;
-  for (uint32_t n : {40u, 40u, 100u, 1000u, 8u}) {
+  const uint32_t sizes[] = {40, 40, 100, 1000, 8};
+  for (uint32_t n : sizes) {
     auto* p = static_cast<char*>(chain.Alloc(n));
     ASSERT_NE(p, nullptr) << n;
     EXPECT_TRUE(AllZero(p, n));
     std::memset(p, 0xAB, n); // ASan flags any overlap with the block's end
     got.push_back(p);
   }
-  for (char* p : got)
-    EXPECT_TRUE(chain.Contains(p));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(chain.Contains(got[i]));
+    EXPECT_TRUE(chain.Contains(got[i] + sizes[i] - 1));
+  }
   int outside = 0;
   EXPECT_FALSE(chain.Contains(&outside));
   EXPECT_GE(chain.GetReservedBytes(), chain.GetUsedBytes());
