@@ -109,7 +109,8 @@ public:
     // Drops "<...>" tags; every '>' becomes CR LF. Unchanged when there is no '>'.
     void StripTags();
     // Removes trailing LFs, then trailing CRs, then escapes tab, LF, CR, '"', '\'' and
-    // '\\' with a backslash (\t \n \r \" \' \\).
+    // '\\' with a backslash (\t \n \r \" \' \\), and '<', U+2028, U+2029 as \u003C,
+    // \u2028, \u2029 so the text can sit in a quoted literal inside a <script> element.
     void EscapeForScript();
 
     // SysWcsToInt of the text; 0 for the empty string.
