@@ -360,44 +360,51 @@ private:
     {
         if (sp.m_size == 'L') return false;
         bool wideArg = sizeof(Ch) == 2 ? sp.m_size != 'h' : sp.m_size == 'l';
-        std::basic_string<Ch> text;
         const void* p = nullptr;
         int64_t len = -1;
         if (wideArg) {
             const char16_t* w;
             if (!m_args.WText(&w, &len)) return false;
+            if (w) i_PutText(w, len, sp);
             p = w;
-            if (w) i_Take(text, w, len, sp.m_prec);
         } else {
             const char* a;
             if (!m_args.AText(&a, &len)) return false;
+            if (a) i_PutText(a, len, sp);
             p = a;
-            if (a) i_Take(text, a, len, sp.m_prec);
         }
-        if (!p) {
-            text = Widen("(null)");
-            if (sp.m_prec >= 0 && sp.m_prec < 6) text.resize(static_cast<std::size_t>(sp.m_prec));
-        }
-        i_AddTextBudget(text.empty() ? 1 : static_cast<int64_t>(text.size()), sp);
-        i_Emit(text, sp, true);
+        if (!p) i_PutText("(null)", 6, sp);
         return true;
     }
 
-    // Copies at most prec units of a text (of len units, or NUL-terminated when -1),
-    // converting between char and UTF-16 the program's way.
+    // Writes at most precision units of a text (of len units, or NUL-terminated when
+    // -1), padded to the width, converting between char and UTF-16 the program's way.
+    // Written straight into the output: a 100,000-unit %s costs one copy.
     template <class In>
-    static void i_Take(std::basic_string<Ch>& out, const In* s, int64_t len, int64_t prec)
+    void i_PutText(const In* s, int64_t len, const Spec_S& sp)
     {
-        std::size_t n = 0;
-        std::size_t limit = prec >= 0 ? static_cast<std::size_t>(prec) : SIZE_MAX;
+        std::size_t limit = sp.m_prec >= 0 ? static_cast<std::size_t>(sp.m_prec) : SIZE_MAX;
         if (len >= 0) limit = std::min(limit, static_cast<std::size_t>(len));
-        while (n < limit && (len >= 0 || s[n] != 0)) ++n;
-        out.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if constexpr (sizeof(In) == sizeof(Ch)) out[i] = static_cast<Ch>(s[i]);
-            else if constexpr (sizeof(Ch) == 2) out[i] = SysCharToWchar(s[i]);
-            else out[i] = SysFoldToChar(s[i]);
+        std::size_t n = 0;
+        if (len >= 0) n = limit;
+        else if (limit == SIZE_MAX) n = std::char_traits<In>::length(s);
+        else while (n < limit && s[n] != 0) ++n;
+        i_AddTextBudget(n == 0 ? 1 : static_cast<int64_t>(n), sp);
+        std::size_t w = static_cast<std::size_t>(sp.m_width);
+        std::size_t pad = n < w ? w - n : 0;
+        // Zero padding of texts follows the Windows run time.
+        if (!sp.m_minus) m_out.append(pad, Ch(sp.m_zero ? '0' : ' '));
+        if constexpr (sizeof(In) == sizeof(Ch)) {
+            m_out.append(reinterpret_cast<const Ch*>(s), n);
+        } else {
+            std::size_t at = m_out.size();
+            m_out.resize(at + n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if constexpr (sizeof(Ch) == 2) m_out[at + i] = SysCharToWchar(s[i]);
+                else m_out[at + i] = SysFoldToChar(s[i]);
+            }
         }
+        if (sp.m_minus) m_out.append(pad, Ch(' '));
     }
 
     bool i_Integer(const Spec_S& sp)
@@ -423,7 +430,7 @@ private:
             digits.insert(0, static_cast<std::size_t>(sp.m_prec) - digits.size(), '0');
         std::string prefix;
         if (isSigned) prefix = neg ? "-" : sp.m_plus ? "+" : sp.m_space ? " " : "";
-        if (sp.m_alt && conv == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+        if (sp.m_alt && conv == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(digits.begin(), '0');
         if (sp.m_alt && mag != 0 && conv == 'x') prefix = "0x";
         if (sp.m_alt && mag != 0 && conv == 'X') prefix = "0X";
         i_AddBudget(32, sp);

@@ -98,27 +98,43 @@ void zqStrW_C::AppendStr(const zqStrW_C& other)
 
 void zqStrW_C::AppendView(std::u16string_view text) { m_text.append(text); }
 
+namespace {
+// Formatting goes through a per-thread scratch text, so that a format argument may be
+// the string itself and a string formatted again and again reuses its own storage.
+// Scratch space above this many units is given back after each call.
+constexpr std::size_t kScratchKeep = 1u << 18;
+
+std::u16string& Scratch()
+{
+    thread_local std::u16string t_scratch;
+    return t_scratch;
+}
+
+void TrimScratch(std::u16string& s)
+{
+    if (s.capacity() > kScratchKeep) {
+        s.clear();
+        s.shrink_to_fit();
+    }
+}
+} // namespace
+
 int32_t zqStrW_C::i_Format(const char16_t* format, const zqFmtArg_S* args, std::size_t count)
 {
-    std::u16string out;
-    if (!SysFormatW(out, format, args, count)) {
-        m_text.clear();
-        return -1;
-    }
-    out.shrink_to_fit();
-    m_text.swap(out);
-    return GetLength();
+    std::u16string& out = Scratch();
+    bool ok = SysFormatW(out, format, args, count);
+    m_text.assign(out);
+    TrimScratch(out);
+    return ok ? GetLength() : -1;
 }
 
 int32_t zqStrW_C::FormatV(const char16_t* format, va_list ap)
 {
-    std::u16string out;
-    if (!SysVFormatW(out, format, ap)) {
-        m_text.clear();
-        return -1;
-    }
-    m_text.swap(out);
-    return GetLength();
+    std::u16string& out = Scratch();
+    bool ok = SysVFormatW(out, format, ap);
+    m_text.assign(out);
+    TrimScratch(out);
+    return ok ? GetLength() : -1;
 }
 
 int32_t zqStrW_C::i_FormatLength(const char16_t* format, const zqFmtArg_S* args,

@@ -307,15 +307,20 @@ zqSys_C* zqSys_C::Get() { return g_sysInstance.load(); }
 void SysReportFatal(const char* format, ...)
 {
     // Sized for the message: no fixed buffer can cut it.
-    va_list ap;
-    va_start(ap, format);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, format ? format : "", ap);
-    va_end(ap);
-    std::string msg(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(msg.data(), msg.size() + 1, format, ap2);
-    va_end(ap2);
+    std::string msg;
+    if (format) {
+        va_list ap;
+        va_start(ap, format);
+        va_list ap2;
+        va_copy(ap2, ap);
+        int n = std::vsnprintf(nullptr, 0, format, ap);
+        va_end(ap);
+        if (n > 0) {
+            msg.resize(static_cast<std::size_t>(n));
+            std::vsnprintf(msg.data(), msg.size() + 1, format, ap2);
+        }
+        va_end(ap2);
+    }
     std::fputs(msg.c_str(), stderr);
     std::fputs("\n", stderr);
     std::fflush(stderr);

@@ -197,6 +197,16 @@ TEST(ZqStrWFormat, ResultIsSizedExactlyForAnyValue)
     EXPECT_EQ(s.Mid(300, 0), u"01");
 }
 
+TEST(ZqStrWFormat, StringMayBeItsOwnArgument)
+{
+    zqStrW_C s(u"ab");
+    EXPECT_EQ(s.Format(u"%s-%s", s, s.GetText()), 5);
+    EXPECT_EQ(s, u"ab-ab");
+    zqStrA_C a("x");
+    EXPECT_EQ(a.Format("%s%s", a, a.GetText()), 2);
+    EXPECT_EQ(a, "xx");
+}
+
 TEST(ZqStrWFormat, FormatLengthIsTheClassicBudgetButNeverShort)
 {
     std::u16string big(100000, u'x');
