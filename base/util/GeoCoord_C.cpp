@@ -18,7 +18,7 @@ namespace {
 constexpr double kWholeBias = 1e-8;         // added before taking whole parts
 constexpr std::string_view kPatternLetters = "HDMSChdmsc%";
 constexpr std::string_view kNumberChars = "0123456789.";
-constexpr std::string_view kSpecChars = "-+ #0123456789.";
+constexpr std::string_view kConversionChars = "-+ #0123456789.";
 constexpr int kFieldCap = 126;  // a conversion's text fitted a 127-character buffer
 
 double Frac(double x)
@@ -26,44 +26,44 @@ double Frac(double x)
     return x - std::trunc(x);
 }
 
-// Reads decimal digits from spec at i, saturating at kFieldCap.
-int ReadField(std::string_view spec, std::size_t& i)
+// Reads decimal digits from conv at i, saturating at kFieldCap.
+int ReadField(std::string_view conv, std::size_t& i)
 {
     int v = 0;
-    for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i)
-        v = std::min(kFieldCap, v * 10 + (spec[i] - '0'));
+    for (; i < conv.size() && conv[i] >= '0' && conv[i] <= '9'; ++i)
+        v = std::min(kFieldCap, v * 10 + (conv[i] - '0'));
     return v;
 }
 
 // A clean printf conversion from what lies between '%' and the pattern letter: the
-// characters of kSpecChars are kept and read as flags, width and '.' precision; anything
+// characters of kConversionChars are kept and read as flags, width and '.' precision; anything
 // else, and whatever does not fit that order, is dropped.
-std::string BuildSpec(std::string_view between, char conversion)
+std::string BuildConversion(std::string_view between, char conversion)
 {
     std::string kept;
     for (char c : between)
-        if (kSpecChars.find(c) != std::string_view::npos)
+        if (kConversionChars.find(c) != std::string_view::npos)
             kept.push_back(c);
     std::string flags;
     std::size_t i = 0;
     for (; i < kept.size() && std::string_view("-+ #0").find(kept[i]) != std::string_view::npos; ++i)
         if (flags.find(kept[i]) == std::string::npos && !(kept[i] == '#' && conversion == 'd'))
             flags.push_back(kept[i]);
-    std::string spec = "%" + flags;
+    std::string conv = "%" + flags;
     if (i < kept.size() && kept[i] >= '1' && kept[i] <= '9')
-        spec += std::to_string(ReadField(kept, i));
+        conv += std::to_string(ReadField(kept, i));
     if (i < kept.size() && kept[i] == '.') {
         ++i;
-        spec += "." + std::to_string(ReadField(kept, i));
+        conv += "." + std::to_string(ReadField(kept, i));
     }
-    spec.push_back(conversion);
-    return spec;
+    conv.push_back(conversion);
+    return conv;
 }
 
-void AppendNumber(std::string& out, const std::string& spec, const zqFmtArg_S& arg)
+void AppendNumber(std::string& out, const std::string& conv, const zqFmtArg_S& arg)
 {
     std::string text;
-    if (!SysFormatA(text, spec.c_str(), &arg, 1))
+    if (!SysFormatA(text, conv.c_str(), &arg, 1))
         return;
     if (text.size() > std::size_t(kFieldCap))
         text.resize(kFieldCap);
@@ -263,7 +263,7 @@ void GeoCoord_C::FormatByPattern(std::string_view pattern)
     m_text = zqStrA_C(std::string_view(out));
 }
 
-void GeoCoord_C::i_AppendConversion(std::string& out, std::string_view spec, char letter,
+void GeoCoord_C::i_AppendConversion(std::string& out, std::string_view conv, char letter,
                                     bool fractionalPattern) const
 {
     const double absValue = std::fabs(m_value);
@@ -272,19 +272,19 @@ void GeoCoord_C::i_AppendConversion(std::string& out, std::string_view spec, cha
     case '%': out.push_back('%'); return;
     case 'H':
     case 'h': out.push_back(GetHemisphereLetter()); return;
-    case 'C': AppendNumber(out, BuildSpec(spec, 'd'), int(m_value)); return;
+    case 'C': AppendNumber(out, BuildConversion(conv, 'd'), int(m_value)); return;
     case 'D':
-        AppendNumber(out, BuildSpec(spec, 'd'),
+        AppendNumber(out, BuildConversion(conv, 'd'),
                      fractionalPattern ? int(absValue + kWholeBias) : dms.m_deg);
         return;
     case 'M':
-        AppendNumber(out, BuildSpec(spec, 'd'), fractionalPattern ? int(GetMinutes()) : dms.m_min);
+        AppendNumber(out, BuildConversion(conv, 'd'), fractionalPattern ? int(GetMinutes()) : dms.m_min);
         return;
-    case 'S': AppendNumber(out, BuildSpec(spec, 'd'), dms.m_sec); return;
-    case 'c': AppendNumber(out, BuildSpec(spec, 'f'), m_value); return;
-    case 'd': AppendNumber(out, BuildSpec(spec, 'f'), absValue); return;
-    case 'm': AppendNumber(out, BuildSpec(spec, 'f'), GetMinutes()); return;
-    case 's': AppendNumber(out, BuildSpec(spec, 'f'), GetSeconds()); return;
+    case 'S': AppendNumber(out, BuildConversion(conv, 'd'), dms.m_sec); return;
+    case 'c': AppendNumber(out, BuildConversion(conv, 'f'), m_value); return;
+    case 'd': AppendNumber(out, BuildConversion(conv, 'f'), absValue); return;
+    case 'm': AppendNumber(out, BuildConversion(conv, 'f'), GetMinutes()); return;
+    case 's': AppendNumber(out, BuildConversion(conv, 'f'), GetSeconds()); return;
     default: return;
     }
 }

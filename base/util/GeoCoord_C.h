@@ -70,7 +70,7 @@ private:
     double NextNumber(std::size_t& pos) const;
     bool CheckRange(double d, double m, double s) const;
     void FormatByPattern(std::string_view pattern);
-    void i_AppendConversion(std::string& out, std::string_view spec, char letter,
+    void i_AppendConversion(std::string& out, std::string_view conv, char letter,
                             bool fractionalPattern) const;
     void i_SetInvalid();
 
