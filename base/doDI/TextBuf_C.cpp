@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,11 @@ TextBuf_C::TextBuf_C(int /*sizeHint*/)
     i_Grow(0);
 }
 
+void TextBuf_C::FreeText::operator()(char16_t* p) const
+{
+    std::free(p);
+}
+
 bool TextBuf_C::i_Grow(int64_t need)
 {
     // need: characters that must fit, terminator included.
@@ -39,18 +45,18 @@ bool TextBuf_C::i_Grow(int64_t need)
         cap = kMaxCapacity;
     if (cap < need + 1)
         return false;
-    std::unique_ptr<char16_t[]> text(new (std::nothrow) char16_t[static_cast<std::size_t>(cap)]);
+    const std::size_t bytes = sizeof(char16_t) * static_cast<std::size_t>(cap);
+    void* text = std::realloc(m_pText.get(), bytes);
     if (!text)
-        return false;
-    if (m_length > 0)
-        std::memcpy(text.get(), m_pText.get(), sizeof(char16_t) * static_cast<std::size_t>(m_length));
+        return false;  // the old block is untouched
+    (void)m_pText.release();
+    m_pText.reset(static_cast<char16_t*>(text));
     // Only the first block is zero-filled (as construction promises); a grown block
     // needs just its terminator, which saves touching every page twice.
     if (m_capacity == 0)
-        std::memset(text.get(), 0, sizeof(char16_t) * static_cast<std::size_t>(cap));
+        std::memset(m_pText.get(), 0, bytes);
     else
-        text[m_length] = 0;
-    m_pText = std::move(text);
+        m_pText.get()[m_length] = 0;
     m_capacity = static_cast<int>(cap);
     return true;
 }
@@ -70,7 +76,7 @@ bool TextBuf_C::Append(const char16_t* text, int n)
     }
     std::memcpy(m_pText.get() + m_length, text, sizeof(char16_t) * static_cast<std::size_t>(n));
     m_length = static_cast<int>(end);
-    m_pText[m_length] = 0;
+    m_pText.get()[m_length] = 0;
     return true;
 }
 

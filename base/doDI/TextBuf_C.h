@@ -40,9 +40,15 @@ public:
 private:
     bool i_Grow(int64_t need);
 
+    struct FreeText {
+        void operator()(char16_t* p) const;
+    };
+
     int m_capacity = 0;  // characters, a multiple of kGranule
     int m_length = 0;    // characters in use
-    std::unique_ptr<char16_t[]> m_pText;
+    // malloc'ed so that growing can use realloc, which moves large blocks by remapping
+    // their pages instead of copying them.
+    std::unique_ptr<char16_t, FreeText> m_pText;
 };
 
 class ByteBuf_C {
