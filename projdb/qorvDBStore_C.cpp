@@ -1,0 +1,512 @@
+// qorvDBStore_C.cpp: opening, schema creation, summary reading, loading and write-back of
+// the object store. Project database layer. The file is outside input: its counters only
+// bound how far the load reads, storage grows with the rows actually read, and a row out
+// of step with its id fails the open instead of being guessed at.
+#include "projdb/qorvDBStore_C.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "base/zqSys/zqStrW_C.h"
+#include "base/zqSys/zqUtf.h"
+#include "projdb/qorvDBUpgrade_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvObject_C.h"
+
+namespace
+{
+
+// Table names are pasted into statements, so a type table may only use plain names.
+bool i_IsPlainName(const char16_t* name)
+{
+  if (!name || !*name)
+    return false;
+  for (const char16_t* p = name; *p; ++p) {
+    const char16_t c = *p;
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+      return false;
+  }
+  return true;
+}
+
+// A map position stored as a double reads back truncated toward zero; values no int can
+// hold are clamped rather than converted (which would be undefined).
+int32_t i_TruncToInt(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  if (v >= 2147483647.0)
+    return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0)
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+std::u16string i_UpdateSql(const std::u16string& table, const qorvKindSpec_S& spec)
+{
+  std::u16string sql = u"UPDATE " + table + u" SET fZero=?";
+  for (int i = 0; i < spec.m_columnCount; ++i)
+    sql.append(u", ").append(spec.m_columns[i].m_name).append(u"=?");
+  sql.append(u" WHERE fID=? ;");
+  return sql;
+}
+
+// A row past the summary's count (left by another program) is stale: the new object
+// takes its place instead of failing on the unique fID forever.
+std::u16string i_InsertSql(const std::u16string& table, const qorvKindSpec_S& spec)
+{
+  std::u16string sql = u"INSERT OR REPLACE INTO " + table + u" VALUES (?, ?";
+  for (int i = 0; i < spec.m_columnCount; ++i)
+    sql.append(u", ?");
+  sql.append(u");");
+  return sql;
+}
+
+} // namespace
+
+bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char16_t* path)
+{
+  Close();
+  m_directIndex = true;
+  m_inTransaction = false;
+  m_owner = owner;
+  if (!owner || !types)
+    return false;
+  bool isNew = false;
+  if (path) {
+    m_conn = std::make_unique<qorvSqlConn_C>();
+    if (!m_conn->Open(path, isNew)) {
+      m_conn.reset();
+      return false;
+    }
+  }
+  i_Begin();
+  bool ok = i_ValidateTypeTable(types) && i_BuildTypeInfo(types) && m_conn;
+  ok = ok && (isNew ? i_CreateSchema() : i_ReadSummary());
+  ok = ok && i_LoadAll(isNew);
+  if (!ok)
+    i_AbandonOpen(isNew, path);
+  return ok;
+}
+
+void qorvDBStore_C::i_AbandonOpen(bool createdFile, const char16_t* path)
+{
+  if (!m_conn)
+    return;
+  if (m_inTransaction)
+    m_conn->Rollback();
+  m_inTransaction = false;
+  for (qorvTypeInfo_S& t : m_types)
+    t.m_summaryDirty = false;
+  if (createdFile) {
+    // Nothing of the new schema was committed; leave no empty file behind that would
+    // fail every later open.
+    m_conn->Close();
+    m_conn.reset();
+    const std::filesystem::path file(SysUtf16ToUtf8(path));
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    std::filesystem::remove(file.string() + "-journal", ec);
+  }
+}
+
+void qorvDBStore_C::Close()
+{
+  if (m_conn) {
+    i_Commit();
+    m_conn->Close();
+    m_conn.reset();
+  }
+  for (qorvTypeInfo_S& t : m_types) {
+    if (t.m_alloc)
+      t.m_alloc->Destroy();
+  }
+  m_types.clear();
+  m_typeCount = 0;
+  m_directIndex = false;
+  m_inTransaction = false;
+}
+
+bool qorvDBStore_C::i_Begin()
+{
+  if (m_conn && !m_inTransaction && m_conn->Transaction(true))
+    m_inTransaction = true;
+  return m_inTransaction;
+}
+
+bool qorvDBStore_C::i_Commit()
+{
+  if (!m_inTransaction)
+    return true;
+  // Rows and the counters that count them reach the file together or not at all: a file
+  // whose counters disagree with its tables would not open again.
+  const bool ok = i_WriteDirtySummaries() && m_conn->Transaction(false);
+  if (!ok)
+    m_conn->Rollback();
+  m_inTransaction = false;
+  return ok;
+}
+
+bool qorvDBStore_C::Flush()
+{
+  if (!m_conn)
+    return false;
+  // Counters are rewritten only over a committed state they describe.
+  if (!i_Commit())
+    return false;
+  m_conn->SetSynchronous(true);
+  const bool rewritten = i_WriteAllSummaryRows();
+  m_conn->SetSynchronous(false);
+  return rewritten;
+}
+
+bool qorvDBStore_C::i_ValidateTypeTable(const PrjTypeSpec_S* types)
+{
+  uint32_t n = 0;
+  for (const PrjTypeSpec_S* t = types; t->m_typeId != 0; ++t) {
+    ++n;
+    if (n > 254)
+      return false;
+    if (t->m_typeId != n)
+      m_directIndex = false;
+    // Every entry must name a table kind we can lay out, in a record big enough for it.
+    const uint32_t need = qorvRecordSize(t->m_kind);
+    if (need == 0 || t->m_recordSize < need || !i_IsPlainName(t->m_tableName))
+      return false;
+  }
+  m_typeCount = n;
+  return true;
+}
+
+bool qorvDBStore_C::i_BuildTypeInfo(const PrjTypeSpec_S* types)
+{
+  if (m_typeCount == 0)
+    return false;
+  m_types.clear();
+  m_types.resize(m_typeCount + 1);
+  m_types[0].m_kind = kDBSchemaVersion;
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    const PrjTypeSpec_S& src = types[i - 1];
+    qorvTypeInfo_S& t = m_types[i];
+    t.m_typeId = src.m_typeId;
+    t.m_kind = src.m_kind;
+    t.m_recordSize = src.m_recordSize;
+    t.m_tableName = m_owner->InternString(src.m_tableName);
+    t.m_spec = qorvKindSpecOf(src.m_kind);
+    t.m_alloc = std::make_unique<qorvObjAlloc_C>();
+    t.m_alloc->Init(m_owner->GetSlot(), t.m_typeId, t.m_kind, t.m_recordSize);
+    t.m_updateSql = i_UpdateSql(t.m_tableName, *t.m_spec);
+    t.m_insertSql = i_InsertSql(t.m_tableName, *t.m_spec);
+  }
+  return true;
+}
+
+void qorvDBStore_C::i_SetError(const std::u16string& text)
+{
+  if (m_owner)
+    m_owner->i_SetErrorText(text);
+}
+
+bool qorvDBStore_C::i_CreateSchema()
+{
+  const std::u16string create = qorvCreateSummarySql();
+  bool hasRow = false;
+  if (!m_conn->Prepare(create.c_str())) {
+    i_SetError(u"insert data to summary table failed.");
+    return false;
+  }
+  const bool created = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  if (!created) {
+    zqStrW_C msg;
+    msg.Format(u"create table %s failed.", m_conn->GetPath());
+    i_SetError(msg.Std());
+    return false;
+  }
+  const std::u16string insert = std::u16string(u"INSERT INTO ") + kSummaryTable + u" VALUES(?, ?, ?, ?, ?);";
+  for (uint32_t i = 0; i <= m_typeCount; ++i) {
+    const qorvTypeInfo_S& t = m_types[i];
+    bool ok = m_conn->Prepare(insert.c_str());
+    if (ok) {
+      m_conn->BindInt(1, t.m_typeId);
+      m_conn->BindInt(2, t.m_kind);
+      m_conn->BindInt(3, 0);
+      m_conn->BindInt(4, 0);
+      m_conn->BindText(5, t.m_tableName);  // entry 0 has none: NULL
+      ok = m_conn->Step(hasRow);
+    }
+    m_conn->Finalize();
+    if (!ok) {
+      i_SetError(u"insert data to summary table failed.");
+      return false;
+    }
+  }
+  return i_CreateTables();
+}
+
+bool qorvDBStore_C::i_CreateTables()
+{
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    const std::u16string sql = qorvCreateTableSql(m_types[i].m_kind, m_types[i].m_tableName);
+    if (sql.empty() || !m_conn->Exec(sql.c_str()))
+      return false;
+  }
+  return true;
+}
+
+bool qorvDBStore_C::i_ReadSummary()
+{
+  const std::u16string select = std::u16string(u"SELECT * FROM ") + kSummaryTable;
+  bool hasRow = false;
+  if (!m_conn->Prepare(select.c_str()) || !m_conn->Step(hasRow)) {
+    m_conn->Finalize();
+    return false;
+  }
+  int32_t version = m_conn->ColumnInt(2);
+  if (version == 0)
+    version = 9;
+  // Compared unsigned: a negative mark counts as newer and is read like version 12.
+  if (static_cast<uint32_t>(version) < static_cast<uint32_t>(kDBSchemaVersion)) {
+    m_conn->Finalize();
+    qorvDBUpgrade_C upgrade(*m_conn);
+    if (!upgrade.Upgrade(version))
+      return false;
+    if (!m_conn->Prepare(select.c_str()) || !m_conn->Step(hasRow)) {
+      m_conn->Finalize();
+      return false;
+    }
+  }
+  const bool ok = hasRow && i_ReadTypeRows();
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::i_ReadTypeRows()
+{
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    bool hasRow = false;
+    if (!m_conn->Step(hasRow) || !hasRow)
+      return false;
+    qorvTypeInfo_S& t = m_types[i];
+    const auto typeId = static_cast<uint8_t>(m_conn->ColumnInt(1));
+    const auto kind = static_cast<uint8_t>(m_conn->ColumnInt(2));
+    bool isNull = false;
+    const std::u16string_view name = m_conn->ColumnTextView(5, isNull);
+    if (isNull || typeId != t.m_typeId || kind != t.m_kind || m_owner->InternView(name) != t.m_tableName)
+      return false;
+    t.m_rowsAtOpen = static_cast<uint32_t>(m_conn->ColumnInt(3));
+    t.m_freeAtOpen = static_cast<uint32_t>(m_conn->ColumnInt(4));
+  }
+  return true;
+}
+
+bool qorvDBStore_C::i_LoadAll(bool isNew)
+{
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    qorvTypeInfo_S& t = m_types[i];
+    if (!t.m_alloc->Start(isNew ? 0 : t.m_rowsAtOpen))
+      return false;
+    if (!isNew && !i_LoadTable(t))
+      return false;
+  }
+  return true;
+}
+
+bool qorvDBStore_C::i_LoadTable(qorvTypeInfo_S& type)
+{
+  const std::u16string select = u"SELECT * FROM " + std::u16string(type.m_tableName) + u" ;";
+  if (!m_conn->Prepare(select.c_str()))
+    return false;
+  bool ok = true;
+  for (uint32_t k = 1; ok && k <= type.m_rowsAtOpen; ++k) {
+    bool hasRow = false;
+    // The k-th row must hold id k: rows are only ever appended, never removed.
+    ok = m_conn->Step(hasRow) && hasRow && static_cast<uint32_t>(m_conn->ColumnInt(1)) == k;
+    if (!ok)
+      break;
+    qorvObject_C* rec = type.m_alloc->Place(k, m_conn->ColumnInt(2) != 0);
+    ok = rec != nullptr;
+    if (ok)
+      i_LoadRow(rec, *type.m_spec);
+  }
+  m_conn->Finalize();
+  return ok;
+}
+
+void qorvDBStore_C::i_LoadRow(qorvObject_C* rec, const qorvKindSpec_S& spec)
+{
+  for (int c = 0; c < spec.m_columnCount; ++c) {
+    const qorvColumn_S& col = spec.m_columns[c];
+    const int index = c + 3;
+    switch (col.m_field) {
+    case qorvFieldType_E::kInt:
+      if (qorvDeclType(col.m_decl) == qorvFieldType_E::kDouble)
+        rec->i_PutColumnInt(col, i_TruncToInt(m_conn->ColumnDouble(index)));
+      else
+        rec->i_PutColumnInt(col, m_conn->ColumnInt(index));
+      break;
+    case qorvFieldType_E::kDouble:
+      rec->i_PutDouble(col.m_word, m_conn->ColumnDouble(index));
+      break;
+    case qorvFieldType_E::kText: {
+      bool isNull = false;
+      const std::u16string_view text = m_conn->ColumnTextView(index, isNull);
+      rec->i_PutText(col.m_word, isNull ? nullptr : m_owner->InternView(text));
+      break;
+    }
+    }
+  }
+}
+
+void qorvDBStore_C::i_BindColumns(const qorvObject_C* rec, const qorvKindSpec_S& spec, int firstIndex)
+{
+  for (int c = 0; c < spec.m_columnCount; ++c) {
+    const qorvColumn_S& col = spec.m_columns[c];
+    const int index = firstIndex + c;
+    switch (col.m_field) {
+    case qorvFieldType_E::kInt:
+      if (qorvDeclType(col.m_decl) == qorvFieldType_E::kDouble)
+        m_conn->BindDouble(index, rec->GetColumnInt(col));
+      else
+        m_conn->BindInt(index, rec->GetColumnInt(col));
+      break;
+    case qorvFieldType_E::kDouble:
+      m_conn->BindDouble(index, rec->GetDouble(col.m_word));
+      break;
+    case qorvFieldType_E::kText:
+      m_conn->BindText(index, rec->GetText(col.m_word));  // null stays NULL
+      break;
+    }
+  }
+}
+
+bool qorvDBStore_C::UpdateObject(qorvObject_C* rec)
+{
+  const qorvTypeInfo_S* t = rec ? i_Type(rec->GetTypeId()) : nullptr;
+  if (!t || !t->m_spec || !m_conn)
+    return false;
+  i_Begin();
+  if (!m_conn->PrepareCached(t->m_updateSql.c_str()))
+    return false;
+  m_conn->BindInt(1, rec->IsDeleted() ? 1 : 0);
+  i_BindColumns(rec, *t->m_spec, 2);
+  m_conn->BindInt(2 + t->m_spec->m_columnCount, static_cast<int32_t>(rec->GetId()));
+  bool hasRow = false;
+  const bool ok = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::InsertObject(qorvObject_C* rec)
+{
+  const qorvTypeInfo_S* t = rec ? i_Type(rec->GetTypeId()) : nullptr;
+  if (!t || !t->m_spec || !m_conn || rec->GetId() <= t->m_rowsAtOpen)
+    return false;
+  i_Begin();
+  if (!m_conn->PrepareCached(t->m_insertSql.c_str()))
+    return false;
+  m_conn->BindInt(1, static_cast<int32_t>(rec->GetId()));
+  m_conn->BindInt(2, rec->IsDeleted() ? 1 : 0);
+  i_BindColumns(rec, *t->m_spec, 3);
+  bool hasRow = false;
+  const bool ok = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::WriteSummaryRow(uint8_t typeId)
+{
+  qorvTypeInfo_S* t = i_Type(typeId);
+  if (!t || !m_conn)
+    return false;
+  i_Begin();
+  t->m_summaryDirty = true;
+  return true;
+}
+
+bool qorvDBStore_C::i_WriteSummaryNow(const qorvTypeInfo_S& t)
+{
+  const std::u16string sql = std::u16string(u"UPDATE ") + kSummaryTable + u" SET fObjNo=?, fObjFreeNo=? WHERE fUserType=? ;";
+  if (!m_conn->PrepareCached(sql.c_str()))
+    return false;
+  m_conn->BindInt(1, t.m_alloc ? static_cast<int32_t>(t.m_alloc->GetIssued()) : 0);
+  m_conn->BindInt(2, t.m_alloc ? static_cast<int32_t>(t.m_alloc->GetFreeCount()) : 0);
+  m_conn->BindInt(3, t.m_typeId);
+  bool hasRow = false;
+  const bool ok = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::i_WriteDirtySummaries()
+{
+  bool ok = true;
+  for (qorvTypeInfo_S& t : m_types) {
+    if (!t.m_summaryDirty)
+      continue;
+    if (i_WriteSummaryNow(t)) {
+      t.m_summaryDirty = false;
+    } else if (ok) {
+      zqStrW_C msg;
+      msg.Format(u"update row data(%s) to summary table failed.", t.m_tableName);
+      i_SetError(msg.Std());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool qorvDBStore_C::i_WriteAllSummaryRows()
+{
+  for (qorvTypeInfo_S& t : m_types) {
+    if (!i_WriteSummaryNow(t)) {
+      i_SetError(u"update data to summary table failed.");
+      return false;
+    }
+    t.m_summaryDirty = false;
+  }
+  return true;
+}
+
+uint32_t qorvDBStore_C::TypeIndex(uint8_t typeId) const
+{
+  if (m_directIndex)
+    return typeId <= m_typeCount ? typeId : 0;
+  for (uint32_t i = 0; i <= m_typeCount && i < m_types.size(); ++i) {
+    if (m_types[i].m_typeId == typeId)
+      return i;
+  }
+  return 0;
+}
+
+qorvTypeInfo_S* qorvDBStore_C::i_Type(uint8_t typeId)
+{
+  const uint32_t i = TypeIndex(typeId);
+  return i != 0 && i < m_types.size() ? &m_types[i] : nullptr;
+}
+
+const qorvTypeInfo_S* qorvDBStore_C::i_Type(uint8_t typeId) const
+{
+  const uint32_t i = TypeIndex(typeId);
+  return i != 0 && i < m_types.size() ? &m_types[i] : nullptr;
+}
+
+const char16_t* qorvDBStore_C::TableName(uint8_t typeId) const
+{
+  const qorvTypeInfo_S* t = i_Type(typeId);
+  return t ? t->m_tableName : nullptr;
+}
+
+uint8_t qorvDBStore_C::KindOf(uint8_t typeId) const
+{
+  const uint32_t i = TypeIndex(typeId);
+  return i < m_types.size() ? m_types[i].m_kind : 0;
+}
+
+qorvObjAlloc_C* qorvDBStore_C::AllocatorOf(uint8_t typeId) const
+{
+  const qorvTypeInfo_S* t = i_Type(typeId);
+  return t ? t->m_alloc.get() : nullptr;
+}

@@ -1,0 +1,178 @@
+// qorvObjAlloc_C.cpp: id issue and reuse, lookup, and the open-database registry.
+// Project database layer. Records come zero-filled from a fixed-size pool and stay at
+// their address until the allocator is destroyed; the free chain runs through a field
+// of its own in the record header, so a deleted record still knows its id.
+#include "projdb/qorvObjAlloc_C.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "projdb/qorvObject_C.h"
+
+namespace
+{
+
+// Pre-sizing from a hint read out of a file stops here; past it, storage grows with the
+// rows actually read.
+constexpr uint32_t kMaxPresize = 1u << 16;
+// Ids are stored in signed 32-bit columns.
+constexpr uint32_t kMaxId = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+
+} // namespace
+
+void qorvObjAlloc_C::Init(uint8_t dbSlot, uint8_t typeId, uint8_t kind, uint32_t recordSize)
+{
+  m_dbSlot = dbSlot;
+  m_typeId = typeId;
+  m_kind = kind;
+  m_recordSize = recordSize;
+}
+
+bool qorvObjAlloc_C::Start(uint32_t sizeHint)
+{
+  Destroy();
+  const uint32_t presize = std::min(sizeHint, kMaxPresize);
+  m_pool = std::make_unique<zqFixedPool_C>(m_recordSize, std::max<uint32_t>(presize, 64));
+  m_ids.reserve(presize);
+  return m_pool->GetItemSize() >= m_recordSize;
+}
+
+qorvObject_C* qorvObjAlloc_C::i_MakeRecord(uint32_t id)
+{
+  if (!m_pool)
+    return nullptr;
+  void* item = m_pool->Alloc();
+  if (!item)
+    return nullptr;
+  // The pool hands out zero-filled storage, in which a record needs no construction.
+  auto* rec = static_cast<qorvObject_C*>(item);
+  rec->m_slot = m_dbSlot;
+  rec->m_typeId = m_typeId;
+  rec->m_kind = m_kind;
+  rec->m_id = id;
+  m_ids.push_back(rec);
+  m_issued = id;
+  return rec;
+}
+
+qorvObject_C* qorvObjAlloc_C::New(bool& reused)
+{
+  reused = false;
+  if (m_freeHead != 0) {
+    qorvObject_C* rec = Find(m_freeHead);
+    if (rec && rec->m_deleted) {
+      m_freeHead = rec->m_nextFree;
+      rec->m_nextFree = 0;
+      rec->m_deleted = 0;
+      --m_freeCount;
+      reused = true;
+      return rec;
+    }
+    // Cannot happen while the chain is built only here; never follow a broken chain.
+    m_freeHead = 0;
+    m_freeCount = 0;
+  }
+  if (m_issued >= kMaxId)
+    return nullptr;
+  return i_MakeRecord(m_issued + 1);
+}
+
+void qorvObjAlloc_C::i_PushFree(qorvObject_C* record)
+{
+  record->m_deleted = 1;
+  record->m_nextFree = m_freeHead;
+  m_freeHead = record->m_id;
+  ++m_freeCount;
+}
+
+void qorvObjAlloc_C::Free(qorvObject_C* record)
+{
+  if (!record || record->m_id == 0 || record->m_id > m_issued || m_ids[record->m_id - 1] != record)
+    return;
+  // Every deleted record is on the chain already; pushing it twice would make a loop.
+  if (record->m_deleted)
+    return;
+  i_PushFree(record);
+}
+
+bool qorvObjAlloc_C::Unissue(qorvObject_C* record)
+{
+  if (!record || m_issued == 0 || record->m_id != m_issued || m_ids.back() != record)
+    return false;
+  if (record->m_deleted)
+    return false;
+  m_ids.pop_back();
+  --m_issued;
+  m_pool->Free(record);
+  return true;
+}
+
+qorvObject_C* qorvObjAlloc_C::Find(uint32_t id) const
+{
+  if (id == 0 || id > m_issued)
+    return nullptr;
+  return m_ids[id - 1];
+}
+
+qorvObject_C* qorvObjAlloc_C::Place(uint32_t id, bool deleted)
+{
+  if (id != m_issued + 1 || id > kMaxId)
+    return nullptr;
+  qorvObject_C* rec = i_MakeRecord(id);
+  if (rec && deleted)
+    i_PushFree(rec);
+  return rec;
+}
+
+void qorvObjAlloc_C::Destroy()
+{
+  m_ids.clear();
+  m_ids.shrink_to_fit();
+  m_pool.reset();
+  m_issued = 0;
+  m_freeCount = 0;
+  m_freeHead = 0;
+}
+
+qorvDBRegistry_C& qorvDBRegistry_C::Instance()
+{
+  static qorvDBRegistry_C registry;
+  return registry;
+}
+
+qorvDB_C* qorvDBRegistry_C::GetDB(uint8_t slot)
+{
+  return Instance().Get(slot);
+}
+
+uint8_t qorvDBRegistry_C::Register(qorvDB_C* db)
+{
+  if (!db || m_nextFree == 0 || m_count >= kSlots - 1)
+    return 0;
+  const uint8_t slot = m_nextFree;
+  m_dbs[slot] = db;
+  ++m_count;
+  m_nextFree = 0;
+  for (int s = slot + 1; s < kSlots; ++s) {
+    if (!m_dbs[s]) {
+      m_nextFree = static_cast<uint8_t>(s);
+      break;
+    }
+  }
+  return slot;
+}
+
+qorvDB_C* qorvDBRegistry_C::Get(uint8_t slot) const
+{
+  return slot == 0 || slot >= kSlots ? nullptr : m_dbs[slot];
+}
+
+void qorvDBRegistry_C::Unregister(uint8_t slot)
+{
+  if (slot == 0 || slot >= kSlots || !m_dbs[slot])
+    return;
+  m_dbs[slot] = nullptr;
+  --m_count;
+  if (m_nextFree == 0 || m_nextFree > slot)
+    m_nextFree = slot;
+}

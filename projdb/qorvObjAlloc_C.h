@@ -1,0 +1,92 @@
+// qorvObjAlloc_C.h: the per-type object allocator with its id table, and the process-wide
+// registry that gives each open database a one-byte slot. Project database layer; the
+// object store fills the allocators at load and the object database takes new records
+// from them and gives deleted ones back. Ids are dense (1, 2, 3 ...), a deleted object's
+// id is reused (last freed, first reused), and lookup by id is one array access however
+// many ids a type has.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/zqSys/zqMemPool.h"
+
+class qorvObject_C;
+class qorvDB_C;
+
+class qorvObjAlloc_C {
+public:
+  qorvObjAlloc_C() = default;
+  ~qorvObjAlloc_C() = default;
+  qorvObjAlloc_C(const qorvObjAlloc_C&) = delete;
+  qorvObjAlloc_C& operator=(const qorvObjAlloc_C&) = delete;
+
+  // Stores what every record made here carries in its header.
+  void Init(uint8_t dbSlot, uint8_t typeId, uint8_t kind, uint32_t recordSize);
+  // Empties the allocator and makes its record pool. sizeHint (the rows the table had at
+  // open) only pre-sizes storage, and only up to a bound: it comes from the file.
+  bool Start(uint32_t sizeHint);
+  // A record with the most recently freed id (reused true) or a new id (reused false).
+  // A reused record keeps the zeroed fields it got when it was deleted. Null when the
+  // allocator is not started, memory is out, or the type has used up its ids.
+  qorvObject_C* New(bool& reused);
+  // Marks a record deleted and puts its id at the head of the free chain. Ignored for id 0
+  // and for a record already deleted.
+  void Free(qorvObject_C* record);
+  // Takes back the newest id again (its row could not be inserted), so that the ids
+  // issued stay equal to the table's rows. False unless record is the newest id.
+  bool Unissue(qorvObject_C* record);
+  // The record of an id, deleted or live; null for 0 and ids above Issued().
+  qorvObject_C* Find(uint32_t id) const;
+  // Load only, with ids 1, 2, 3 ... in order: makes the record of the next id; a deleted
+  // row goes onto the free chain. Null when id is not the next one or memory is out.
+  qorvObject_C* Place(uint32_t id, bool deleted);
+  // Ids issued, or only the live ones.
+  uint32_t Count(bool liveOnly) const { return liveOnly ? m_issued - m_freeCount : m_issued; }
+  uint32_t GetIssued() const { return m_issued; }
+  uint32_t GetFreeCount() const { return m_freeCount; }
+  uint32_t GetFreeHead() const { return m_freeHead; }
+  uint8_t GetTypeId() const { return m_typeId; }
+  // Frees every record of the type.
+  void Destroy();
+
+private:
+  qorvObject_C* i_MakeRecord(uint32_t id);
+  void i_PushFree(qorvObject_C* record);
+
+  uint8_t m_dbSlot = 0;
+  uint8_t m_typeId = 0;
+  uint8_t m_kind = 0;
+  uint32_t m_recordSize = 0;
+  uint32_t m_issued = 0;
+  uint32_t m_freeCount = 0;
+  uint32_t m_freeHead = 0;
+  std::unique_ptr<zqFixedPool_C> m_pool;
+  std::vector<qorvObject_C*> m_ids;  // record of id n at index n - 1
+};
+
+// Slots 1 to 254 name open databases; 0 and 255 stand for none.
+class qorvDBRegistry_C {
+public:
+  static constexpr int kSlots = 255;
+
+  // The process-wide registry.
+  static qorvDBRegistry_C& Instance();
+  // The database in a slot, null for 0, 255 and empty slots.
+  static qorvDB_C* GetDB(uint8_t slot);
+
+  // The lowest empty slot, or 0 when all 254 are taken (the open then fails).
+  uint8_t Register(qorvDB_C* db);
+  qorvDB_C* Get(uint8_t slot) const;
+  // Ignored for 0, 255 and empty slots.
+  void Unregister(uint8_t slot);
+  uint8_t GetCount() const { return m_count; }
+
+private:
+  qorvDBRegistry_C() = default;
+
+  uint8_t m_nextFree = 1;
+  uint8_t m_count = 0;
+  qorvDB_C* m_dbs[kSlots] = {};
+};

@@ -1,0 +1,320 @@
+// qorvSqlConn_C.cpp: the SQLite connection and its statement phases. Project database
+// layer. SQLite is called through its UTF-16 interface only; paths are handed to it as
+// UTF-16 and it converts them for the file system.
+#include "projdb/qorvSqlConn_C.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "base/zqSys/zqUtf.h"
+
+namespace
+{
+
+// Statements kept compiled by PrepareCached; beyond this many texts, statements are
+// compiled each time (the store uses about three per type).
+constexpr std::size_t kMaxCached = 96;
+
+int i_Bytes(const char16_t* text)
+{
+  int n = 0;
+  while (text[n])
+    ++n;
+  return n * 2;
+}
+
+} // namespace
+
+qorvSqlConn_C::~qorvSqlConn_C()
+{
+  Close();
+}
+
+bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
+{
+  if ((m_path || m_state == kOpen) && !Close())
+    return false;
+  m_path = path;
+  isNew = false;
+  if (!path || !*path) {
+    m_state = kOpenFailed;
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path fsPath(SysUtf16ToUtf8(path));
+  const auto st = std::filesystem::status(fsPath, ec);
+  // A folder is no database: SQLite would open it read-only and fail only later.
+  if (std::filesystem::is_directory(st)) {
+    m_state = kOpenFailed;
+    return false;
+  }
+  isNew = !std::filesystem::exists(st);
+  sqlite3* db = nullptr;
+  if (sqlite3_open16(path, &db) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    m_state = kOpenFailed;
+    return false;
+  }
+  // Project files arrive from elsewhere: no schema tricks, no functions run by triggers.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  m_db = db;
+  m_state = kOpen;
+  m_phase = kPhaseNone;
+  if (isNew)
+    Exec(u"PRAGMA encoding = 'UTF-16le';");
+  SetSynchronous(false);
+  SetCountChangesOff();
+  return true;
+}
+
+bool qorvSqlConn_C::Close()
+{
+  if (m_state != kOpen) {
+    m_path = nullptr;
+    m_state = kClosed;
+    return true;
+  }
+  i_ReleaseStmt();
+  for (auto& [sql, stmt] : m_cache)
+    sqlite3_finalize(stmt);
+  m_cache.clear();
+  if (sqlite3_close_v2(m_db) == SQLITE_BUSY)
+    return false;
+  m_db = nullptr;
+  m_path = nullptr;
+  m_state = kClosed;
+  m_phase = kPhaseNone;
+  return true;
+}
+
+bool qorvSqlConn_C::i_SetPhase(uint8_t target)
+{
+  if (m_state != kOpen)
+    return false;
+  if (target == kPhasePrepared) {
+    if (m_phase == kPhasePrepared)
+      return false;
+    if (m_phase == kPhaseStepping)
+      i_ReleaseStmt();
+  }
+  m_phase = target;
+  return true;
+}
+
+void qorvSqlConn_C::i_ReleaseStmt()
+{
+  if (!m_stmt)
+    return;
+  if (m_stmtCached) {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+  } else {
+    sqlite3_finalize(m_stmt);
+  }
+  m_stmt = nullptr;
+  m_stmtCached = false;
+}
+
+bool qorvSqlConn_C::i_Compile(const char16_t* sql, bool persistent, sqlite3_stmt** out)
+{
+  *out = nullptr;
+  if (!sql)
+    return false;
+  const unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (sqlite3_prepare16_v3(m_db, sql, i_Bytes(sql), flags, out, nullptr) != SQLITE_OK || !*out) {
+    sqlite3_finalize(*out);
+    *out = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool qorvSqlConn_C::Prepare(const char16_t* sql)
+{
+  if (!i_SetPhase(kPhasePrepared))
+    return false;
+  // A statement the rules left behind (finalize skipped after a failed step) goes now.
+  i_ReleaseStmt();
+  if (!i_Compile(sql, false, &m_stmt)) {
+    m_phase = kPhaseNone;
+    return false;
+  }
+  m_stmtCached = false;
+  return true;
+}
+
+bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
+{
+  if (!sql || !i_SetPhase(kPhasePrepared))
+    return false;
+  i_ReleaseStmt();
+  std::u16string key(sql);
+  if (auto it = m_cache.find(key); it != m_cache.end()) {
+    m_stmt = it->second;
+    m_stmtCached = true;
+    return true;
+  }
+  const bool keep = m_cache.size() < kMaxCached;
+  if (!i_Compile(sql, keep, &m_stmt)) {
+    m_phase = kPhaseNone;
+    return false;
+  }
+  m_stmtCached = keep;
+  if (keep)
+    m_cache.emplace(std::move(key), m_stmt);
+  return true;
+}
+
+bool qorvSqlConn_C::Step(bool& hasRow)
+{
+  hasRow = false;
+  if (!i_SetPhase(kPhaseStepping) || !m_stmt)
+    return false;
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) {
+    hasRow = true;
+    return true;
+  }
+  if (rc == SQLITE_DONE)
+    return true;
+  m_phase = kPhaseNone;
+  return false;
+}
+
+bool qorvSqlConn_C::Finalize()
+{
+  if (!i_SetPhase(kPhaseFinalized) || !m_stmt)
+    return false;
+  i_ReleaseStmt();
+  return true;
+}
+
+bool qorvSqlConn_C::BindInt(int index, int32_t value)
+{
+  if (m_phase != kPhasePrepared || !m_stmt)
+    return false;
+  sqlite3_bind_int(m_stmt, index, value);
+  return true;
+}
+
+bool qorvSqlConn_C::BindDouble(int index, double value)
+{
+  if (m_phase != kPhasePrepared || !m_stmt)
+    return false;
+  sqlite3_bind_double(m_stmt, index, value);
+  return true;
+}
+
+bool qorvSqlConn_C::BindText(int index, const char16_t* text)
+{
+  if (m_phase != kPhasePrepared || !m_stmt || !text)
+    return false;
+  sqlite3_bind_text16(m_stmt, index, text, i_Bytes(text), SQLITE_STATIC);
+  return true;
+}
+
+bool qorvSqlConn_C::BindTextCopy(int index, std::u16string_view text)
+{
+  if (m_phase != kPhasePrepared || !m_stmt)
+    return false;
+  sqlite3_bind_text16(m_stmt, index, text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+  return true;
+}
+
+bool qorvSqlConn_C::BindBlob(int index, int32_t bytes, const void* data)
+{
+  if (m_phase != kPhasePrepared || !m_stmt)
+    return false;
+  sqlite3_bind_blob(m_stmt, index, data, bytes, SQLITE_STATIC);
+  return true;
+}
+
+bool qorvSqlConn_C::i_CanRead(int index) const
+{
+  return m_phase == kPhaseStepping && m_stmt && index >= 1 && index <= sqlite3_data_count(m_stmt);
+}
+
+int32_t qorvSqlConn_C::ColumnInt(int index) const
+{
+  return i_CanRead(index) ? sqlite3_column_int(m_stmt, index - 1) : 0;
+}
+
+double qorvSqlConn_C::ColumnDouble(int index) const
+{
+  return i_CanRead(index) ? sqlite3_column_double(m_stmt, index - 1) : 0.0;
+}
+
+const char16_t* qorvSqlConn_C::ColumnText(int index) const
+{
+  if (!i_CanRead(index))
+    return nullptr;
+  return static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, index - 1));
+}
+
+std::u16string_view qorvSqlConn_C::ColumnTextView(int index, bool& isNull) const
+{
+  isNull = true;
+  if (!i_CanRead(index) || sqlite3_column_type(m_stmt, index - 1) == SQLITE_NULL)
+    return {};
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, index - 1));
+  if (!text)
+    return {};
+  isNull = false;
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes16(m_stmt, index - 1)) / 2};
+}
+
+const void* qorvSqlConn_C::ColumnBlob(int index) const
+{
+  return i_CanRead(index) ? sqlite3_column_blob(m_stmt, index - 1) : nullptr;
+}
+
+int qorvSqlConn_C::ColumnCount() const
+{
+  return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+const char16_t* qorvSqlConn_C::ColumnName(int index) const
+{
+  if (!m_stmt || index < 1 || index > sqlite3_column_count(m_stmt))
+    return nullptr;
+  return static_cast<const char16_t*>(sqlite3_column_name16(m_stmt, index - 1));
+}
+
+bool qorvSqlConn_C::Exec(const char16_t* sql)
+{
+  bool hasRow = false;
+  const bool ok = Prepare(sql) && Step(hasRow);
+  Finalize();
+  return ok;
+}
+
+bool qorvSqlConn_C::SetSynchronous(bool full)
+{
+  return Exec(full ? u"PRAGMA synchronous = FULL;" : u"PRAGMA synchronous = OFF;");
+}
+
+bool qorvSqlConn_C::SetCountChangesOff()
+{
+  return Exec(u"PRAGMA count_changes = 0;");
+}
+
+bool qorvSqlConn_C::Transaction(bool begin)
+{
+  return Exec(begin ? u"BEGIN TRANSACTION;" : u"COMMIT TRANSACTION;");
+}
+
+bool qorvSqlConn_C::Rollback()
+{
+  return Exec(u"ROLLBACK TRANSACTION;");
+}
+
+std::u16string qorvSqlConn_C::GetLastError() const
+{
+  if (!m_db)
+    return {};
+  const auto* msg = static_cast<const char16_t*>(sqlite3_errmsg16(m_db));
+  return msg ? std::u16string(msg) : std::u16string();
+}

@@ -1,0 +1,99 @@
+// qorvSqlConn_C.h: the program's only door to SQLite: one database file and at most one
+// current statement, through SQLite's UTF-16 interface. Project database layer; used by
+// the object store, its queries and the schema upgrade. A small phase machine keeps
+// callers from binding before preparing, reading before stepping or preparing over an
+// unstepped statement; every operation answers a bool and no error text is kept.
+// Files are outside input: the connection runs SQLite in defensive mode with an untrusted
+// schema, and column reads outside the row give 0 or null.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class qorvSqlConn_C {
+public:
+  enum : uint8_t { kClosed = 0, kOpen = 1, kOpenFailed = 2 };
+  enum : uint8_t { kPhaseNone = 0, kPhasePrepared = 1, kPhaseStepping = 2, kPhaseFinalized = 3 };
+
+  qorvSqlConn_C() = default;
+  ~qorvSqlConn_C();
+  qorvSqlConn_C(const qorvSqlConn_C&) = delete;
+  qorvSqlConn_C& operator=(const qorvSqlConn_C&) = delete;
+
+  // Opens (creating when missing) the database file; the path is kept, not copied, and
+  // must outlive the connection. isNew is true when no file was at the path. A connection
+  // that holds a path is closed first. A new file is given the UTF-16le text encoding.
+  // Runs "PRAGMA synchronous = OFF;" and "PRAGMA count_changes = 0;" (results ignored).
+  bool Open(const char16_t* path, bool& isNew);
+  // Finalizes every statement and closes the file; true also when nothing was open.
+  bool Close();
+
+  // Compiles a statement (phase 1). Refused while another statement is prepared and not
+  // yet stepped; a statement that is stepping is finalized first.
+  bool Prepare(const char16_t* sql);
+  // The same, but the compiled statement is kept by its text and only reset by Finalize,
+  // so the next PrepareCached of that text skips the compile.
+  bool PrepareCached(const char16_t* sql);
+  // One step; hasRow tells whether a row came. False on any error (the statement stays,
+  // the caller still calls Finalize).
+  bool Step(bool& hasRow);
+  // Ends the current statement (finalized, or reset with its bindings cleared when cached).
+  bool Finalize();
+
+  // Parameters are 1-based and may be bound only in phase 1. BindText does not copy: the
+  // text must stay unchanged until Finalize; a null text binds nothing (the parameter stays
+  // NULL) and gives false. BindTextCopy lets SQLite keep its own copy.
+  bool BindInt(int index, int32_t value);
+  bool BindDouble(int index, double value);
+  bool BindText(int index, const char16_t* text);
+  bool BindTextCopy(int index, std::u16string_view text);
+  bool BindBlob(int index, int32_t bytes, const void* data);
+
+  // Columns are 1-based and readable only while stepping on a row; otherwise, and for an
+  // index outside the row, they give 0, 0.0 or null. Texts stay valid until the next step
+  // or Finalize. A NULL column reads as 0, 0.0 or a null text.
+  int32_t ColumnInt(int index) const;
+  double ColumnDouble(int index) const;
+  const char16_t* ColumnText(int index) const;
+  // The text with its length (empty for NULL; isNull tells the two apart).
+  std::u16string_view ColumnTextView(int index, bool& isNull) const;
+  const void* ColumnBlob(int index) const;
+  // Number of columns of the current statement's rows; 0 when there is none.
+  int ColumnCount() const;
+  // Name of a result column of the current statement (any phase with a statement).
+  const char16_t* ColumnName(int index) const;
+
+  // Each runs one statement by prepare, step and finalize and gives its success.
+  bool SetSynchronous(bool full);
+  bool SetCountChangesOff();
+  bool Transaction(bool begin);  // "BEGIN TRANSACTION;" / "COMMIT TRANSACTION;"
+  bool Rollback();               // "ROLLBACK TRANSACTION;"
+  bool Exec(const char16_t* sql);
+
+  bool IsOpen() const { return m_state == kOpen; }
+  bool IsPrepared() const { return m_phase == kPhasePrepared; }
+  bool IsStepping() const { return m_phase == kPhaseStepping; }
+  uint8_t GetState() const { return m_state; }
+  const char16_t* GetPath() const { return m_path; }
+  // SQLite's message for the last failure, for logs and tests; the program shows none.
+  std::u16string GetLastError() const;
+
+private:
+  bool i_SetPhase(uint8_t target);
+  bool i_Compile(const char16_t* sql, bool persistent, sqlite3_stmt** out);
+  void i_ReleaseStmt();
+  bool i_CanRead(int index) const;
+
+  uint8_t m_state = kClosed;
+  uint8_t m_phase = kPhaseNone;
+  const char16_t* m_path = nullptr;
+  sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_stmt = nullptr;
+  bool m_stmtCached = false;
+  std::unordered_map<std::u16string, sqlite3_stmt*> m_cache;
+};
