@@ -306,6 +306,20 @@ TEST(zqXParser, BrokenTableRefusesEveryParse)
     EXPECT_EQ(parser.GetRoot(), nullptr);
 }
 
+TEST(zqXParser, TextOutsideAnyElementIsRejected)
+{
+    // Expat refuses such text itself; the parser's own check is reached only when a
+    // piece arrives with no element open.
+    zqXParser_C parser(nullptr, nullptr);
+    ASSERT_TRUE(parser.Create(u"UTF-16LE", nullptr));
+    parser.OnCharacterData(u" \t\n", 3);
+    EXPECT_EQ(Log(parser), u"");
+    parser.OnCharacterData(u"stray", 5);
+    EXPECT_EQ(Log(parser), u"Error: invalid characters stray (ln:1, col:0).\n");
+    parser.OnStartElement(u"a", nullptr);  // ignored once failed
+    EXPECT_EQ(parser.GetRoot(), nullptr);
+}
+
 TEST(zqXParserDeathTest, WrapperWithoutParserIsABrokenContract)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -352,6 +366,12 @@ TEST(zqXml, WrapperHandsSlotsUtf16NamesAttributesAndText)
     rec.events.clear();
     EXPECT_TRUE(rec.Parse(u"<a>text</a>", -1, true));
     EXPECT_EQ(rec.events, (std::vector<std::u16string>{u"<a", u"/a"}));
+
+    // With a namespace separator Expat joins the namespace and the local name.
+    ASSERT_TRUE(rec.Create(u"UTF-16LE", u"|"));
+    rec.events.clear();
+    EXPECT_TRUE(rec.Parse(u"<p:a xmlns:p=\"urn:x\"/>", -1, true));
+    EXPECT_EQ(rec.events, (std::vector<std::u16string>{u"<urn:x|a", u"/urn:x|a"}));
 
     ASSERT_TRUE(rec.Create(u"UTF-16LE", nullptr));
     EXPECT_FALSE(rec.Parse(u"<a></b>", -1, true));
