@@ -1,0 +1,45 @@
+// LogDumpSource.h: where the dump decoder reads a logger memory dump from: a block of
+// memory or an open C file. Headless logger layer; used by BinLogParser_C, the session
+// (which writes the dump to a file, or to memory when no file can be made) and tests.
+// Fetch never hands out bytes beyond the dump: a request past the end gets what exists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+class LogDumpSource_V {
+public:
+    virtual ~LogDumpSource_V() = default;
+    // Length of the dump in bytes (0 when it cannot be told).
+    virtual uint64_t Size() = 0;
+    // Up to n bytes from pos; shorter (possibly empty) at the end of the dump or on a
+    // read error. The view stays valid until the next call.
+    virtual std::span<const uint8_t> Fetch(uint64_t pos, std::size_t n) = 0;
+};
+
+// A dump already in memory; the bytes are borrowed and must outlive the source.
+class LogDumpMemory_C final : public LogDumpSource_V {
+public:
+    explicit LogDumpMemory_C(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    uint64_t Size() override { return m_bytes.size(); }
+    std::span<const uint8_t> Fetch(uint64_t pos, std::size_t n) override;
+
+private:
+    std::span<const uint8_t> m_bytes;
+};
+
+// A dump in an open file (binary mode), borrowed: the source neither closes it nor
+// keeps its position. Reads go through one buffer, sized by the largest request.
+class LogDumpFile_C final : public LogDumpSource_V {
+public:
+    explicit LogDumpFile_C(std::FILE* file) : m_file(file) {}
+    uint64_t Size() override;
+    std::span<const uint8_t> Fetch(uint64_t pos, std::size_t n) override;
+
+private:
+    std::FILE* m_file;
+    std::vector<uint8_t> m_buf;
+};

@@ -1,0 +1,67 @@
+// LogPointList_C.h: the track points decoded from a logger dump (LogPoint_S) and the
+// list that accepts them: only fixes inside a plausible time window with a possible
+// position, and never the same point twice in a row. Headless logger layer; filled
+// by BinLogParser_C::Decode, read by track building (lines, waypoints, placemarks).
+// Times are UTC seconds read as unsigned 32-bit values, so dates after 2038 stay valid.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/zqSys/zqTime_S.h"
+
+struct LogPoint_S {
+    int64_t m_time = 0;       // seconds since 1970-01-01 00:00 UTC
+    int32_t m_valid = 0;      // 1 fix, 0 no fix
+    double m_lat = 0.0;       // degrees, south negative
+    double m_lon = 0.0;       // degrees, west negative
+    float m_height = 0.0f;    // metres
+    float m_speed = 0.0f;     // km/h
+    int32_t m_pdop = 0;       // hundredths, as logged
+    int32_t m_hdop = 0;
+    int32_t m_vdop = 0;
+    int32_t m_button = 0;     // 1 when the record was made by a button press
+    uint8_t m_waypointMark = 0; // 1 when a Holux waypoint marker preceded the record
+    uint8_t m_logMark = 0;      // 1 when a Holux log marker preceded the record
+
+    // The time as a file time (100 ns since 1601, UTC); false for a time that cannot
+    // be represented.
+    bool GetFileTime(zqTime_S& out) const { return zqTime_S::FromUnixTime(m_time, out); }
+};
+
+class LogPointList_C {
+public:
+    // Five 365-day years: how far past the present a log time may lie.
+    static constexpr int64_t kWindowAhead = 157680000;
+
+    // Window from 2000-01-01 00:00 local time to kWindowAhead seconds after the later
+    // of that start and the present time.
+    LogPointList_C();
+    // A fixed window (exclusive bounds, Unix seconds), for callers that must not
+    // depend on the clock.
+    LogPointList_C(int64_t windowStart, int64_t windowEnd);
+
+    // Appends the point when it is a fix (valid 1), windowStart < time < windowEnd,
+    // time is not 0xFFFFFFFF, -90 <= lat <= 90 and -180 <= lon <= 180, and it differs
+    // from the last accepted point in time, position, height, speed or button. The
+    // flags set the point's waypoint and log markers. False when the point is dropped
+    // (also when memory runs out).
+    bool Add(const LogPoint_S& point, bool waypointMark, bool logMark);
+
+    int32_t GetCount() const { return static_cast<int32_t>(m_points.size()); }
+    // Point at index; point 0 (or a zeroed point for an empty list) when out of range.
+    const LogPoint_S& At(int32_t index) const;
+    const std::vector<LogPoint_S>& Points() const { return m_points; }
+    void Clear() { m_points.clear(); }
+
+    int64_t GetWindowStart() const { return m_windowStart; }
+    int64_t GetWindowEnd() const { return m_windowEnd; }
+
+private:
+    bool i_IsAcceptable(const LogPoint_S& p) const;
+    bool i_IsSameAsLast(const LogPoint_S& p) const;
+
+    int64_t m_windowStart;
+    int64_t m_windowEnd;
+    std::vector<LogPoint_S> m_points;
+};
