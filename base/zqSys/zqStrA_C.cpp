@@ -1,7 +1,7 @@
 // zqStrA_C.cpp: the narrow (byte) string. Base library.
-// The bytes live in a std::string; GetBuffer still tells "no buffer" (null) apart from
-// an empty text, as protocol code checks it. Trimming takes only control bytes and the
-// blank, so a UTF-8 or Latin-1 letter at either end is never cut.
+// The bytes live in a std::string; GetBuffer gives null for an empty string, as protocol
+// code checks it. Trimming takes only control bytes and the blank, so a UTF-8 or
+// Latin-1 letter at either end is never cut.
 #include "base/zqSys/zqStrA_C.h"
 
 #include <algorithm>
@@ -20,10 +20,7 @@ bool IsTrimByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 zqStrA_C::zqStrA_C(const char* text)
 {
-    if (text && *text) {
-        m_text = text;
-        m_hasBuffer = true;
-    }
+    if (text) m_text = text;
 }
 
 zqStrA_C::zqStrA_C(const char* text, int32_t start, int32_t count)
@@ -32,26 +29,21 @@ zqStrA_C::zqStrA_C(const char* text, int32_t start, int32_t count)
     if (start < 0) start = 0;
     if (!text || start >= len || count <= 0) return;
     m_text.assign(text + start, static_cast<std::size_t>(std::min(count, len - start)));
-    m_hasBuffer = true;
 }
 
-zqStrA_C::zqStrA_C(const char16_t* text) : m_text(SysWcsToStrStatic(text))
-{
-    m_hasBuffer = !m_text.empty();
-}
+zqStrA_C::zqStrA_C(const char16_t* text) : m_text(SysWcsToStrStatic(text)) {}
 
-zqStrA_C::zqStrA_C(std::string_view bytes) : m_text(bytes), m_hasBuffer(!bytes.empty()) {}
+zqStrA_C::zqStrA_C(std::string_view bytes) : m_text(bytes) {}
 
 void zqStrA_C::Empty()
 {
     m_text.clear();
     m_text.shrink_to_fit();
-    m_hasBuffer = false;
 }
 
-char* zqStrA_C::GetBuffer() { return m_hasBuffer ? m_text.data() : nullptr; }
+char* zqStrA_C::GetBuffer() { return m_text.empty() ? nullptr : m_text.data(); }
 
-const char* zqStrA_C::GetBuffer() const { return m_hasBuffer ? m_text.data() : nullptr; }
+const char* zqStrA_C::GetBuffer() const { return m_text.empty() ? nullptr : m_text.data(); }
 
 char zqStrA_C::GetAt(int32_t index) const
 {
@@ -104,14 +96,12 @@ void zqStrA_C::AssignText(const char* text)
 {
     if (text) m_text.assign(text);
     else m_text.clear();
-    m_hasBuffer = m_hasBuffer || !m_text.empty();
 }
 
 void zqStrA_C::AssignStr(const zqStrA_C& other)
 {
     if (&other == this) return;
     m_text = other.m_text;
-    m_hasBuffer = m_hasBuffer || !m_text.empty();
 }
 
 void zqStrA_C::AppendText(const char* text)
@@ -125,7 +115,6 @@ void zqStrA_C::AppendBytes(std::string_view bytes)
 {
     if (bytes.empty()) return;
     m_text.append(bytes);
-    m_hasBuffer = true;
 }
 
 int32_t zqStrA_C::i_Format(const char* format, const zqFmtArg_S* args, std::size_t count)
@@ -133,7 +122,6 @@ int32_t zqStrA_C::i_Format(const char* format, const zqFmtArg_S* args, std::size
     std::string out;
     bool ok = SysFormatA(out, format, args, count);
     m_text.swap(out);
-    m_hasBuffer = m_hasBuffer || !m_text.empty();
     return ok ? GetLength() : -1;
 }
 
@@ -142,7 +130,6 @@ int32_t zqStrA_C::FormatV(const char* format, va_list ap)
     std::string out;
     bool ok = SysVFormatA(out, format, ap);
     m_text.swap(out);
-    m_hasBuffer = m_hasBuffer || !m_text.empty();
     return ok ? GetLength() : -1;
 }
 

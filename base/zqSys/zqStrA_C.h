@@ -32,8 +32,8 @@ public:
 
     // Frees the buffer; the length becomes 0 and GetBuffer gives null.
     void Empty();
-    // The buffer itself (NUL-terminated, writable up to GetLength bytes); null for a
-    // string that has none (default-constructed, emptied, made from null or empty).
+    // The buffer itself (NUL-terminated, writable up to GetLength bytes); null whenever
+    // the string is empty.
     char* GetBuffer();
     const char* GetBuffer() const;
     // Never null: the text or "".
@@ -100,5 +100,4 @@ private:
                                   std::size_t count);
 
     std::string m_text;
-    bool m_hasBuffer = false;
 };

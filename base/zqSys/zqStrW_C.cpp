@@ -216,9 +216,9 @@ void zqStrW_C::TrimRight(char16_t c)
     m_text.resize(n == std::u16string::npos ? 0 : n + 1);
 }
 
-void zqStrW_C::HtmlEncode()
+int32_t zqStrW_C::HtmlEncode()
 {
-    if (m_text.find_first_of(u"\n\r<>") == std::u16string::npos) return;
+    if (m_text.find_first_of(u"\n\r<>") == std::u16string::npos) return 0;
     std::u16string out;
     out.reserve(m_text.size() + 16);
     for (char16_t c : m_text) {
@@ -231,11 +231,12 @@ void zqStrW_C::HtmlEncode()
         }
     }
     m_text.swap(out);
+    return GetLength();
 }
 
-void zqStrW_C::StripTags()
+int32_t zqStrW_C::StripTags()
 {
-    if (m_text.find(u'>') == std::u16string::npos) return;
+    if (m_text.find(u'>') == std::u16string::npos) return 0;
     std::u16string out;
     bool inTag = false;
     for (char16_t c : m_text) {
@@ -249,15 +250,16 @@ void zqStrW_C::StripTags()
         }
     }
     m_text.swap(out);
+    return GetLength();
 }
 
-void zqStrW_C::EscapeForScript()
+int32_t zqStrW_C::EscapeForScript()
 {
     while (!m_text.empty() && m_text.back() == u'\n') m_text.pop_back();
     while (!m_text.empty() && m_text.back() == u'\r') m_text.pop_back();
     // '<' and the two Unicode line separators are escaped as well, so that a text can
     // never end the script element it lands in, nor break the literal's line.
-    if (m_text.find_first_of(u"\t\n\r\"'\\<\u2028\u2029") == std::u16string::npos) return;
+    if (m_text.find_first_of(u"\t\n\r\"'\\<\u2028\u2029") == std::u16string::npos) return 0;
     std::u16string out;
     out.reserve(m_text.size() + 16);
     for (char16_t c : m_text) {
@@ -275,6 +277,7 @@ void zqStrW_C::EscapeForScript()
         }
     }
     m_text.swap(out);
+    return GetLength();
 }
 
 int32_t zqStrW_C::ToInt() const { return SysWcsToInt(GetText()); }

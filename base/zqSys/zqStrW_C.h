@@ -96,6 +96,11 @@ public:
     // texts, the last null, to be freed with FreeTokens. When the string is empty or
     // delims is null or empty, returns 0 and leaves *tokens as it was.
     int32_t Tokenize(const char16_t* delims, char16_t*** tokens) const;
+    // The same with the arguments the other way round, as some callers write it.
+    int32_t Tokenize(char16_t*** tokens, const char16_t* delims) const
+    {
+        return Tokenize(delims, tokens);
+    }
     // Frees every text of the array and the array, and sets *tokens to null.
     static void FreeTokens(char16_t*** tokens);
 
@@ -104,14 +109,16 @@ public:
     void TrimLeft(char16_t c);
     void TrimRight(char16_t c);
 
+    // The three rewrites return the new length, or 0 when the text needed no change.
     // LF -> "<br />", '<' -> "&lt;", '>' -> "&gt;", CR dropped; nothing else changes.
-    void HtmlEncode();
+    int32_t HtmlEncode();
     // Drops "<...>" tags; every '>' becomes CR LF. Unchanged when there is no '>'.
-    void StripTags();
+    int32_t StripTags();
     // Removes trailing LFs, then trailing CRs, then escapes tab, LF, CR, '"', '\'' and
     // '\\' with a backslash (\t \n \r \" \' \\), and '<', U+2028, U+2029 as \u003C,
     // \u2028, \u2029 so the text can sit in a quoted literal inside a <script> element.
-    void EscapeForScript();
+    // Returns 0 when nothing needed escaping (trailing line ends may still have gone).
+    int32_t EscapeForScript();
 
     // SysWcsToInt of the text; 0 for the empty string.
     int32_t ToInt() const;

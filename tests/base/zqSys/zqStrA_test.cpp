@@ -39,7 +39,7 @@ TEST(ZqStrA, MidCountZeroTakesTheRest)
     EXPECT_EQ(s.Mid(7, 99), ",1");
 }
 
-TEST(ZqStrA, GetBufferIsNullOnlyWithoutABuffer)
+TEST(ZqStrA, GetBufferIsNullExactlyWhenEmpty)
 {
     zqStrA_C none;
     EXPECT_EQ(none.GetBuffer(), nullptr);
@@ -53,6 +53,9 @@ TEST(ZqStrA, GetBufferIsNullOnlyWithoutABuffer)
     s.Empty();
     EXPECT_EQ(s.GetBuffer(), nullptr);
     EXPECT_EQ(s.GetLength(), 0);
+    zqStrA_C blanks("  ");
+    blanks.Trim();
+    EXPECT_EQ(blanks.GetBuffer(), nullptr);
 }
 
 TEST(ZqStrA, FindAndGetAtFollowTheWideRules)

@@ -230,32 +230,37 @@ TEST(ZqStrW, HtmlEncodeAndStripTagsRewriteMarkup)
         {u"x>y<z", u"x&gt;y&lt;z", u"x\r\ny"}, // an unclosed tag drops the rest
     };
     for (const auto& c : cases) {
+        // Both return the new length, or 0 when the text needed no change.
         zqStrW_C e(c.text);
-        e.HtmlEncode();
+        int32_t n = e.HtmlEncode();
         EXPECT_EQ(e, c.encoded) << U8(c.text);
+        EXPECT_EQ(n, e == c.text ? 0 : e.GetLength()) << U8(c.text);
         zqStrW_C s(c.text);
-        s.StripTags();
+        n = s.StripTags();
         EXPECT_EQ(s, c.stripped) << U8(c.text);
+        EXPECT_EQ(n, s == c.text ? 0 : s.GetLength()) << U8(c.text);
     }
 }
 
 TEST(ZqStrW, EscapeForScriptMakesAQuotedLiteral)
 {
-    struct Case { const char16_t* text; const char16_t* want; };
+    struct Case { const char16_t* text; const char16_t* want; bool escaped = true; };
     const Case cases[] = {
         {u"it's\r\n", u"it\\'s"},
         {u"a\n\r", u"a\\n"},              // only the trailing CR goes; the LF is escaped
         {u"tab\there \"q\" back\\slash", u"tab\\there \\\"q\\\" back\\\\slash"},
-        {u"plain", u"plain"},
-        {u"\n\n", u""},
+        {u"plain", u"plain", false},
+        {u"\n\n", u"", false},
+        {u"end\r\n", u"end", false},
         // A name can never close the script element or break the literal's line.
         {u"</script><script>alert(1)", u"\\u003C/script>\\u003Cscript>alert(1)"},
         {u"a\u2028b\u2029", u"a\\u2028b\\u2029"},
     };
     for (const auto& c : cases) {
         zqStrW_C s(c.text);
-        s.EscapeForScript();
+        int32_t n = s.EscapeForScript();
         EXPECT_EQ(s, c.want) << U8(c.text);
+        EXPECT_EQ(n, c.escaped ? s.GetLength() : 0) << U8(c.text);
     }
 }
 
