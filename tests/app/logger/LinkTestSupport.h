@@ -1,0 +1,44 @@
+// LinkTestSupport.h: helpers for the logger link tests: a trace recorder and a link
+// connected to a running loggersim. Test-only.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logger/LoggerLink_C.h"
+#include "LoggerSimHarness.h"
+
+namespace zvtest {
+
+// Collects the link's trace: ("OUT->" or "IN->") + sentence, in order.
+class LinkTrace {
+public:
+    LinkTraceFn Fn();
+    std::vector<std::string> Lines();
+    // Outgoing sentence bodies ("PMTK182,2,2"), without "$" and checksum.
+    std::vector<std::string> SentBodies();
+    // Index of the first line equal to or starting with `text`, or -1.
+    int Find(const std::string& text);
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+// The sentence body of a traced or framed sentence: between "$" and "*".
+std::string BodyOf(const std::string& sentence);
+
+constexpr int kSimPort = 5;
+
+// A link on the simulator's port with an optional scaled clock, connected.
+struct ConnectedLink {
+    explicit ConnectedLink(const LoggerSim& sim, int clockFactor = 1);
+    LoggerLink_C link;
+    LinkTrace trace;
+    int32_t connectResult = -1;
+};
+
+} // namespace zvtest
