@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ZvFs {
+namespace ZvFs
+{
 
 ConfinedFolder_C::~ConfinedFolder_C()
 {

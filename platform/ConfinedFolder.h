@@ -12,9 +12,11 @@
 
 #include "platform/OsFile.h"
 
-namespace ZvFs {
+namespace ZvFs
+{
 
-class ConfinedFolder_C {
+class ConfinedFolder_C
+{
 public:
   ConfinedFolder_C() = default;
   ~ConfinedFolder_C();

@@ -17,9 +17,11 @@
 #include <dirent.h>
 #include <unicode/uchar.h>
 
-namespace ZvFs {
+namespace ZvFs
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -169,8 +171,8 @@ bool i_IsInside(const std::string& path, const std::string& folder)
 {
   if (folder == "/")
     return true;
-  return path == folder ||
-         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
 }
 
 // Copies whatever source is to a target that does not exist, for moves across file
@@ -242,7 +244,7 @@ bool ListFolder(const std::string& folder, std::vector<EntryInfo_S>& out)
       continue;
     struct stat lst, st;
     if (fstatat(fd, d->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0)
-      continue;  // gone since readdir
+      continue; // gone since readdir
     EntryInfo_S e;
     e.name = name;
     i_FillEntry(e, lst, fstatat(fd, d->d_name, &st, 0) == 0 ? &st : nullptr);
@@ -251,11 +253,15 @@ bool ListFolder(const std::string& folder, std::vector<EntryInfo_S>& out)
   }
   const int err = errno;
   closedir(dir);
-  std::sort(out.begin(), out.end(), [](const EntryInfo_S& a, const EntryInfo_S& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(),
+            [](const EntryInfo_S& a, const EntryInfo_S& b) { return a.name < b.name; });
   return err == 0 || i_Fail(err);
 }
 
-bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view text)
+{
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 bool WildcardMatch(std::string_view pattern, std::string_view name)
 {
@@ -265,7 +271,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name)
     return true;
   // "x.*" also matches "x": Windows treats a final ".*" as an optional extension.
   const std::size_t n = p.size();
-  return n >= 2 && p[n - 2] == U'.' && p[n - 1] == U'*' && i_Match(std::u32string_view(p).substr(0, n - 2), s);
+  return n >= 2 && p[n - 2] == U'.' && p[n - 1] == U'*' &&
+         i_Match(std::u32string_view(p).substr(0, n - 2), s);
 }
 
 std::vector<std::string> ExpandPattern(const std::string& pathOrPattern)
@@ -291,7 +298,10 @@ std::vector<std::string> ExpandPattern(const std::string& pathOrPattern)
   return found;
 }
 
-bool MakeDir(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
+bool MakeDir(const std::string& path)
+{
+  return !path.empty() && mkdir(path.c_str(), 0777) == 0;
+}
 
 bool MakeDirs(const std::string& path)
 {
@@ -325,7 +335,7 @@ bool RemoveTree(const std::string& path)
   if (ec)
     return i_Fail(ec);
   if (abs.relative_path().empty())
-    return i_Fail(EINVAL);  // never the root folder
+    return i_Fail(EINVAL); // never the root folder
   struct stat lst;
   if (lstat(p.c_str(), &lst) != 0)
     return false;
@@ -347,7 +357,7 @@ bool CopyFileReplacing(const std::string& source, const std::string& target)
     ok = i_Fail(EISDIR);
   if (ok && replacing && ts.st_dev == ss.st_dev && ts.st_ino == ss.st_ino) {
     close(in);
-    return true;  // the same file: nothing to copy
+    return true; // the same file: nothing to copy
   }
   std::string side = i_Join(i_FolderOf(target), ".zvcopy-XXXXXX");
   const int out = ok ? mkostemp(side.data(), O_CLOEXEC) : -1;
@@ -399,7 +409,7 @@ bool CopyTree(const std::string& source, const std::string& target)
   if (ec)
     return i_Fail(ec);
   if (i_IsInside(i_StripTrailingSlashes(dst), src))
-    return i_Fail(EINVAL);  // a copy into itself would never end
+    return i_Fail(EINVAL); // a copy into itself would never end
   return MakeDirs(target) && i_CopyTreeInto(source, target);
 }
 
@@ -435,7 +445,10 @@ std::string GetCurrentFolder()
   return buf;
 }
 
-bool SetCurrentFolder(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+bool SetCurrentFolder(const std::string& path)
+{
+  return !path.empty() && chdir(path.c_str()) == 0;
+}
 
 bool LeaveFolder(const std::string& folder)
 {
@@ -450,7 +463,7 @@ bool LeaveFolder(const std::string& folder)
     const auto pos = cur.rfind('/');
     const std::string up = pos == 0 || pos == std::string::npos ? "/" : cur.substr(0, pos);
     if (up == cur)
-      return i_Fail(EBUSY);  // at the root: nowhere left to go
+      return i_Fail(EBUSY); // at the root: nowhere left to go
     if (!SetCurrentFolder(up))
       return false;
     cur = GetCurrentFolder();

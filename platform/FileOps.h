@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-namespace ZvFs {
+namespace ZvFs
+{
 
 // The Windows attribute bits the rest of the program tests and stores in archives.
 enum : uint32_t {
@@ -24,11 +25,11 @@ enum : uint32_t {
 
 // One entry of a folder or one path looked up.
 struct EntryInfo_S {
-  std::string name;         // the last component
-  bool isDir = false;       // a folder, symbolic links followed
-  bool isLink = false;      // the entry itself is a symbolic link
-  uint64_t size = 0;        // bytes; 0 for folders and dangling links
-  uint32_t attributes = 0;  // kAttr* bits (see WinAttributes)
+  std::string name;        // the last component
+  bool isDir = false;      // a folder, symbolic links followed
+  bool isLink = false;     // the entry itself is a symbolic link
+  uint64_t size = 0;       // bytes; 0 for folders and dangling links
+  uint32_t attributes = 0; // kAttr* bits (see WinAttributes)
 };
 
 // What a path names: nothing, a folder (links followed) or anything else (a dangling

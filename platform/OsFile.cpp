@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ZvFs {
+namespace ZvFs
+{
 
-namespace {
+namespace
+{
 
 void i_FromStatx(const struct statx& sx, FileStat_S& out)
 {
@@ -58,7 +60,10 @@ OsFile_C::~OsFile_C()
     close(m_fd);
 }
 
-OsFile_C::OsFile_C(OsFile_C&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+OsFile_C::OsFile_C(OsFile_C&& other) noexcept : m_fd(other.m_fd)
+{
+  other.m_fd = -1;
+}
 
 OsFile_C& OsFile_C::operator=(OsFile_C&& other) noexcept
 {
@@ -123,7 +128,7 @@ bool OsFile_C::ReadAt(uint64_t offset, void* buffer, std::size_t size)
       continue;
     if (n <= 0) {
       if (n == 0)
-        errno = EIO;  // the file ended first
+        errno = EIO; // the file ended first
       return false;
     }
     p += n;
@@ -148,11 +153,20 @@ bool OsFile_C::WriteAll(const void* data, std::size_t size)
   return true;
 }
 
-bool OsFile_C::SeekTo(uint64_t offset) { return lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0; }
+bool OsFile_C::SeekTo(uint64_t offset)
+{
+  return lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
 
-bool OsFile_C::Stat(FileStat_S& out) const { return m_fd >= 0 && i_Statx(m_fd, "", AT_EMPTY_PATH, out); }
+bool OsFile_C::Stat(FileStat_S& out) const
+{
+  return m_fd >= 0 && i_Statx(m_fd, "", AT_EMPTY_PATH, out);
+}
 
-bool OsFile_C::Sync() { return fsync(m_fd) == 0; }
+bool OsFile_C::Sync()
+{
+  return fsync(m_fd) == 0;
+}
 
 bool OsFile_C::Close()
 {

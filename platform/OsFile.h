@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-namespace ZvFs {
+namespace ZvFs
+{
 
 // What stat tells about a path or an open file. Times are whole Unix seconds (rounded
 // down); birthTime is the creation time where the file system records one, else the
@@ -18,7 +19,7 @@ struct FileStat_S {
   bool isDir = false;
   bool isRegular = false;
   uint64_t size = 0;
-  uint32_t mode = 0;  // st_mode
+  uint32_t mode = 0; // st_mode
   int64_t writeTime = 0;
   int64_t accessTime = 0;
   int64_t birthTime = 0;
@@ -28,7 +29,8 @@ struct FileStat_S {
 bool StatPath(const std::string& path, FileStat_S& out);
 
 // An owned file descriptor; closed by the destructor when still open.
-class OsFile_C {
+class OsFile_C
+{
 public:
   OsFile_C() = default;
   ~OsFile_C();

@@ -18,9 +18,11 @@ using zvtest::ReadFileBytes;
 using zvtest::TempDir;
 using zvtest::WriteFileBytes;
 
-namespace {
+namespace
+{
 
-bool WriteBeneath(ZvFs::ConfinedFolder_C& root, const std::vector<std::string>& comps, const std::string& data)
+bool WriteBeneath(ZvFs::ConfinedFolder_C& root, const std::vector<std::string>& comps,
+                  const std::string& data)
 {
   ZvFs::OsFile_C f;
   return root.CreateFile(comps, f) && f.WriteAll(data.data(), data.size()) && f.Close();
@@ -35,7 +37,7 @@ TEST(ZvFsConfined, CreatesFoldersAndFilesBeneathTheRoot)
   ASSERT_TRUE(root.Open(t.Path().string()));
   ASSERT_TRUE(WriteBeneath(root, {"a", "b", "c.txt"}, "abc"));
   ASSERT_TRUE(root.MakeFolders({"a", "empty"}));
-  ASSERT_TRUE(WriteBeneath(root, {"a", "b", "c.txt"}, "again"));  // replaced
+  ASSERT_TRUE(WriteBeneath(root, {"a", "b", "c.txt"}, "again")); // replaced
   EXPECT_EQ(ReadFileBytes(t / "a/b/c.txt"), "again");
   EXPECT_TRUE(fs::is_directory(t / "a/empty"));
 }
@@ -131,6 +133,6 @@ TEST(ZvFsOsFile, StatAndPositionedReads)
   char buf[4] = {};
   ASSERT_TRUE(f.ReadAt(6, buf, 4));
   EXPECT_EQ(std::string(buf, 4), "6789");
-  EXPECT_FALSE(f.ReadAt(8, buf, 4));  // ends first
+  EXPECT_FALSE(f.ReadAt(8, buf, 4)); // ends first
   EXPECT_FALSE(ZvFs::StatPath((t / "none").string(), st));
 }

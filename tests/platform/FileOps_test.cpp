@@ -18,10 +18,12 @@ using zvtest::ReadFileBytes;
 using zvtest::TempDir;
 using zvtest::WriteFileBytes;
 
-namespace {
+namespace
+{
 
 // Restores the current folder when a test has moved it.
-class CwdGuard {
+class CwdGuard
+{
 public:
   CwdGuard() : m_saved(fs::current_path()) {}
   ~CwdGuard() { fs::current_path(m_saved); }
@@ -50,20 +52,20 @@ TEST(ZvFsWildcard, FollowsWindowsRules)
     bool match;
   };
   const Case cases[] = {
-      {"*.*", "README", true},          // "*.*" is every name, dotted or not
+      {"*.*", "README", true}, // "*.*" is every name, dotted or not
       {"*.*", "a.b.c", true},
-      {"read.*", "read", true},         // a final ".*" is an optional extension
+      {"read.*", "read", true}, // a final ".*" is an optional extension
       {"read.*", "readme", false},
-      {"*.jpg", "PHOTO.JPG", true},     // letters fold
-      {"É*.txt", "école.TXT", true},    // beyond ASCII too
-      {"?.txt", "ab.txt", false},       // '?' is exactly one character
-      {"?.txt", "é.txt", true},         // one character, two bytes
+      {"*.jpg", "PHOTO.JPG", true},  // letters fold
+      {"É*.txt", "école.TXT", true}, // beyond ASCII too
+      {"?.txt", "ab.txt", false},    // '?' is exactly one character
+      {"?.txt", "é.txt", true},      // one character, two bytes
       {"a*c", "abbbc", true},
       {"a*c", "abcd", false},
       {"*.txt", "a.txt.bak", false},
       {"", "a", false},
       {"*", "anything at all", true},
-      {"\xff*", "\xff" "abc", true},    // bytes that are not UTF-8 compare as themselves
+      {"\377*", "\377abc", true}, // bytes that are not UTF-8 compare as themselves
       {"\xff", "\xfe", false},
   };
   for (const Case& c : cases)
@@ -79,7 +81,8 @@ TEST(ZvFsExpand, LiteralNameIsNeverGlobbed)
   const std::string dir = t.Path().string();
 
   EXPECT_EQ(ZvFs::ExpandPattern(dir + "/a*b"), std::vector<std::string>{dir + "/a*b"});
-  EXPECT_EQ(ZvFs::ExpandPattern(dir + "/a?B"), (std::vector<std::string>{dir + "/AyB", dir + "/a*b", dir + "/axb"}));
+  EXPECT_EQ(ZvFs::ExpandPattern(dir + "/a?B"),
+            (std::vector<std::string>{dir + "/AyB", dir + "/a*b", dir + "/axb"}));
   EXPECT_TRUE(ZvFs::ExpandPattern(dir + "/missing").empty());
   EXPECT_TRUE(ZvFs::ExpandPattern(dir + "/*.none").empty());
   EXPECT_TRUE(ZvFs::ExpandPattern(dir + "/nofolder/*").empty());
