@@ -52,14 +52,6 @@ float i_F24(const uint8_t* p)
     return std::bit_cast<float>((uint32_t{p[0]} << 8) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 24));
 }
 
-uint8_t i_Xor(const uint8_t* p, std::size_t n)
-{
-    uint8_t x = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        x ^= p[i];
-    return x;
-}
-
 bool i_AllErased(const uint8_t* p, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -202,6 +194,12 @@ void BinLogParser_C::i_Walk(LogPointList_C* points, RawLogStore_C* raw)
 std::size_t BinLogParser_C::i_ScanChunk(const uint8_t* d, std::size_t n, bool final,
                                         LogPointList_C* points, RawLogStore_C* raw)
 {
+    // Running XOR of the chunk: the checksum of any byte range in one step, so that
+    // trying every offset of a damaged region stays linear.
+    m_prefixXor[0] = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        m_prefixXor[k + 1] = static_cast<uint8_t>(m_prefixXor[k] ^ d[k]);
+    m_runEnd = 0;
     std::size_t it = 0;
     while (it < n) {
         Marks_S marks;
@@ -282,7 +280,7 @@ std::size_t BinLogParser_C::i_TryRecord(const uint8_t* d, std::size_t n, std::si
         return 0;
     if (!m_compact)
         return i_TryStandard(d, n, s, len, check);
-    if (d[s + len] != i_Xor(d + s, len) || i_AllErased(d + s, len))
+    if (d[s + len] != (m_prefixXor[s + len] ^ m_prefixXor[s]) || i_AllErased(d + s, len))
         return 0;
     check = s + len;
     return s + len + 1;
@@ -299,36 +297,35 @@ std::size_t BinLogParser_C::i_TryStandard(const uint8_t* d, std::size_t n, std::
     std::size_t p = s + len;
     if (p > limit)
         return 0;
-    const auto* star = static_cast<const uint8_t*>(std::memchr(d + p, kStar, limit - p + 1));
-    if (!star)
-        return 0;
-    std::size_t q = static_cast<std::size_t>(star - d);
-    uint8_t x = i_Xor(d + s, q - s);
+    const uint8_t* star = d + p;
     for (;;) {
-        if (d[q + 1] == x) {
+        star = static_cast<const uint8_t*>(std::memchr(star, kStar, limit + 1 - static_cast<std::size_t>(star - d)));
+        if (!star)
+            return 0;
+        const auto q = static_cast<std::size_t>(star - d);
+        if (d[q + 1] == (m_prefixXor[q] ^ m_prefixXor[s])) {
             check = q;
             return q + 2;
         }
         if (q >= limit)
             return 0;
-        star = static_cast<const uint8_t*>(std::memchr(d + q + 1, kStar, limit - q));
-        if (!star)
-            return 0;
-        const std::size_t next = static_cast<std::size_t>(star - d);
-        x ^= i_Xor(d + q, next - q);
-        q = next;
+        ++star;
     }
 }
 
 // Where the next attempt after a failure at s starts. Inside a run of erased bytes no
 // attempt can succeed while everything it may read is erased; those starts are skipped.
-std::size_t BinLogParser_C::i_NextStart(const uint8_t* d, std::size_t n, std::size_t s, bool final) const
+std::size_t BinLogParser_C::i_NextStart(const uint8_t* d, std::size_t n, std::size_t s, bool final)
 {
     if (d[s] != 0xFF)
         return s + 1;
-    std::size_t e = s;
-    while (e < n && d[e] == 0xFF)
-        ++e;
+    // The end of the erased run holding s is remembered, so a run is scanned once.
+    if (m_runEnd <= s) {
+        m_runEnd = s;
+        while (m_runEnd < n && d[m_runEnd] == 0xFF)
+            ++m_runEnd;
+    }
+    const std::size_t e = m_runEnd;
     if (final && e == n)
         return n;
     const std::size_t need = static_cast<std::size_t>(m_maxSize + m_tail);

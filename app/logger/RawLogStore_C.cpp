@@ -9,11 +9,6 @@
 #include "app/logger/BinLogParser_C.h"
 #include "app/logger/RawLogFormat.h"
 
-RawLogStore_C::RawLogStore_C()
-{
-    i_MakeRoom();
-}
-
 bool RawLogStore_C::i_MakeRoom()
 {
     try {
@@ -51,7 +46,7 @@ bool RawLogStore_C::Add(RawLogRecord_S&& record)
 const RawLogRecord_S& RawLogStore_C::At(int32_t index) const
 {
     static const RawLogRecord_S kNone{};
-    if (m_blocks.empty())
+    if (m_count == 0)
         return kNone;
     if (index < 0 || index >= m_count)
         return *i_Slot(0);
@@ -60,9 +55,7 @@ const RawLogRecord_S& RawLogStore_C::At(int32_t index) const
 
 void RawLogStore_C::Clear()
 {
-    m_blocks.resize(m_blocks.empty() ? 0 : 1);
-    for (int32_t i = 0; i < m_count && i < kGrowStep; ++i)
-        i_Slot(i)->Reset();
+    m_blocks.clear();
     m_count = 0;
 }
 

@@ -1,7 +1,8 @@
 // RawLogStore_C.h: the raw records of one logger dump, in dump order, and their CSV
 // export. Headless logger layer; filled by BinLogParser_C::DecodeRaw, shown by the raw
 // data manager, written by its "Save..." and by zvtool.
-// Records live in blocks of 8192 that are never moved, so growing never copies them.
+// Records live in blocks of 8192 that are never moved, so growing never copies them;
+// the first block is made by the first Add.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,7 @@ class RawLogStore_C {
 public:
     static constexpr int32_t kGrowStep = 8192;
 
-    // Room for the first 8192 records.
-    RawLogStore_C();
+    RawLogStore_C() = default;
     RawLogStore_C(const RawLogStore_C&) = delete;
     RawLogStore_C& operator=(const RawLogStore_C&) = delete;
 

@@ -153,9 +153,11 @@ TEST(RawLogRecord, SatelliteListOnlyGrowsAndCopiesAreIndependent)
 TEST(RawLogStore, GrowsByBlocksOf8192AndAnswersRecordZeroOutOfRange)
 {
     RawLogStore_C store;
-    EXPECT_EQ(store.GetCapacity(), 8192);
     EXPECT_EQ(store.At(0).m_utc, 0u);
     for (uint32_t i = 1; i <= 8193; ++i) {
+        if (i == 2) {
+            EXPECT_EQ(store.GetCapacity(), 8192);
+        }
         RawLogRecord_S r;
         r.m_utc = i;
         ASSERT_TRUE(store.Add(r));
