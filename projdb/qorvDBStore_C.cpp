@@ -18,6 +18,9 @@
 namespace
 {
 
+// Records hold a few hundred bytes at most; a larger size in a type table is a mistake.
+constexpr uint32_t kMaxTypeRecordSize = 1u << 16;
+
 // Table names are pasted into statements, so a type table may only use plain names.
 bool i_IsPlainName(const char16_t* name)
 {
@@ -173,7 +176,8 @@ bool qorvDBStore_C::i_ValidateTypeTable(const PrjTypeSpec_S* types)
       m_directIndex = false;
     // Every entry must name a table kind we can lay out, in a record big enough for it.
     const uint32_t need = qorvRecordSize(t->m_kind);
-    if (need == 0 || t->m_recordSize < need || !i_IsPlainName(t->m_tableName))
+    if (need == 0 || t->m_recordSize < need || t->m_recordSize > kMaxTypeRecordSize ||
+        !i_IsPlainName(t->m_tableName))
       return false;
   }
   m_typeCount = n;
@@ -342,7 +346,7 @@ void qorvDBStore_C::i_LoadRow(qorvObject_C* rec, const qorvKindSpec_S& spec)
     const int index = c + 3;
     switch (col.m_field) {
     case qorvFieldType_E::kInt:
-      if (qorvDeclType(col.m_decl) == qorvFieldType_E::kDouble)
+      if (col.m_sql == qorvFieldType_E::kDouble)
         rec->i_PutColumnInt(col, i_TruncToInt(m_conn->ColumnDouble(index)));
       else
         rec->i_PutColumnInt(col, m_conn->ColumnInt(index));
@@ -367,7 +371,7 @@ void qorvDBStore_C::i_BindColumns(const qorvObject_C* rec, const qorvKindSpec_S&
     const int index = firstIndex + c;
     switch (col.m_field) {
     case qorvFieldType_E::kInt:
-      if (qorvDeclType(col.m_decl) == qorvFieldType_E::kDouble)
+      if (col.m_sql == qorvFieldType_E::kDouble)
         m_conn->BindDouble(index, rec->GetColumnInt(col));
       else
         m_conn->BindInt(index, rec->GetColumnInt(col));

@@ -1,10 +1,14 @@
 // qorvObjAlloc_C.cpp: id issue and reuse, lookup, and the open-database registry.
-// Project database layer. Records come zero-filled from a fixed-size pool and stay at
+// Project database layer. Records come zero-filled from growing chunks and stay at
 // their address until the allocator is destroyed; the free chain runs through a field
 // of its own in the record header, so a deleted record still knows its id.
 #include "projdb/qorvObjAlloc_C.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
 #include <limits>
 
 #include "projdb/qorvObject_C.h"
@@ -15,8 +19,30 @@ namespace
 // Pre-sizing from a hint read out of a file stops here; past it, storage grows with the
 // rows actually read.
 constexpr uint32_t kMaxPresize = 1u << 16;
+// Chunks grow by doubling up to this many records (a few MiB).
+constexpr uint32_t kMaxChunkItems = 1u << 16;
+// No type needs more than a few hundred bytes per record.
+constexpr uint64_t kMaxRecordBytes = 1u << 16;
 // Ids are stored in signed 32-bit columns.
 constexpr uint32_t kMaxId = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Zero-filled storage. Chunks of a few MiB are asked for in huge pages: a load touches
+// every record once, and 4 KiB page faults would cost more than reading the file. The
+// size is rounded up to whole huge pages (the records simply get more room).
+std::byte* i_AllocChunk(std::size_t& bytes)
+{
+  if (bytes < kHugePage)
+    return static_cast<std::byte*>(std::calloc(1, bytes));
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* p = std::aligned_alloc(kHugePage, bytes);
+  if (!p)
+    return nullptr;
+  madvise(p, bytes, MADV_HUGEPAGE);  // only a hint; without it pages stay small
+  std::memset(p, 0, bytes);
+  return static_cast<std::byte*>(p);
+}
 
 } // namespace
 
@@ -28,20 +54,53 @@ void qorvObjAlloc_C::Init(uint8_t dbSlot, uint8_t typeId, uint8_t kind, uint32_t
   m_recordSize = recordSize;
 }
 
+void qorvObjAlloc_C::i_FreeBytes::operator()(std::byte* p) const
+{
+  std::free(p);
+}
+
 bool qorvObjAlloc_C::Start(uint32_t sizeHint)
 {
   Destroy();
+  // Records are 8-byte aligned and at least a header; the item size keeps that.
+  const uint64_t rounded = (uint64_t{m_recordSize} + 7) & ~uint64_t{7};
+  if (rounded > kMaxRecordBytes)
+    return false;
+  m_recordSize = std::max<uint32_t>(static_cast<uint32_t>(rounded), sizeof(qorvObject_C));
   const uint32_t presize = std::min(sizeHint, kMaxPresize);
-  m_pool = std::make_unique<zqFixedPool_C>(m_recordSize, std::max<uint32_t>(presize, 64));
+  m_nextChunkItems = std::max<uint32_t>(presize, 64);
   m_ids.reserve(presize);
-  return m_pool->GetItemSize() >= m_recordSize;
+  m_started = true;
+  return true;
+}
+
+void* qorvObjAlloc_C::i_TakeStorage()
+{
+  if (!m_spare.empty()) {
+    void* p = m_spare.back();
+    m_spare.pop_back();
+    return p;
+  }
+  if (static_cast<std::size_t>(m_chunkEnd - m_chunkNext) < m_recordSize) {
+    std::size_t bytes = std::size_t{m_nextChunkItems} * m_recordSize;
+    std::byte* chunk = i_AllocChunk(bytes);
+    if (!chunk)
+      return nullptr;
+    m_chunks.emplace_back(chunk);
+    m_chunkNext = chunk;
+    m_chunkEnd = chunk + bytes;
+    m_nextChunkItems = std::min<uint32_t>(m_nextChunkItems * 2, kMaxChunkItems);
+  }
+  void* p = m_chunkNext;
+  m_chunkNext += m_recordSize;
+  return p;
 }
 
 qorvObject_C* qorvObjAlloc_C::i_MakeRecord(uint32_t id)
 {
-  if (!m_pool)
+  if (!m_started)
     return nullptr;
-  void* item = m_pool->Alloc();
+  void* item = i_TakeStorage();
   if (!item)
     return nullptr;
   // The pool hands out zero-filled storage, in which a record needs no construction.
@@ -103,7 +162,8 @@ bool qorvObjAlloc_C::Unissue(qorvObject_C* record)
     return false;
   m_ids.pop_back();
   --m_issued;
-  m_pool->Free(record);
+  std::memset(static_cast<void*>(record), 0, m_recordSize);
+  m_spare.push_back(record);
   return true;
 }
 
@@ -128,7 +188,10 @@ void qorvObjAlloc_C::Destroy()
 {
   m_ids.clear();
   m_ids.shrink_to_fit();
-  m_pool.reset();
+  m_spare.clear();
+  m_chunks.clear();
+  m_chunkNext = m_chunkEnd = nullptr;
+  m_started = false;
   m_issued = 0;
   m_freeCount = 0;
   m_freeHead = 0;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/zqSys/zqMemPool.h"
 
 class qorvObject_C;
 class qorvDB_C;
@@ -53,6 +52,7 @@ public:
 
 private:
   qorvObject_C* i_MakeRecord(uint32_t id);
+  void* i_TakeStorage();
   void i_PushFree(qorvObject_C* record);
 
   uint8_t m_dbSlot = 0;
@@ -62,8 +62,18 @@ private:
   uint32_t m_issued = 0;
   uint32_t m_freeCount = 0;
   uint32_t m_freeHead = 0;
-  std::unique_ptr<zqFixedPool_C> m_pool;
-  std::vector<qorvObject_C*> m_ids;  // record of id n at index n - 1
+  // Records live in zero-filled chunks that double in size up to a bound, so a type with
+  // a million waypoints costs a few dozen allocations; nothing moves until Destroy.
+  struct i_FreeBytes {
+    void operator()(std::byte* p) const;
+  };
+  std::vector<std::unique_ptr<std::byte[], i_FreeBytes>> m_chunks;
+  std::byte* m_chunkNext = nullptr;
+  std::byte* m_chunkEnd = nullptr;
+  uint32_t m_nextChunkItems = 0;
+  std::vector<qorvObject_C*> m_spare;  // records taken back by Unissue, zeroed
+  std::vector<qorvObject_C*> m_ids;    // record of id n at index n - 1
+  bool m_started = false;
 };
 
 // Slots 1 to 254 name open databases; 0 and 255 stand for none.

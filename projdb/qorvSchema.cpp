@@ -20,24 +20,24 @@ constexpr const char16_t* kText = u"TEXT";
 
 constexpr qorvColumn_S Int(const char16_t* name, int8_t word, P part = P::kWhole)
 {
-  return {name, u"INT", word, part, F::kInt};
+  return {name, u"INT", word, part, F::kInt, F::kInt};
 }
 constexpr qorvColumn_S Dbl(const char16_t* name, int8_t word)
 {
-  return {name, u"DOUBLE", word, P::kWhole, F::kDouble};
+  return {name, u"DOUBLE", word, P::kWhole, F::kDouble, F::kDouble};
 }
 // An integer word kept in a DOUBLE column (the placemark's map position).
 constexpr qorvColumn_S IntAsDbl(const char16_t* name, int8_t word)
 {
-  return {name, u"DOUBLE", word, P::kWhole, F::kInt};
+  return {name, u"DOUBLE", word, P::kWhole, F::kInt, F::kDouble};
 }
 constexpr qorvColumn_S Txt(const char16_t* name, const char16_t* decl, int8_t word)
 {
-  return {name, decl, word, P::kWhole, F::kText};
+  return {name, decl, word, P::kWhole, F::kText, F::kText};
 }
 constexpr qorvColumn_S Flag(const char16_t* name)
 {
-  return {name, u"INT", kFlagByteWord, P::kWhole, F::kInt};
+  return {name, u"INT", kFlagByteWord, P::kWhole, F::kInt, F::kInt};
 }
 
 // Columns after fID and fZero, in file order.
@@ -180,14 +180,14 @@ constexpr qorvKindSpec_S kSpecs[] = {
     i_Build(21, kGPSLogCols, false),     i_Build(22, kVStyleCols, false),
 };
 
-constexpr std::array<const qorvKindSpec_S*, 23> i_IndexSpecs()
+constexpr std::array<const qorvKindSpec_S*, kKindCount> i_IndexSpecs()
 {
-  std::array<const qorvKindSpec_S*, 23> index{};
+  std::array<const qorvKindSpec_S*, kKindCount> index{};
   for (const qorvKindSpec_S& s : kSpecs)
     index[s.m_kind] = &s;
   return index;
 }
-constexpr std::array<const qorvKindSpec_S*, 23> kSpecByKind = i_IndexSpecs();
+constexpr std::array<const qorvKindSpec_S*, kKindCount> kSpecByKind = i_IndexSpecs();
 
 constexpr uint32_t i_RecordSize(uint8_t kind)
 {
@@ -218,10 +218,7 @@ const PrjTypeSpec_S* GetProjectTypeTable()
   return kProjectTypes;
 }
 
-const qorvKindSpec_S* qorvKindSpecOf(uint8_t kind)
-{
-  return kind < kSpecByKind.size() ? kSpecByKind[kind] : nullptr;
-}
+constinit const std::array<const qorvKindSpec_S*, kKindCount> g_qorvKindSpecs = kSpecByKind;
 
 uint32_t qorvRecordSize(uint8_t kind)
 {

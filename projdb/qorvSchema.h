@@ -5,6 +5,7 @@
 // and the in-memory record layout of every kind is computed from them at compile time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ struct qorvColumn_S {
   qorvWordPart_E m_part;
   qorvFieldType_E m_field;  // in memory; an INT field in a DOUBLE column is written as a
                             // double and read back truncated toward zero (placemark map x/y)
+  qorvFieldType_E m_sql;    // how the column is bound and read (from its declaration)
 };
 
 // Storage of one data word in a record.
@@ -90,7 +92,12 @@ struct qorvKindSpec_S {
 inline constexpr uint32_t kRecordHeaderSize = 16;
 
 // The spec of a table kind; null for kinds without a table (0, 10 to 15, above 22).
-const qorvKindSpec_S* qorvKindSpecOf(uint8_t kind);
+inline constexpr int kKindCount = 23;
+extern const std::array<const qorvKindSpec_S*, kKindCount> g_qorvKindSpecs;
+inline const qorvKindSpec_S* qorvKindSpecOf(uint8_t kind)
+{
+  return kind < kKindCount ? g_qorvKindSpecs[kind] : nullptr;
+}
 // Header plus data bytes of a kind's record; 0 for a kind without a table.
 uint32_t qorvRecordSize(uint8_t kind);
 

@@ -3,6 +3,7 @@
 // UTF-16 and it converts them for the file system.
 #include "projdb/qorvSqlConn_C.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -81,6 +82,8 @@ bool qorvSqlConn_C::Close()
   for (auto& [sql, stmt] : m_cache)
     sqlite3_finalize(stmt);
   m_cache.clear();
+  for (i_Recent_S& r : m_recent)
+    r = i_Recent_S();
   if (sqlite3_close_v2(m_db) == SQLITE_BUSY)
     return false;
   m_db = nullptr;
@@ -110,7 +113,6 @@ void qorvSqlConn_C::i_ReleaseStmt()
     return;
   if (m_stmtCached) {
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
   } else {
     sqlite3_finalize(m_stmt);
   }
@@ -146,33 +148,71 @@ bool qorvSqlConn_C::Prepare(const char16_t* sql)
   return true;
 }
 
+bool qorvSqlConn_C::i_FindRecent(const char16_t* sql)
+{
+  for (const i_Recent_S& r : m_recent) {
+    if (r.m_sql != sql)
+      continue;
+    // Same address: still the same text?
+    const std::size_t n = r.m_key->size();
+    if (std::memcmp(r.m_key->data(), sql, n * sizeof(char16_t)) == 0 && sql[n] == 0) {
+      m_stmt = r.m_stmt;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
 {
   if (!sql || !i_SetPhase(kPhasePrepared))
     return false;
   i_ReleaseStmt();
-  std::u16string key(sql);
-  if (auto it = m_cache.find(key); it != m_cache.end()) {
-    m_stmt = it->second;
+  m_boundMask = 0;
+  if (i_FindRecent(sql)) {
     m_stmtCached = true;
     return true;
   }
-  const bool keep = m_cache.size() < kMaxCached;
-  if (!i_Compile(sql, keep, &m_stmt)) {
-    m_phase = kPhaseNone;
-    return false;
+  const std::u16string_view key(sql);
+  auto it = m_cache.find(key);
+  if (it == m_cache.end()) {
+    const bool keep = m_cache.size() < kMaxCached;
+    if (!i_Compile(sql, keep, &m_stmt)) {
+      m_phase = kPhaseNone;
+      return false;
+    }
+    m_stmtCached = keep;
+    if (!keep)
+      return true;
+    it = m_cache.emplace(std::u16string(key), m_stmt).first;
   }
-  m_stmtCached = keep;
-  if (keep)
-    m_cache.emplace(std::move(key), m_stmt);
+  m_stmt = it->second;
+  m_stmtCached = true;
+  m_recent[m_recentNext++ % std::size(m_recent)] = {sql, &it->first, it->second};
   return true;
+}
+
+void qorvSqlConn_C::i_NoteBound(int index)
+{
+  if (index >= 1 && index <= 64)
+    m_boundMask |= uint64_t{1} << (index - 1);
 }
 
 bool qorvSqlConn_C::Step(bool& hasRow)
 {
   hasRow = false;
+  const bool first = m_phase == kPhasePrepared;
   if (!i_SetPhase(kPhaseStepping) || !m_stmt)
     return false;
+  if (first && m_stmtCached) {
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    if (count > 64)
+      sqlite3_clear_bindings(m_stmt);  // more than the mask tracks: clear them all
+    for (int i = 1; i <= count && i <= 64; ++i) {
+      if (!(m_boundMask & (uint64_t{1} << (i - 1))))
+        sqlite3_bind_null(m_stmt, i);
+    }
+  }
   const int rc = sqlite3_step(m_stmt);
   if (rc == SQLITE_ROW) {
     hasRow = true;
@@ -197,6 +237,7 @@ bool qorvSqlConn_C::BindInt(int index, int32_t value)
   if (m_phase != kPhasePrepared || !m_stmt)
     return false;
   sqlite3_bind_int(m_stmt, index, value);
+  i_NoteBound(index);
   return true;
 }
 
@@ -205,6 +246,7 @@ bool qorvSqlConn_C::BindDouble(int index, double value)
   if (m_phase != kPhasePrepared || !m_stmt)
     return false;
   sqlite3_bind_double(m_stmt, index, value);
+  i_NoteBound(index);
   return true;
 }
 
@@ -213,6 +255,7 @@ bool qorvSqlConn_C::BindText(int index, const char16_t* text)
   if (m_phase != kPhasePrepared || !m_stmt || !text)
     return false;
   sqlite3_bind_text16(m_stmt, index, text, i_Bytes(text), SQLITE_STATIC);
+  i_NoteBound(index);
   return true;
 }
 
@@ -221,6 +264,7 @@ bool qorvSqlConn_C::BindTextCopy(int index, std::u16string_view text)
   if (m_phase != kPhasePrepared || !m_stmt)
     return false;
   sqlite3_bind_text16(m_stmt, index, text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+  i_NoteBound(index);
   return true;
 }
 
@@ -229,6 +273,7 @@ bool qorvSqlConn_C::BindBlob(int index, int32_t bytes, const void* data)
   if (m_phase != kPhasePrepared || !m_stmt)
     return false;
   sqlite3_bind_blob(m_stmt, index, data, bytes, SQLITE_STATIC);
+  i_NoteBound(index);
   return true;
 }
 

@@ -85,6 +85,8 @@ public:
 
 private:
   bool i_SetPhase(uint8_t target);
+  bool i_FindRecent(const char16_t* sql);
+  void i_NoteBound(int index);
   bool i_Compile(const char16_t* sql, bool persistent, sqlite3_stmt** out);
   void i_ReleaseStmt();
   bool i_CanRead(int index) const;
@@ -95,5 +97,26 @@ private:
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_stmt = nullptr;
   bool m_stmtCached = false;
-  std::unordered_map<std::u16string, sqlite3_stmt*> m_cache;
+  // Looked up by the text without copying it. The store's statements are long and differ
+  // early (the table name), so the hash looks at the length and the first units only.
+  struct i_TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const
+    {
+      return std::hash<std::u16string_view>{}(s.substr(0, 40)) ^ (s.size() * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<std::u16string, sqlite3_stmt*, i_TextHash, std::equal_to<>> m_cache;
+  // The last few cached statements by the address of their text: the store passes the
+  // same strings over and over, so a hit costs one comparison of the text's bytes.
+  struct i_Recent_S {
+    const char16_t* m_sql = nullptr;
+    const std::u16string* m_key = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+  };
+  i_Recent_S m_recent[8];
+  uint32_t m_recentNext = 0;
+  // Parameters bound since the cached statement was prepared (1 to 64): the others are
+  // bound NULL before the step, so nothing lingers from the statement's last use.
+  uint64_t m_boundMask = 0;
 };

@@ -126,6 +126,29 @@ TEST(qorvObjAlloc, ManyIdsLookUpWithoutSharingSlots)
   EXPECT_EQ(NewId(*a, true), 60u);
 }
 
+TEST(qorvObjAlloc, RecordsAcrossManyStorageChunksStayApart)
+{
+  // Enough waypoints to fill several chunks, whose sizes are rounded to huge pages and
+  // are no multiple of the record size.
+  qorvObjAlloc_C a;
+  a.Init(0, kTypeWayPoint, 8, qorvRecordSize(8));
+  ASSERT_TRUE(a.Start(0));
+  constexpr int kCount = 200000;
+  for (int i = 1; i <= kCount; ++i) {
+    bool reused = true;
+    qorvObject_C* r = a.New(reused);
+    ASSERT_NE(r, nullptr);
+    r->SetWord13(i, false);  // the last field of the record
+    r->SetDouble11(-i, false);
+  }
+  for (int i = 1; i <= kCount; ++i) {
+    const qorvObject_C* r = a.Find(uint32_t(i));
+    ASSERT_EQ(r->GetWord13(), i);
+    ASSERT_EQ(r->GetDouble11(), -i);
+    ASSERT_EQ(r->GetId(), uint32_t(i));
+  }
+}
+
 TEST(qorvDBRegistry, SlotsAreTheLowestFreeAndAFullRegistryFailsTheOpen)
 {
   zvtest::TempDir dir;
