@@ -1,15 +1,15 @@
 // logdecoder_fuzz.cpp: arbitrary bytes as a logger memory dump, through both walks of
 // the dump decoder, the raw record store and the raw CSV rows. libFuzzer target.
 // The first input byte picks the device family (bits 0-1), the file reader instead of
-// the memory one (bit 2), a cut of the last sector (bit 3), and with bit 7 spreads the
-// rest of the input over up to four 64 KiB sectors, so that sector headers, erased
-// gaps and several sectors are reached from small inputs. The dump always sits in a
-// heap block of its exact size, so any read past it is caught.
+// the memory one (bit 2), a cut of the last sector (bit 3), the raw walk and its CSV
+// rows (bit 6), and with bit 7 spreads the rest of the input over up to four 64 KiB
+// sectors, so that sector headers, erased gaps and several sectors are reached from
+// small inputs. The dump always ends exactly at the end of a buffer, so any read past
+// it lands in the sanitizer's red zone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,23 +22,44 @@ namespace
 {
 
 constexpr std::size_t kSector = 0x10000;
+constexpr std::size_t kMaxDump = 4 * kSector;
 
-std::vector<uint8_t> i_Spread(const uint8_t* in, std::size_t n, uint8_t mode)
+// One buffer for every run: large inputs would otherwise cost fresh mappings each time.
+uint8_t g_dump[kMaxDump];
+
+// Places the dump at the end of g_dump and returns its start.
+uint8_t* i_Place(const uint8_t* in, std::size_t n, uint8_t mode, std::size_t& length)
 {
+    if (!(mode & 0x80)) {
+        length = n < kMaxDump ? n : kMaxDump;
+        uint8_t* start = g_dump + kMaxDump - length;
+        std::memcpy(start, in, length);
+        return start;
+    }
     const std::size_t parts = 1 + ((mode >> 4) & 3);
     const std::size_t each = n / parts;
-    std::vector<uint8_t> dump(parts * kSector, 0xFF);
-    for (std::size_t k = 0; k < parts; ++k)
-        std::memcpy(dump.data() + k * kSector, in + k * each, each < kSector ? each : kSector);
+    length = parts * kSector;
     if ((mode & 8) && n > 0)
-        dump.resize(dump.size() - (in[0] * 97u) % kSector);
-    return dump;
+        length -= (in[0] * 97u) % kSector;
+    uint8_t* start = g_dump + kMaxDump - length;
+    std::memset(start, 0xFF, length);
+    for (std::size_t k = 0; k < parts; ++k) {
+        const std::size_t at = k * kSector;
+        if (at >= length)
+            break;
+        std::size_t count = each < kSector ? each : kSector;
+        count = count < length - at ? count : length - at;
+        std::memcpy(start + at, in + k * each, count);
+    }
+    return start;
 }
 
-void i_Decode(LogDumpSource_V& source, int32_t family)
+void i_Decode(LogDumpSource_V& source, int32_t family, bool raw_walk)
 {
     LogPointList_C points(0, INT64_MAX);
     BinLogParser_C(source, family).Decode(points);
+    if (!raw_walk)
+        return;
     RawLogStore_C raw;
     raw.LoadFromSource(source);
     const LogFormat_S all(LogFormat_S::kPresetAll);
@@ -54,25 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    std::vector<uint8_t> bytes = (mode & 0x80) ? i_Spread(data + 1, size - 1, mode)
-                                               : std::vector<uint8_t>(data + 1, data + size);
-    const std::size_t n = bytes.size();
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[n == 0 ? 1 : n]());
-    std::memcpy(exact.get(), bytes.data(), n);
-    bytes.clear();
-    bytes.shrink_to_fit();
-
+    std::size_t n = 0;
+    uint8_t* dump = i_Place(data + 1, size - 1, mode, n);
     const int32_t family = mode & 3;
+    const bool raw = (mode & 0x40) != 0;
     if (mode & 4) {
-        std::FILE* f = fmemopen(exact.get(), n == 0 ? 1 : n, "rb");
+        std::FILE* f = n > 0 ? fmemopen(dump, n, "rb") : nullptr;
         if (f) {
             LogDumpFile_C source(f);
-            i_Decode(source, family);
+            i_Decode(source, family, raw);
             std::fclose(f);
         }
     } else {
-        LogDumpMemory_C source({exact.get(), n});
-        i_Decode(source, family);
+        LogDumpMemory_C source({dump, n});
+        i_Decode(source, family, raw);
     }
     return 0;
 }

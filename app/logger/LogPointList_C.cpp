@@ -8,7 +8,6 @@ namespace
 {
 
 constexpr int64_t kBadTime = 0xFFFFFFFFLL;
-constexpr std::size_t kGrowStep = 8192;
 
 // 2000-01-01 00:00:00 in the local time zone (TZ), in Unix seconds.
 int64_t i_Year2000Local()
@@ -30,13 +29,11 @@ LogPointList_C::LogPointList_C()
     m_windowStart = i_Year2000Local();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     m_windowEnd = (now > m_windowStart ? now : m_windowStart) + kWindowAhead;
-    m_points.reserve(kGrowStep);
 }
 
 LogPointList_C::LogPointList_C(int64_t windowStart, int64_t windowEnd)
     : m_windowStart(windowStart), m_windowEnd(windowEnd)
 {
-    m_points.reserve(kGrowStep);
 }
 
 bool LogPointList_C::i_IsAcceptable(const LogPoint_S& p) const

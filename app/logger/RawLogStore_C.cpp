@@ -9,19 +9,9 @@
 #include "app/logger/BinLogParser_C.h"
 #include "app/logger/RawLogFormat.h"
 
-bool RawLogStore_C::i_MakeRoom()
+const RawLogRecord_S& RawLogStore_C::i_Slot(int32_t index) const
 {
-    try {
-        m_blocks.push_back(std::make_unique<RawLogRecord_S[]>(kGrowStep));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-RawLogRecord_S* RawLogStore_C::i_Slot(int32_t index) const
-{
-    return &m_blocks[static_cast<std::size_t>(index / kGrowStep)][static_cast<std::size_t>(index % kGrowStep)];
+    return m_blocks[static_cast<std::size_t>(index / kGrowStep)][static_cast<std::size_t>(index % kGrowStep)];
 }
 
 bool RawLogStore_C::Add(const RawLogRecord_S& record)
@@ -36,9 +26,18 @@ bool RawLogStore_C::Add(const RawLogRecord_S& record)
 
 bool RawLogStore_C::Add(RawLogRecord_S&& record)
 {
-    if (m_count == INT32_MAX || (m_count >= GetCapacity() && !i_MakeRoom()))
+    if (m_count == INT32_MAX)
         return false;
-    *i_Slot(m_count) = std::move(record);
+    try {
+        if (m_count == GetCapacity()) {
+            std::vector<RawLogRecord_S> block;
+            block.reserve(kGrowStep);
+            m_blocks.push_back(std::move(block));
+        }
+        m_blocks.back().push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     ++m_count;
     return true;
 }
@@ -48,9 +47,7 @@ const RawLogRecord_S& RawLogStore_C::At(int32_t index) const
     static const RawLogRecord_S kNone{};
     if (m_count == 0)
         return kNone;
-    if (index < 0 || index >= m_count)
-        return *i_Slot(0);
-    return *i_Slot(index);
+    return i_Slot(index < 0 || index >= m_count ? 0 : index);
 }
 
 void RawLogStore_C::Clear()
@@ -204,7 +201,7 @@ bool RawLogStore_C::ExportCsv(std::FILE* out, const LogFormat_S& columns, int32_
     line += "\r\n";
     bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     for (int32_t i = 0; ok && i < m_count; ++i) {
-        BuildCsvRow(*i_Slot(i), i, columns, offsetMinutes, line);
+        BuildCsvRow(i_Slot(i), i, columns, offsetMinutes, line);
         line += "\r\n";
         ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }

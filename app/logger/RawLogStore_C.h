@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,10 @@ public:
                             int32_t offsetMinutes, std::string& line);
 
 private:
-    RawLogRecord_S* i_Slot(int32_t index) const;
-    bool i_MakeRoom();
+    const RawLogRecord_S& i_Slot(int32_t index) const;
 
-    std::vector<std::unique_ptr<RawLogRecord_S[]>> m_blocks;
+    // Each block is reserved for kGrowStep records up front and never grows past that,
+    // so its records stay where they are.
+    std::vector<std::vector<RawLogRecord_S>> m_blocks;
     int32_t m_count = 0;
 };
