@@ -81,7 +81,9 @@ const char16_t* qorvDB_C::InternString(const char16_t* text)
 {
   if (!text || !m_pool)
     return nullptr;
-  return m_pool->Intern(text);
+  // By content: a hash lookup, where asking the pool whether the pointer is already one
+  // of its own would walk every storage block.
+  return m_pool->Intern(std::u16string_view(text));
 }
 
 const char16_t* qorvDB_C::InternView(std::u16string_view text)
