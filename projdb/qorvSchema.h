@@ -91,7 +91,7 @@ struct qorvKindSpec_S {
 // Size of the record header (qorvObject_C) in front of the data words.
 inline constexpr uint32_t kRecordHeaderSize = 16;
 
-// The spec of a table kind; null for kinds without a table (0, 10 to 15, above 22).
+// The column description of a table kind; null for kinds without a table (0, 10 to 15, above 22).
 inline constexpr int kKindCount = 23;
 extern const std::array<const qorvKindSpec_S*, kKindCount> g_qorvKindSpecs;
 inline const qorvKindSpec_S* qorvKindSpecOf(uint8_t kind)
