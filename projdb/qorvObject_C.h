@@ -16,6 +16,11 @@
 #include "projdb/qorvSchema.h"
 
 class qorvDB_C;
+struct GeoPoint_S;
+class qorvType_C;
+class qorvMap_C;
+class qorvVP_C;
+class qorvVStyle_C;
 
 // Records are made in zero-filled pool storage and never constructed or destroyed one by
 // one, so the class (and every object-model class derived from it) stays trivially
@@ -123,6 +128,31 @@ public:
   // list); null and ignored for the others. Never stored.
   void* GetMemo() const;
   void SetMemo(void* p);
+
+  // ---- Object-model operations shared by several kinds (placemarks, waypoints, lines,
+  // line links); defined with the object model in projdb/qorvObjectModel.cpp. Setters
+  // write the row back when the value changed. ----
+  // Map position: words 4 and 5 (placemark fLongitude/fLatitude, waypoint fPosX/fPosY).
+  IntPoint_S GetMapPoint() const;
+  bool SetMapPoint(const IntPoint_S& p);
+  // Coordinate: doubles 7, 9, 11 (longitude, latitude, altitude).
+  GeoPoint_S GetGeoPoint() const;
+  bool SetGeoPoint(const GeoPoint_S& p);
+  // The type object named by the record's type id field.
+  qorvType_C* GetTypeObject() const;
+  // The map named by the record's map field; FindOwnerMap is the same lookup;
+  // GetMapOrGlobal falls back to the project's GLOBAL map.
+  qorvMap_C* GetMap() const;
+  qorvMap_C* FindOwnerMap() const;
+  qorvMap_C* GetMapOrGlobal() const;
+  // For a line link the next link of its chain; for a line its first link.
+  qorvVP_C* GetVP() const;
+  // The object's visual style through its style link, or null.
+  qorvVStyle_C* GetVStyle() const;
+  // The text of the object's "qorvAnnotate" text property, or null.
+  const char16_t* GetAnnotation() const;
+  // Deletes the attribute values owned by the object (all, or those of the type's own definitions).
+  void DeleteRelatedObjects(qorvType_C* type);
 
   // ---- Columns (the object store's view) ----
   // The value of an integer column: its word, byte or 16-bit part, zero-extended.
