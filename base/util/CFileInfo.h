@@ -77,9 +77,9 @@ public:
   // (when includeFolders; walked when recurse), then every other entry whose name
   // matches mask (Windows wildcard rules, so "*.*" is every name). Links to folders are
   // listed but not walked, so a link loop cannot make the walk endless. abort and
-  // counter may be null; a set abort flag stops the walk; counter grows by one per
-  // record. Returns the number of records added, recursion included. A folder that
-  // cannot be read adds nothing.
+  // counter may be null; the abort flag is looked at before each entry and stops
+  // the walk when set; counter grows by one per record. Returns the number of records added, recursion
+  // included. A folder that cannot be read adds nothing.
   int AddFolder(const char16_t* folder, const char16_t* mask, bool recurse, int sortType, bool includeFolders,
                 const std::atomic<bool>* abort, std::atomic<uint32_t>* counter);
 

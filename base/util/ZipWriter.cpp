@@ -185,8 +185,9 @@ struct ZipWriter_S {
   ZvFs::OsFile_C out;
   std::string target;
   std::string side;
-  uint64_t written = 0; // offset of the next record
-  int pending = kZipOk; // the first failure; it fails the whole archive
+  uint64_t written = 0;      // offset of the next record
+  uint64_t centralBytes = 0; // size of the central directory so far
+  int pending = kZipOk;      // the first failure; it fails the whole archive
   bool finished = false;
   std::vector<Entry_S> entries;
   std::vector<char> buffer = std::vector<char>(kCopyChunk);
@@ -258,8 +259,9 @@ int i_WriteEntry(ZipWriter_S& z, Entry_S& e, ZvFs::OsFile_C* in)
   if (z.entries.size() >= kMaxEntries)
     return kZipTooLarge;
   const uint64_t headerSize = kLocalFixed + e.name.size() + kLocalExtra;
-  const uint64_t need = headerSize + e.size + kCentralFixed + e.name.size() + kCentralExtra;
-  if (z.written + need + kEndSize > kMax32)
+  const uint64_t central = kCentralFixed + e.name.size() + kCentralExtra;
+  // Refused up front when the archive with its whole directory could not stay classic.
+  if (z.written + headerSize + e.size + z.centralBytes + central + kEndSize > kMax32)
     return kZipTooLarge;
   e.offset = static_cast<uint32_t>(z.written);
   if (!z.Write(i_LocalHeader(e, kFlagDescriptor)))
@@ -276,6 +278,7 @@ int i_WriteEntry(ZipWriter_S& z, Entry_S& e, ZvFs::OsFile_C* in)
   if (!z.out.SeekTo(z.written))
     return kZipSeekFailed;
   z.entries.push_back(e);
+  z.centralBytes += central;
   return kZipOk;
 }
 
