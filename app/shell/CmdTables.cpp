@@ -1,0 +1,33 @@
+// CmdTables.cpp: the list of command objects whose tables start-up registers
+// (CmdTables.h).  Headless shell layer.  A subsystem that adds a command object adds
+// its accessor here, in the place the order above gives it.
+#include "app/shell/CmdTables.h"
+
+#include <iterator>
+
+#include "app/shell/UndoObj_V.h"
+#include "app/shell/cmdMgr_C.h"
+#include "app/shell/prjCmdObj_C.h"
+
+namespace
+{
+
+using i_Accessor = cmdObj_V* (*)();
+
+const i_Accessor kCmdObjects[] = {
+  [] { return static_cast<cmdObj_V*>(prjCmdObj_C::GetInstance()); },
+};
+
+const CmdEntry_S kShellCmdTable[] = {
+  {u"undo", UndoCmdEntry},
+  {u"redo", RedoCmdEntry},
+};
+
+} // namespace
+
+void RegisterCmdTable()
+{
+  for (i_Accessor get : kCmdObjects)
+    get()->RegisterCmds();
+  cmdMgr_C::GetInstance()->AddCmdTable(static_cast<int32_t>(std::size(kShellCmdTable)), kShellCmdTable);
+}

@@ -1,0 +1,301 @@
+// ShellApp_C.cpp: the window-free start-up and exit steps (ShellApp_C.h).
+// Headless shell layer.  The trace texts are the program's own step names; the window
+// steps between them (graphics, controls, frame) belong to zelvoran's application
+// object and are not run here.
+#include "app/shell/ShellApp_C.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/shell/CCmdLineParser.h"
+#include "app/shell/CmdTables.h"
+#include "app/shell/DebugLog.h"
+#include "app/shell/NotifyHub_C.h"
+#include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
+#include "app/shell/TimeZoneList_C.h"
+#include "app/shell/prjCmdObj_C.h"
+#include "base/util/Registry.h"
+#include "platform/ZvPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The window profile of the framework (layout, bars, recent files).
+constexpr const char16_t* kProfileKey = u"Software\\Kelmora Tech - gpsQuillaneApp: 1.2.4";
+constexpr const char16_t* kAppTitle = u"Vornix GPS Zelvoran RA Vurazuz O5";
+
+fs::path i_Path(const zqStrW_C& s)
+{
+  return fs::path(s.ToUtf8());
+}
+
+zqStrW_C i_Str(const fs::path& p)
+{
+  return zqStrW_C::FromUtf8(p.string());
+}
+
+void i_DeleteKeyTree(const zqStrW_C& path)
+{
+  if (!CRegistry::CanOpenKey(path.GetText(), RegRoot::kCurrentUser))
+    return;
+  CRegistry reg(0);
+  reg.Open(path.GetText(), RegRoot::kCurrentUser, kRegKeyQueryValue | kRegKeySetValue);
+  reg.DeleteKey();
+}
+
+} // namespace
+
+zqStrW_C GetWorkspaceFolder()
+{
+  zqStrW_C folder = LoadWorkspaceLocationFromReg();
+  if (!folder.IsEmpty())
+    return folder;
+  fs::path base = ZvPaths::DocumentsDir();
+  if (base.empty())
+    base = ZvPaths::HomeDir();
+  folder = i_Str(base / "ZelvoranV4_Workspace");
+  SaveWorkspaceLocationToReg(folder.GetText());
+  return folder;
+}
+
+ShellApp_C& ShellApp_C::Get()
+{
+  static ShellApp_C s_app;
+  return s_app;
+}
+
+ShellApp_C::ShellApp_C()
+{
+  m_nNotifyId = NotifyHub_C::GetInstance()->AddListener(EmptyHandler, this);
+}
+
+ShellApp_C::~ShellApp_C()
+{
+  NotifyHub_C::GetInstance()->RemoveListener(m_nNotifyId);
+  if (m_markerFd >= 0)
+    ::close(m_markerFd); // an exit that skipped DoExitInstance leaves the marker behind
+}
+
+void ShellApp_C::ResetForTest()
+{
+  DeletePreRunningFile();
+  m_strPlayFile.Empty();
+  m_playText.clear();
+  m_bPlayRead = false;
+  m_strProjectFile.Empty();
+  m_strJournal.Empty();
+  m_strDump.Empty();
+  SetViewOptions(false, true, false);
+  m_time = TimeOptions_S{};
+  m_bPrevCrashed = false;
+  m_bExited = false;
+  m_bViewLoaded = false;
+  m_bUnitsLoaded = false;
+}
+
+void ShellApp_C::SetViewOptions(bool calib, bool externalPoi, bool infoTip)
+{
+  m_bShowCalibPoint = calib;
+  m_bShowExternalPOI = externalPoi;
+  m_bShowPOIInfoTip = infoTip;
+}
+
+fs::path ShellApp_C::RunMarkerPath()
+{
+  return ZvPaths::StateDir() / "preRunningFile.tmp";
+}
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+void ShellApp_C::ProcessRegressCmdArgs(const CCmdLineParser& args)
+{
+  const zqStrW_C workspace = GetWorkspaceFolder();
+  zqStrW_C base = workspace;
+  if (base.IsEmpty() || base.GetAt(base.GetLength() - 1) != u'/')
+    base.AppendChar(u'/');
+  m_strJournal = base;
+  m_strJournal.AppendText(u"cmdLog.cmd");
+  m_strDump = base;
+  m_strDump.AppendText(u"dump.log");
+  args.GetSwitchValue(u"log", m_strJournal);
+  args.GetSwitchValue(u"dump", m_strDump);
+  args.GetSwitchValue(u"play", m_strPlayFile);
+  m_strProjectFile = args.GetFirstPlainArg();
+
+  // Made here rather than by the project layer, so that the first run's journal is
+  // kept like every other run's.
+  std::error_code ec;
+  fs::create_directories(i_Path(workspace), ec);
+
+  // The journal to replay is read whole before the journal is opened: the two may be
+  // the same file, which opening would empty.
+  if (!m_strPlayFile.IsEmpty())
+    m_bPlayRead = cmdMgr_C::ReadJournalText(m_strPlayFile.GetText(), m_playText);
+  cmdMgr_C::GetInstance()->Open(m_strJournal.GetText(), m_strDump.GetText(), 0, nullptr);
+}
+
+void ShellApp_C::CheckPreRunningFile()
+{
+  zqStrW_C recent(kProfileKey);
+  recent.AppendText(u"\\");
+  recent.AppendText(kAppTitle);
+  recent.AppendText(u"\\Recent File List");
+  i_DeleteKeyTree(recent);
+
+  if (m_markerFd >= 0)
+    return;
+  std::error_code ec;
+  ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
+  const fs::path marker = RunMarkerPath();
+  const bool existed = fs::exists(marker, ec);
+  const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Another instance runs and holds it: leave its marker and its profile alone.
+    ::close(fd);
+    return;
+  }
+  m_markerFd = fd;
+  m_bPrevCrashed = existed;
+  if (existed)
+    i_DeleteKeyTree(zqStrW_C(kProfileKey));
+  if (::ftruncate(fd, 0) == 0) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] ssize_t n = ::write(fd, pid.data(), pid.size());
+  }
+}
+
+void ShellApp_C::InitPrjMgr()
+{
+  std::error_code ec;
+  fs::create_directories(i_Path(GetWorkspaceFolder()), ec);
+}
+
+void ShellApp_C::LoadViewOptionFromReg()
+{
+  WriteDebugLog(u">>LoadViewOptionFromReg\n");
+  if (CRegEntry* e = FindOptionEntry(u"AppViewOptions_ShowCalibPoint"))
+    m_bShowCalibPoint = RegEntryToBool(e);
+  if (CRegEntry* e = FindOptionEntry(u"AppViewOptions_ShowExternalPOI"))
+    m_bShowExternalPOI = RegEntryToBool(e);
+  if (CRegEntry* e = FindOptionEntry(u"AppViewOptions_ShowPOIInfoTip"))
+    m_bShowPOIInfoTip = RegEntryToBool(e);
+  m_bViewLoaded = true;
+}
+
+void ShellApp_C::LoadUnitOptionFromReg()
+{
+  WriteDebugLog(u">>LoadUnitOptionFromReg\n");
+  SetAppUnits(LoadDistanceUnitFromReg(), LoadLatLongUnitFromReg());
+  m_bUnitsLoaded = true;
+}
+
+void ShellApp_C::LoadTimeOptionFromReg()
+{
+  WriteDebugLog(u">>LoadTimeOptionFromReg\n");
+  const zqStrW_C photoZone = LoadOptionText(u"PresetPhotoTimeZone", u"");
+  const zqStrW_C dispZone = LoadOptionText(u"PresetDispTimeZone", u"");
+  m_time.photoBias = GetTimeZoneBias(photoZone.GetText(), false);
+  m_time.dispBias = GetTimeZoneBias(dispZone.GetText(), LoadDaylightSavingFromReg() == 1);
+  m_time.maxDiffPhotoTime = LoadMaxDiffPhotoTimeFromReg();
+  m_time.groupPhotoDistance = LoadGroupPhotoDistanceFromReg();
+}
+
+bool ShellApp_C::OpenStartProject()
+{
+  if (!m_strProjectFile.IsEmpty()) {
+    WriteDebugLog(u">>import qjm file\n");
+    // Projects are opened by the project commands once the project layer is linked in.
+    ReportPrjMgrError(m_strProjectFile.GetText(), 15);
+    return false;
+  }
+  WriteDebugLog(u">>create a new project\n");
+  return true;
+}
+
+PlayReport_S ShellApp_C::PlayStartJournal()
+{
+  PlayReport_S report;
+  if (m_strPlayFile.IsEmpty() || !m_bPlayRead)
+    return report;
+  const std::u16string text = std::move(m_playText);
+  m_playText.clear();
+  m_bPlayRead = false;
+  return cmdMgr_C::GetInstance()->PlayText(text);
+}
+
+bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report)
+{
+  ProcessRegressCmdArgs(args);
+  WriteDebugLog(u">>After ProcessRegressCmdArgs\n");
+  CheckPreRunningFile();
+  WriteDebugLog(u">>InitPrjMgr\n");
+  InitPrjMgr();
+  LoadViewOptionFromReg();
+  LoadUnitOptionFromReg();
+  LoadTimeOptionFromReg();
+  WriteDebugLog(u">>RegisterCmdTable\n");
+  RegisterCmdTable();
+  if (!OpenStartProject())
+    return false;
+  PlayReport_S played = PlayStartJournal();
+  if (report)
+    *report = std::move(played);
+  WriteDebugLog(u">>return CRovinaApp::InitInstance\n");
+  return true;
+}
+
+// ---- Exit --------------------------------------------------------------------------------
+
+int32_t ShellApp_C::ExitInstance()
+{
+  return prjCmdObj_C::GetInstance()->ExitProg();
+}
+
+int32_t ShellApp_C::DoExitInstance()
+{
+  if (!m_bExited) {
+    m_bExited = true;
+    if (m_bViewLoaded)
+      SaveViewOptionToReg();
+    if (m_bUnitsLoaded)
+      SaveUnitOptionToReg();
+    DeletePreRunningFile();
+  }
+  return 0;
+}
+
+void ShellApp_C::SaveViewOptionToReg()
+{
+  WriteDebugLog(u">>SaveViewOptionToReg\n");
+  SaveOptionNumber(u"AppViewOptions_ShowCalibPoint", m_bShowCalibPoint ? 1 : 0);
+  SaveOptionNumber(u"AppViewOptions_ShowExternalPOI", m_bShowExternalPOI ? 1 : 0);
+  SaveOptionNumber(u"AppViewOptions_ShowPOIInfoTip", m_bShowPOIInfoTip ? 1 : 0);
+}
+
+void ShellApp_C::SaveUnitOptionToReg()
+{
+  WriteDebugLog(u">>SaveUnitOptionToReg\n");
+  SaveDistanceUnitToReg(GetAppDistanceUnit());
+  SaveLatLongUnitToReg(GetAppLatLongUnit());
+}
+
+void ShellApp_C::DeletePreRunningFile()
+{
+  if (m_markerFd < 0)
+    return;
+  // Removed while still locked, so no other instance can take a marker on its way out.
+  std::error_code ec;
+  fs::remove(RunMarkerPath(), ec);
+  ::close(m_markerFd);
+  m_markerFd = -1;
+}

@@ -1,0 +1,152 @@
+// ShellUi_V.h: how headless code asks the user something: message boxes, file and
+// folder dialogs, questions, text prompts, progress displays and the wait cursor.
+// Headless shell layer; used by command bodies, the document and start-up.  The
+// window form (ui/) installs itself with SetShellUi; until then, and always in
+// zvtool, the headless form answers: it records each message and question and gives
+// the default answer (the default button; a file or folder dialog is cancelled; a
+// question takes its default choice; a text prompt keeps its text; a progress
+// display is never cancelled).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/zqSys/zqStrW_C.h"
+
+// Message box styles (the Windows values, so texts and callers keep their meaning).
+enum : uint32_t {
+  kMbOk = 0x0,
+  kMbOkCancel = 0x1,
+  kMbAbortRetryIgnore = 0x2,
+  kMbYesNoCancel = 0x3,
+  kMbYesNo = 0x4,
+  kMbRetryCancel = 0x5,
+  kMbTypeMask = 0xF,
+  kMbIconError = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconWarning = 0x30,
+  kMbIconInfo = 0x40,
+  kMbIconMask = 0xF0,
+  kMbDefButton1 = 0x000,
+  kMbDefButton2 = 0x100,
+  kMbDefButton3 = 0x200,
+  kMbDefMask = 0xF00,
+};
+
+// Message box answers.
+enum : int32_t {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdAbort = 3,
+  kIdRetry = 4,
+  kIdIgnore = 5,
+  kIdYes = 6,
+  kIdNo = 7,
+};
+
+// The answer of the default button of a style.
+int32_t MbDefaultAnswer(uint32_t style);
+
+// An open or save dialog.
+struct FileDialog_S {
+  bool save = false;
+  zqStrW_C title;
+  zqStrW_C filter;      // "Project File (*.qjm)|*.qjm||"
+  zqStrW_C defaultExt;  // "qjm"
+  zqStrW_C initialPath; // the folder or file offered first
+  bool multiSelect = false;
+  bool mustExist = false;
+  bool overwritePrompt = false;
+};
+
+// A progress display run by a long operation on the UI thread.
+class UiProgress_V
+{
+public:
+  virtual ~UiProgress_V() = default;
+  // Line 1 or 2 of the message.
+  virtual void SetLine(int32_t line, const char16_t* text) = 0;
+  virtual void SetRange(int32_t low, int32_t high) = 0;
+  virtual void SetPos(int32_t pos) = 0;
+  // True once the user pressed Cancel.
+  virtual bool IsCancelled() = 0;
+};
+
+// What the headless form records, in order.
+struct UiRecord_S {
+  enum Kind : uint8_t { kMessage, kQuestion, kFileDialog, kFolderDialog, kTextPrompt, kProgress };
+  Kind kind;
+  zqStrW_C text; // the message, question, dialog title or progress title
+};
+
+class ShellUi_V
+{
+public:
+  virtual ~ShellUi_V() = default;
+
+  // Shows text with a caption (null: the program's title); returns the answer (kIdOk...).
+  virtual int32_t MessageBox(const char16_t* text, const char16_t* caption, uint32_t style) = 0;
+  // True and the chosen paths (one unless multiSelect), false when cancelled.
+  virtual bool AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& paths) = 0;
+  virtual bool AskFolder(const char16_t* title, const char16_t* initial, zqStrW_C& folder) = 0;
+  // Index of the chosen answer; def when the user gives none.
+  virtual int32_t AskChoice(const char16_t* question, const std::vector<zqStrW_C>& choices,
+                            int32_t def) = 0;
+  // A text the user edits; false when cancelled (text unchanged).
+  virtual bool AskText(const char16_t* prompt, zqStrW_C& text) = 0;
+  // Starts a progress display with title and the cancel button's text; it ends when
+  // the returned object is destroyed.
+  virtual std::unique_ptr<UiProgress_V> BeginProgress(const char16_t* title,
+                                                      const char16_t* cancelText) = 0;
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+};
+
+// The form without windows (see the head of this file).
+class HeadlessUi_C : public ShellUi_V
+{
+public:
+  using Sink = std::function<void(const UiRecord_S&)>;
+
+  int32_t MessageBox(const char16_t* text, const char16_t* caption, uint32_t style) override;
+  bool AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& paths) override;
+  bool AskFolder(const char16_t* title, const char16_t* initial, zqStrW_C& folder) override;
+  int32_t AskChoice(const char16_t* question, const std::vector<zqStrW_C>& choices,
+                    int32_t def) override;
+  bool AskText(const char16_t* prompt, zqStrW_C& text) override;
+  std::unique_ptr<UiProgress_V> BeginProgress(const char16_t* title,
+                                              const char16_t* cancelText) override;
+
+  const std::vector<UiRecord_S>& GetRecords() const { return m_records; }
+  void ClearRecords() { m_records.clear(); }
+  // Called with each record as it is made (zvtool prints them).
+  void SetSink(Sink sink) { m_sink = std::move(sink); }
+
+private:
+  void i_Record(UiRecord_S::Kind kind, const char16_t* text);
+
+  std::vector<UiRecord_S> m_records;
+  Sink m_sink;
+};
+
+// The interface in use: the one installed, else the process's headless form.
+ShellUi_V* GetShellUi();
+// Installs ui (not owned); null goes back to the headless form.
+void SetShellUi(ShellUi_V* ui);
+// The process's headless form.
+HeadlessUi_C* GetHeadlessUi();
+
+// Shorthand: GetShellUi()->MessageBox(text, null, style).
+int32_t ShellMessageBox(const char16_t* text, uint32_t style);
+
+// Shows the wait cursor for the life of the object.
+class UiWaitCursor_C
+{
+public:
+  UiWaitCursor_C() { GetShellUi()->BeginWaitCursor(); }
+  ~UiWaitCursor_C() { GetShellUi()->EndWaitCursor(); }
+  UiWaitCursor_C(const UiWaitCursor_C&) = delete;
+  UiWaitCursor_C& operator=(const UiWaitCursor_C&) = delete;
+};

@@ -1,0 +1,302 @@
+// ShellApp_test.cpp: the window-free start-up and exit: workspace and journal files,
+// the crash marker held with flock (second instance, crash recovery), the option
+// steps, the trace lines, a play file that is also the journal, and the headless
+// answers to messages.
+#include "app/shell/ShellApp_C.h"
+
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/CCmdLineParser.h"
+#include "app/shell/DebugLog.h"
+#include "app/shell/Options.h"
+#include "app/shell/ShellUi_V.h"
+#include "base/util/Registry.h"
+#include "platform/ZvPaths.h"
+#include "tests/app/shell/CmdTestUtil.h"
+#include "tests/app/shell/ShellTestUtil.h"
+
+namespace fs = std::filesystem;
+using shelltest::ReadUtf16File;
+using shelltest::Utf16LeBytes;
+
+namespace
+{
+
+constexpr const char16_t* kProfile = u"Software\\Kelmora Tech - gpsQuillaneApp: 1.2.4";
+constexpr const char16_t* kRecent =
+  u"Software\\Kelmora Tech - gpsQuillaneApp: 1.2.4\\Vornix GPS Zelvoran RA Vurazuz O5\\Recent File List";
+
+void PutKeyValue(const char16_t* path)
+{
+  CRegistry reg(kRegFlagCreate);
+  ASSERT_TRUE(reg.Open(path, RegRoot::kCurrentUser, kRegKeyQueryValue | kRegKeySetValue));
+  reg.GetEntry(u"File1")->SetText(u"x");
+}
+
+bool KeyExists(const char16_t* path)
+{
+  return CRegistry::CanOpenKey(path, RegRoot::kCurrentUser);
+}
+
+class ShellApp : public shelltest::HomeTest
+{
+protected:
+  void SetUp() override
+  {
+    shelltest::RegisterTestCommands();
+    shelltest::EchoLog().clear();
+    ShellApp_C::Get().ResetForTest();
+    GetHeadlessUi()->ClearRecords();
+  }
+  void TearDown() override
+  {
+    ShellApp_C::Get().ResetForTest();
+    cmdMgr_C::GetInstance()->CloseFiles();
+    CloseDebugLog();
+  }
+
+  static CCmdLineParser Args(const std::vector<std::string>& args)
+  {
+    CCmdLineParser p;
+    p.ParseArgs(args);
+    return p;
+  }
+
+  fs::path Workspace() const { return m_home.Path() / "ZelvoranV4_Workspace"; }
+};
+
+} // namespace
+
+TEST_F(ShellApp, WorkspaceDefaultsToTheDocumentsFolderElseHomeAndIsStored)
+{
+  EXPECT_EQ(GetWorkspaceFolder().ToUtf8(), Workspace().string());
+  EXPECT_EQ(LoadWorkspaceLocationFromReg().ToUtf8(), Workspace().string());
+
+  shelltest::FreshHome other;
+  fs::create_directories(other.Path() / "Documents");
+  EXPECT_EQ(GetWorkspaceFolder().ToUtf8(), (other.Path() / "Documents" / "ZelvoranV4_Workspace").string());
+  SaveWorkspaceLocationToReg(u"/somewhere/else");
+  EXPECT_EQ(GetWorkspaceFolder().ToUtf8(), "/somewhere/else");
+}
+
+TEST_F(ShellApp, FirstRunMakesTheWorkspaceWithJournalAndDumpFiles)
+{
+  ASSERT_FALSE(fs::exists(Workspace()));
+  ShellApp_C::Get().ProcessRegressCmdArgs(Args({}));
+  shelltest::EchoBody(u"x");
+  cmdMgr_C::GetInstance()->CloseFiles();
+  EXPECT_EQ(ShellApp_C::Get().GetJournalPath().ToUtf8(), (Workspace() / "cmdLog.cmd").string());
+  EXPECT_EQ(ReadUtf16File(Workspace() / "cmdLog.cmd"), u"tEcho( { \"text\" : \"x\" } );\r\r\n");
+  EXPECT_EQ(zvtest::ReadFileBytes(Workspace() / "dump.log"), "\xFF\xFE");
+}
+
+TEST_F(ShellApp, LogSwitchWithoutValueTurnsTheJournalOff)
+{
+  ShellApp_C::Get().ProcessRegressCmdArgs(Args({"-log:", "-dump:" + (m_home.Path() / "d.log").string()}));
+  EXPECT_FALSE(cmdMgr_C::GetInstance()->IsJournalOpen());
+  EXPECT_TRUE(fs::exists(m_home.Path() / "d.log"));
+}
+
+TEST_F(ShellApp, CrashMarkerIsHeldWhileRunningAndRemovedAtExit)
+{
+  PutKeyValue(kRecent);
+  PutKeyValue(kProfile);
+  ShellApp_C& app = ShellApp_C::Get();
+  app.CheckPreRunningFile();
+  const fs::path marker = ShellApp_C::RunMarkerPath();
+  EXPECT_EQ(marker.parent_path(), ZvPaths::StateDir());
+  EXPECT_TRUE(app.HoldsRunMarker());
+  EXPECT_FALSE(app.PreviousRunCrashed());
+  EXPECT_FALSE(KeyExists(kRecent)); // deleted at every start
+  EXPECT_TRUE(KeyExists(kProfile)); // the profile survives a normal start
+
+  // Another instance cannot take the lock.
+  const int fd = ::open(marker.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+
+  app.DoExitInstance();
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(app.HoldsRunMarker());
+}
+
+TEST_F(ShellApp, MarkerLeftByACrashDeletesTheWindowProfile)
+{
+  PutKeyValue(kProfile);
+  std::error_code ec;
+  ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
+  zvtest::WriteFileBytes(ShellApp_C::RunMarkerPath(), "1234\n");
+  ShellApp_C::Get().CheckPreRunningFile();
+  EXPECT_TRUE(ShellApp_C::Get().PreviousRunCrashed());
+  EXPECT_FALSE(KeyExists(kProfile));
+  EXPECT_TRUE(ShellApp_C::Get().HoldsRunMarker());
+}
+
+TEST_F(ShellApp, SecondInstanceLeavesTheFirstInstancesMarkerAndProfileAlone)
+{
+  std::error_code ec;
+  ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
+  const fs::path marker = ShellApp_C::RunMarkerPath();
+  const int first = ::open(marker.c_str(), O_RDWR | O_CREAT, 0600); // the running first instance
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
+  PutKeyValue(kProfile);
+  PutKeyValue(kRecent);
+
+  ShellApp_C& app = ShellApp_C::Get();
+  app.CheckPreRunningFile();
+  EXPECT_FALSE(app.HoldsRunMarker());
+  EXPECT_FALSE(app.PreviousRunCrashed());
+  EXPECT_TRUE(KeyExists(kProfile));
+  EXPECT_FALSE(KeyExists(kRecent));
+  app.DoExitInstance();
+  EXPECT_TRUE(fs::exists(marker));
+  ::close(first);
+}
+
+TEST_F(ShellApp, TimeOptionsBecomeBiases)
+{
+  SavePresetPhotoTimeZoneToReg(u"Tokyo Standard Time");
+  SavePresetDispTimeZoneToReg(u"Pacific Standard Time");
+  SaveDaylightSavingToReg(1);
+  SaveMaxDiffPhotoTimeToReg(30);
+  ShellApp_C::Get().LoadTimeOptionFromReg();
+  const TimeOptions_S& t = ShellApp_C::Get().GetTimeOptions();
+  EXPECT_EQ(t.photoBias, -540);
+  EXPECT_EQ(t.dispBias, 420);
+  EXPECT_EQ(t.maxDiffPhotoTime, 30);
+  EXPECT_EQ(t.groupPhotoDistance, 50);
+
+  SavePresetPhotoTimeZoneToReg(u"No Such Zone");
+  SaveDaylightSavingToReg(0);
+  ShellApp_C::Get().LoadTimeOptionFromReg();
+  EXPECT_EQ(ShellApp_C::Get().GetTimeOptions().photoBias, 0);
+  EXPECT_EQ(ShellApp_C::Get().GetTimeOptions().dispBias, 480);
+}
+
+TEST_F(ShellApp, ViewAndUnitOptionsAreLoadedAtStartAndSavedAtExit)
+{
+  SaveOptionNumber(u"AppViewOptions_ShowCalibPoint", 1);
+  SaveOptionText(u"AppViewOptions_ShowExternalPOI", u"0");
+  SaveLatLongUnitToReg(1);
+  SetAppUnits(0, 0);
+  ShellApp_C& app = ShellApp_C::Get();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  EXPECT_TRUE(app.GetShowCalibPoint());
+  EXPECT_FALSE(app.GetShowExternalPOI());
+  EXPECT_FALSE(app.GetShowPOIInfoTip());
+  EXPECT_EQ(GetAppLatLongUnit(), 1);
+
+  app.SetViewOptions(false, true, true);
+  app.ExitInstance();
+  EXPECT_EQ(LoadOptionNumber(u"AppViewOptions_ShowPOIInfoTip", -1), 1);
+  EXPECT_EQ(LoadOptionText(u"AppViewOptions_ShowCalibPoint", u"").ToUtf8(), "0");
+  EXPECT_EQ(LoadOptionText(u"LatLongUnit", u"").ToUtf8(), "1");
+}
+
+TEST_F(ShellApp, StartUpAndExitWriteTheirStepsToTheTrace)
+{
+  ShellApp_C& app = ShellApp_C::Get();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  app.ExitInstance();
+  CloseDebugLog();
+  EXPECT_EQ(ReadUtf16File(GetDebugLogPath()),
+            u">> Start debug dumping\n"
+            u">>After ProcessRegressCmdArgs\n"
+            u">>InitPrjMgr\n"
+            u">>LoadViewOptionFromReg\n"
+            u">>LoadUnitOptionFromReg\n"
+            u">>LoadTimeOptionFromReg\n"
+            u">>RegisterCmdTable\n"
+            u">>create a new project\n"
+            u">>return CRovinaApp::InitInstance\n"
+            u">>SaveViewOptionToReg\n"
+            u">>SaveUnitOptionToReg\n"
+            u">> End of debug dumping\n");
+  EXPECT_EQ(ReadUtf16File(Workspace() / "cmdLog.cmd"), u"exitProg();\r\r\n");
+}
+
+TEST_F(ShellApp, PlayFileThatIsAlsoTheJournalIsReadBeforeItIsEmptied)
+{
+  const fs::path journal = m_home.Path() / "same.cmd";
+  zvtest::WriteFileBytes(journal, "\xFF\xFE" + Utf16LeBytes(u"tEcho( { \"text\" : \"a\" } );\r\r\n"
+                                                           u"tEcho( { \"text\" : \"b\" } );\r\r\n"
+                                                           u"exitProg();\r\r\n"));
+  const std::string before = zvtest::ReadFileBytes(journal);
+  PlayReport_S report;
+  ShellApp_C& app = ShellApp_C::Get();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({"-log:" + journal.string(), "-play:" + journal.string()}), &report));
+  EXPECT_EQ(shelltest::EchoLog(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(report.dispatched, 3);
+  EXPECT_EQ(report.notTrue, 0);
+  // The replayed exitProg did not run the exit work in the middle of the replay.
+  EXPECT_TRUE(cmdMgr_C::GetInstance()->IsExitRequested());
+  EXPECT_TRUE(app.HoldsRunMarker());
+  app.ExitInstance();
+  cmdMgr_C::GetInstance()->CloseFiles();
+  EXPECT_EQ(zvtest::ReadFileBytes(journal), before);
+}
+
+TEST_F(ShellApp, ProjectThatCannotBeOpenedEndsStartUpWithItsMessage)
+{
+  ShellApp_C& app = ShellApp_C::Get();
+  EXPECT_FALSE(app.RunHeadlessStartUp(Args({"/tmp/missing project.qjm"})));
+  const auto& rec = GetHeadlessUi()->GetRecords();
+  ASSERT_EQ(rec.size(), 1u);
+  EXPECT_EQ(rec[0].kind, UiRecord_S::kMessage);
+  EXPECT_EQ(rec[0].text.ToUtf8(), "Failed to open project - /tmp/missing project.qjm.");
+  // Options were loaded, so the exit may save them; the marker goes.
+  app.ExitInstance();
+  EXPECT_FALSE(app.HoldsRunMarker());
+}
+
+TEST(HeadlessUi, AnswersWithTheDefaultButtonAndRecordsEachRequest)
+{
+  struct { uint32_t style; int32_t answer; } rows[] = {
+    {kMbOk, kIdOk},
+    {kMbOkCancel, kIdOk},
+    {kMbOkCancel | kMbDefButton2, kIdCancel},
+    {kMbYesNo | kMbIconQuestion, kIdYes},
+    {kMbYesNo | kMbDefButton2, kIdNo},
+    {kMbYesNoCancel | kMbDefButton3, kIdCancel},
+    {kMbAbortRetryIgnore | kMbDefButton2, kIdRetry},
+    {kMbRetryCancel, kIdRetry},
+  };
+  HeadlessUi_C ui;
+  std::vector<std::string> sunk;
+  ui.SetSink([&](const UiRecord_S& r) { sunk.push_back(r.text.ToUtf8()); });
+  for (auto& r : rows)
+    EXPECT_EQ(ui.MessageBox(u"Save changes to P?", nullptr, r.style), r.answer) << r.style;
+
+  std::vector<zqStrW_C> paths{zqStrW_C(u"stale")};
+  FileDialog_S dlg;
+  dlg.title = u"Open Project";
+  EXPECT_FALSE(ui.AskFile(dlg, paths));
+  EXPECT_TRUE(paths.empty());
+  zqStrW_C folder;
+  EXPECT_FALSE(ui.AskFolder(u"Pick", u"/tmp", folder));
+  EXPECT_EQ(ui.AskChoice(u"Which?", {zqStrW_C(u"a"), zqStrW_C(u"b")}, 1), 1);
+  zqStrW_C text(u"keep");
+  EXPECT_TRUE(ui.AskText(u"Name", text));
+  EXPECT_EQ(text.ToUtf8(), "keep");
+  auto progress = ui.BeginProgress(u"Generating KMZ file...", u"Cancel");
+  progress->SetPos(50);
+  EXPECT_FALSE(progress->IsCancelled());
+  EXPECT_EQ(ui.GetRecords().size(), std::size(rows) + 5);
+  EXPECT_EQ(sunk.back(), "Generating KMZ file...");
+
+  EXPECT_EQ(GetShellUi(), GetHeadlessUi());
+  SetShellUi(&ui);
+  EXPECT_EQ(ShellMessageBox(u"via installed", kMbYesNo | kMbDefButton2), kIdNo);
+  EXPECT_EQ(ui.GetRecords().back().text.ToUtf8(), "via installed");
+  SetShellUi(nullptr);
+  EXPECT_EQ(GetShellUi(), GetHeadlessUi());
+}

@@ -1,0 +1,60 @@
+// ShellTestUtil.cpp: helpers of the shell tests (ShellTestUtil.h).
+#include "tests/app/shell/ShellTestUtil.h"
+
+#include <cstdlib>
+
+#include "app/shell/Options.h"
+#include "base/zqSys/zqUtf.h"
+
+namespace shelltest
+{
+
+FreshHome::FreshHome()
+{
+  if (const char* old = std::getenv("ZELVORAN_HOME")) {
+    m_old = old;
+    m_hadOld = true;
+  }
+  setenv("ZELVORAN_HOME", m_dir.Path().c_str(), 1);
+  ReloadOptions();
+}
+
+FreshHome::~FreshHome()
+{
+  if (m_hadOld)
+    setenv("ZELVORAN_HOME", m_old.c_str(), 1);
+  else
+    unsetenv("ZELVORAN_HOME");
+  ReloadOptions();
+}
+
+std::u16string ReadUtf16File(const std::filesystem::path& p)
+{
+  const std::string bytes = zvtest::ReadFileBytes(p);
+  if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') {
+    ADD_FAILURE() << p << " does not start with FF FE";
+    return u"";
+  }
+  std::u16string out;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                        static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view s)
+{
+  return SysUtf16ToUtf8(s);
+}
+
+std::string Utf16LeBytes(std::u16string_view s)
+{
+  std::string out;
+  for (char16_t u : s) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+  }
+  return out;
+}
+
+} // namespace shelltest

@@ -1,0 +1,26 @@
+// ZvTool.h: the subcommands of zvtool, the headless driver of the program that tests
+// and benchmarks use (replay a journal in a workspace, read and set options; later
+// issues add decode, import ...).  Tool layer; links every headless library.
+// A subcommand takes its own arguments (UTF-8, without "zvtool" and its name) and
+// returns the process's exit code: 0 success, 1 failure, 2 bad usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ZvToolCommand_S {
+  const char* name;
+  const char* usage; // "play JOURNAL [-log:FILE] [-dump:FILE] [PROJECT]"
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// The table of subcommands (ZvToolMain.cpp); a new subcommand adds its row there.
+const ZvToolCommand_S* ZvToolCommands(int* count);
+
+int ZvToolPlay(const std::vector<std::string>& args);
+int ZvToolOptions(const std::vector<std::string>& args);
+
+// Writes "zvtool: <text>" and a line end to standard error.
+void ZvToolError(const std::string& text);
+// Writes the usage line of a subcommand to standard error and returns 2.
+int ZvToolUsage(const char* name);

@@ -1,0 +1,59 @@
+// ZvToolMain.cpp: main() of zvtool: picks the subcommand from the first argument.
+// Tool layer.  See ZvTool.h.
+#include "tools/zvtool/ZvTool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+
+const ZvToolCommand_S kCommands[] = {
+  {"play", "play JOURNAL [-log:FILE] [-dump:FILE] [PROJECT]", ZvToolPlay},
+  {"options", "options get NAME | options set NAME VALUE", ZvToolOptions},
+};
+
+void i_PrintUsage()
+{
+  std::fputs("usage:\n", stderr);
+  for (const ZvToolCommand_S& c : kCommands)
+    std::fprintf(stderr, "  zvtool %s\n", c.usage);
+}
+
+} // namespace
+
+const ZvToolCommand_S* ZvToolCommands(int* count)
+{
+  if (count)
+    *count = static_cast<int>(std::size(kCommands));
+  return kCommands;
+}
+
+void ZvToolError(const std::string& text)
+{
+  std::fprintf(stderr, "zvtool: %s\n", text.c_str());
+}
+
+int ZvToolUsage(const char* name)
+{
+  for (const ZvToolCommand_S& c : kCommands)
+    if (std::strcmp(c.name, name) == 0)
+      std::fprintf(stderr, "usage: zvtool %s\n", c.usage);
+  return 2;
+}
+
+int main(int argc, char** argv)
+{
+  if (argc < 2) {
+    i_PrintUsage();
+    return 2;
+  }
+  for (const ZvToolCommand_S& c : kCommands) {
+    if (std::strcmp(c.name, argv[1]) == 0)
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  ZvToolError(std::string("unknown command '") + argv[1] + "'");
+  i_PrintUsage();
+  return 2;
+}
