@@ -52,6 +52,29 @@ float i_F24(const uint8_t* p)
     return std::bit_cast<float>((uint32_t{p[0]} << 8) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 24));
 }
 
+uint64_t i_Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// XOR of n bytes, eight at a time.
+uint8_t i_Xor(const uint8_t* p, std::size_t n)
+{
+    uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        wide ^= i_Load64(p + i);
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    auto x = static_cast<uint8_t>(wide);
+    for (; i < n; ++i)
+        x ^= p[i];
+    return x;
+}
+
 bool i_AllErased(const uint8_t* p, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -194,11 +217,7 @@ void BinLogParser_C::i_Walk(LogPointList_C* points, RawLogStore_C* raw)
 std::size_t BinLogParser_C::i_ScanChunk(const uint8_t* d, std::size_t n, bool final,
                                         LogPointList_C* points, RawLogStore_C* raw)
 {
-    // Running XOR of the chunk: the checksum of any byte range in one step, so that
-    // trying every offset of a damaged region stays linear.
-    m_prefixXor[0] = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        m_prefixXor[k + 1] = static_cast<uint8_t>(m_prefixXor[k] ^ d[k]);
+    m_prefixReady = false;
     m_runEnd = 0;
     std::size_t it = 0;
     while (it < n) {
@@ -219,6 +238,14 @@ std::size_t BinLogParser_C::i_ScanChunk(const uint8_t* d, std::size_t n, bool fi
             return it > 0 ? it : (s > 0 ? s : n);
         if (s >= n)
             break;
+        // In a damaged region offsets are tried one by one: the running XOR of the
+        // chunk then gives each checksum in one step, keeping the scan linear.
+        if (!m_prefixReady && d[s] != 0xFF) {
+            m_prefixXor[0] = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                m_prefixXor[k + 1] = static_cast<uint8_t>(m_prefixXor[k] ^ d[k]);
+            m_prefixReady = true;
+        }
         it = i_NextStart(d, n, s, final);
     }
     return n;
@@ -280,7 +307,7 @@ std::size_t BinLogParser_C::i_TryRecord(const uint8_t* d, std::size_t n, std::si
         return 0;
     if (!m_compact)
         return i_TryStandard(d, n, s, len, check);
-    if (d[s + len] != (m_prefixXor[s + len] ^ m_prefixXor[s]) || i_AllErased(d + s, len))
+    if (d[s + len] != i_RangeXor(d, s, s + len) || i_AllErased(d + s, len))
         return 0;
     check = s + len;
     return s + len + 1;
@@ -303,7 +330,7 @@ std::size_t BinLogParser_C::i_TryStandard(const uint8_t* d, std::size_t n, std::
         if (!star)
             return 0;
         const auto q = static_cast<std::size_t>(star - d);
-        if (d[q + 1] == (m_prefixXor[q] ^ m_prefixXor[s])) {
+        if (d[q + 1] == i_RangeXor(d, s, q)) {
             check = q;
             return q + 2;
         }
@@ -311,6 +338,11 @@ std::size_t BinLogParser_C::i_TryStandard(const uint8_t* d, std::size_t n, std::
             return 0;
         ++star;
     }
+}
+
+uint8_t BinLogParser_C::i_RangeXor(const uint8_t* d, std::size_t from, std::size_t to) const
+{
+    return m_prefixReady ? static_cast<uint8_t>(m_prefixXor[to] ^ m_prefixXor[from]) : i_Xor(d + from, to - from);
 }
 
 // Where the next attempt after a failure at s starts. Inside a run of erased bytes no
@@ -322,6 +354,8 @@ std::size_t BinLogParser_C::i_NextStart(const uint8_t* d, std::size_t n, std::si
     // The end of the erased run holding s is remembered, so a run is scanned once.
     if (m_runEnd <= s) {
         m_runEnd = s;
+        while (m_runEnd + 8 <= n && i_Load64(d + m_runEnd) == ~uint64_t{0})
+            m_runEnd += 8;
         while (m_runEnd < n && d[m_runEnd] == 0xFF)
             ++m_runEnd;
     }

@@ -76,6 +76,7 @@ private:
                             std::size_t& check) const;
     std::size_t i_TryStandard(const uint8_t* d, std::size_t n, std::size_t s, std::size_t len,
                               std::size_t& check) const;
+    uint8_t i_RangeXor(const uint8_t* d, std::size_t from, std::size_t to) const;
     std::size_t i_NextStart(const uint8_t* d, std::size_t n, std::size_t s, bool final);
     void i_ReadPosition(const uint8_t* rec, double& lat, double& lon, float& height, float& speed) const;
     void i_EmitPoint(const uint8_t* rec, std::size_t check, const Marks_S& marks, LogPointList_C& out) const;
@@ -99,6 +100,7 @@ private:
     int32_t m_satAzi;
     int32_t m_satSnr;
     int32_t m_added;
+    bool m_prefixReady = false;           // m_prefixXor holds the current chunk
     std::size_t m_runEnd = 0;             // end of the last erased run found in the chunk
     uint8_t m_prefixXor[kChunkSize + 1] = {};  // XOR of the chunk's first k bytes
 };

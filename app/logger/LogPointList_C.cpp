@@ -45,34 +45,58 @@ bool LogPointList_C::i_IsAcceptable(const LogPoint_S& p) const
 
 bool LogPointList_C::i_IsSameAsLast(const LogPoint_S& p) const
 {
-    if (m_points.empty())
+    if (m_count == 0)
         return false;
-    const LogPoint_S& last = m_points.back();
+    const LogPoint_S& last = m_blocks.back().back();
     return last.m_time == p.m_time && last.m_lat == p.m_lat && last.m_lon == p.m_lon &&
            last.m_height == p.m_height && last.m_speed == p.m_speed && last.m_button == p.m_button;
 }
 
 bool LogPointList_C::Add(const LogPoint_S& point, bool waypointMark, bool logMark)
 {
-    if (!i_IsAcceptable(point) || i_IsSameAsLast(point))
+    if (!i_IsAcceptable(point) || i_IsSameAsLast(point) || m_count == INT32_MAX)
         return false;
     try {
-        m_points.push_back(point);
+        if (m_count % kBlock == 0) {
+            std::vector<LogPoint_S> block;
+            block.reserve(kBlock);
+            m_blocks.push_back(std::move(block));
+        }
+        m_blocks.back().push_back(point);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    LogPoint_S& added = m_points.back();
+    ++m_count;
+    LogPoint_S& added = m_blocks.back().back();
     added.m_waypointMark = waypointMark ? 1 : 0;
     added.m_logMark = logMark ? 1 : 0;
     return true;
 }
 
+const LogPoint_S& LogPointList_C::i_Slot(int32_t index) const
+{
+    return m_blocks[static_cast<std::size_t>(index / kBlock)][static_cast<std::size_t>(index % kBlock)];
+}
+
 const LogPoint_S& LogPointList_C::At(int32_t index) const
 {
     static const LogPoint_S kNone{};
-    if (m_points.empty())
+    if (m_count == 0)
         return kNone;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_points.size())
-        return m_points.front();
-    return m_points[static_cast<std::size_t>(index)];
+    return i_Slot(index < 0 || index >= m_count ? 0 : index);
+}
+
+std::vector<LogPoint_S> LogPointList_C::ToVector() const
+{
+    std::vector<LogPoint_S> out;
+    out.reserve(static_cast<std::size_t>(m_count));
+    for (const std::vector<LogPoint_S>& block : m_blocks)
+        out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void LogPointList_C::Clear()
+{
+    m_blocks.clear();
+    m_count = 0;
 }

@@ -29,10 +29,13 @@ struct LogPoint_S {
     bool GetFileTime(zqTime_S& out) const { return zqTime_S::FromUnixTime(m_time, out); }
 };
 
+// Points live in blocks of 8192 that are never moved, so a long log is never copied
+// while it grows.
 class LogPointList_C {
 public:
     // Five 365-day years: how far past the present a log time may lie.
     static constexpr int64_t kWindowAhead = 157680000;
+    static constexpr int32_t kBlock = 8192;
 
     // Window from 2000-01-01 00:00 local time to kWindowAhead seconds after the later
     // of that start and the present time.
@@ -48,11 +51,12 @@ public:
     // (also when memory runs out).
     bool Add(const LogPoint_S& point, bool waypointMark, bool logMark);
 
-    int32_t GetCount() const { return static_cast<int32_t>(m_points.size()); }
+    int32_t GetCount() const { return m_count; }
     // Point at index; point 0 (or a zeroed point for an empty list) when out of range.
     const LogPoint_S& At(int32_t index) const;
-    const std::vector<LogPoint_S>& Points() const { return m_points; }
-    void Clear() { m_points.clear(); }
+    // A copy of all points in order.
+    std::vector<LogPoint_S> ToVector() const;
+    void Clear();
 
     int64_t GetWindowStart() const { return m_windowStart; }
     int64_t GetWindowEnd() const { return m_windowEnd; }
@@ -61,7 +65,10 @@ private:
     bool i_IsAcceptable(const LogPoint_S& p) const;
     bool i_IsSameAsLast(const LogPoint_S& p) const;
 
+    const LogPoint_S& i_Slot(int32_t index) const;
+
     int64_t m_windowStart;
     int64_t m_windowEnd;
-    std::vector<LogPoint_S> m_points;
+    int32_t m_count = 0;
+    std::vector<std::vector<LogPoint_S>> m_blocks;  // each reserved for kBlock points
 };

@@ -369,7 +369,7 @@ TEST(BinLogParser, FileAndMemoryDumpsDecodeAlike)
     LogPointList_C list(631152000, 4294967295LL);
     EXPECT_EQ(DecodeDump(f, list, 0), 0);
     std::fclose(f);
-    ExpectSamePoints(list.Points(), Fixes(gen.Points()), "file");
+    ExpectSamePoints(list.ToVector(), Fixes(gen.Points()), "file");
 }
 
 TEST(BinLogParser, AutoFamilyDecidesOnTheFirstRealWord)
@@ -440,6 +440,26 @@ TEST(LogPointList, AtOutOfRangeGivesPointZero)
     EXPECT_EQ(list.At(1).m_logMark, 1);
     EXPECT_EQ(list.At(2).m_time, 1000);
     EXPECT_EQ(list.At(-1).m_waypointMark, 1);
+}
+
+TEST(LogPointList, GrowsPastOneBlockKeepingOrder)
+{
+    LogPointList_C list(0, 0x7FFFFFFF);
+    LogPoint_S p;
+    p.m_valid = 1;
+    for (int i = 1; i <= LogPointList_C::kBlock * 2 + 1; ++i) {
+        p.m_time = i;
+        ASSERT_TRUE(list.Add(p, false, false));
+    }
+    EXPECT_EQ(list.GetCount(), 2 * LogPointList_C::kBlock + 1);
+    EXPECT_EQ(list.At(LogPointList_C::kBlock).m_time, LogPointList_C::kBlock + 1);
+    EXPECT_EQ(list.At(2 * LogPointList_C::kBlock).m_time, 2 * LogPointList_C::kBlock + 1);
+    const std::vector<LogPoint_S> all = list.ToVector();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(list.GetCount()));
+    EXPECT_EQ(all.back().m_time, 2 * LogPointList_C::kBlock + 1);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(list.Add(p, false, false));  // the last point is gone with the rest
 }
 
 TEST(LogPointList, DefaultWindowRunsFrom2000LocalToFiveYearsAhead)

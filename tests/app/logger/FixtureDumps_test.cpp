@@ -60,7 +60,7 @@ TEST(FixtureDumps, PointsBothKeepAgreeWithThePeer)
         ASSERT_EQ(static_cast<int>(peer.m_track.size()), c.peerTrack) << what;
         ASSERT_EQ(static_cast<int>(peer.m_waypoints.size()), c.peerWaypoints) << what;
 
-        const PeerMatch_S match = MatchWithPeer(list.Points(), peer.m_track, what);
+        const PeerMatch_S match = MatchWithPeer(list.ToVector(), peer.m_track, what);
         const std::vector<std::size_t>& peerOnly = match.m_peerOnly;
         EXPECT_EQ(match.m_oursAfterPeerEnd, 0u) << what;
         EXPECT_EQ(static_cast<int>(peerOnly.size()), c.peerOnlyNoFix) << what;
@@ -70,7 +70,7 @@ TEST(FixtureDumps, PointsBothKeepAgreeWithThePeer)
         // Button presses and waypoint marks: ours are the peer's waypoints with a fix.
         std::set<int64_t> ourPresses, peerPresses;
         int buttons = 0, marks = 0;
-        for (const LogPoint_S& p : list.Points()) {
+        for (const LogPoint_S& p : list.ToVector()) {
             buttons += p.m_button;
             marks += p.m_waypointMark;
             if (p.m_button || p.m_waypointMark)
@@ -99,7 +99,7 @@ TEST(FixtureDumps, M241MarkersFlagOnlyTheRecordBehindThem)
     ASSERT_GT(list.GetCount(), 1);
     EXPECT_EQ(list.At(0).m_logMark, 1);  // "HOLUXGR241LOGGER" stands before the first record
     int logMarks = 0;
-    for (const LogPoint_S& p : list.Points()) {
+    for (const LogPoint_S& p : list.ToVector()) {
         logMarks += p.m_logMark;
         if (p.m_waypointMark) {
             EXPECT_EQ(p.m_button, 1) << p.m_time;  // the M-241 logs its key press both ways

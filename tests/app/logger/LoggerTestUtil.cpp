@@ -51,7 +51,7 @@ std::vector<LogPoint_S> DecodePoints(const std::vector<uint8_t>& dump, int famil
     LogPointList_C list(631152000 /* 1990 */, 4294967295LL);
     BinLogParser_C parser(source, family);
     parser.Decode(list);
-    return list.Points();
+    return list.ToVector();
 }
 
 std::vector<GenPoint_S> Fixes(const std::vector<GenPoint_S>& points)
