@@ -187,13 +187,14 @@ PortTable_C PortTable_C::Scan(const std::string& sysTtyRoot, const std::string& 
     std::vector<std::pair<int32_t, std::string>> overrides;
     if (envText)
         ParseOverrides(envText, overrides);
+    const std::vector<PortTableEntry_S> scanned = table.m_entries;
     for (auto& [port, path] : overrides) {
         PortTableEntry_S e;
         e.port = port;
         e.declared = true;
         // A path that names a device the scan found keeps that device's description.
-        for (const PortTableEntry_S& found : table.m_entries) {
-            if (!found.declared && found.path == path) {
+        for (const PortTableEntry_S& found : scanned) {
+            if (found.path == path) {
                 e.description = found.description;
                 e.usb = found.usb;
             }

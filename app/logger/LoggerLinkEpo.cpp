@@ -62,6 +62,19 @@ int32_t LoggerLink_C::UploadEpo(std::FILE* file, EpoValidity_S& validity,
     return rc;
 }
 
+void LoggerLink_C::i_TracePacket(const uint8_t* bytes, int32_t length)
+{
+    if (!m_trace)
+        return;
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string hex = "BIN ";
+    for (int32_t i = 0; i < length; ++i) {
+        hex += kHexDigits[bytes[i] >> 4];
+        hex += kHexDigits[bytes[i] & 15];
+    }
+    i_Trace(true, hex);
+}
+
 int32_t LoggerLink_C::EnterBinaryMode(int32_t baud)
 {
     zqStrA_C body;
@@ -89,15 +102,7 @@ int32_t LoggerLink_C::EnterBinaryMode(int32_t baud)
 int32_t LoggerLink_C::SendPacket(const uint8_t* bytes, int32_t length)
 {
     m_done = false;
-    if (m_trace) {
-        static constexpr char kHexDigits[] = "0123456789ABCDEF";
-        std::string hex = "BIN ";
-        for (int32_t i = 0; i < length; ++i) {
-            hex += kHexDigits[bytes[i] >> 4];
-            hex += kHexDigits[bytes[i] & 15];
-        }
-        i_Trace(true, hex);
-    }
+    i_TracePacket(bytes, length);
     bool written = false;
     {
         std::lock_guard<std::mutex> order(m_sendLock);
@@ -112,6 +117,7 @@ int32_t LoggerLink_C::SendPacket(const uint8_t* bytes, int32_t length)
 int32_t LoggerLink_C::LeaveBinaryMode(int32_t baud)
 {
     const auto packet = EpoBuildReturnPacket(baud);
+    i_TracePacket(packet.data(), static_cast<int32_t>(packet.size()));
     bool written = false;
     {
         std::lock_guard<std::mutex> order(m_sendLock);

@@ -447,6 +447,27 @@ int32_t LoggerLink_C::i_CountStatusItems()
            !s.m_loggerVersion.IsEmpty() + !s.m_firmware.IsEmpty();
 }
 
+// The items about to be asked are forgotten first: a second query on the same link
+// must wait for the device's answers, not return what an earlier one left behind.
+void LoggerLink_C::i_ForgetQueriedItems()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    LoggerStatus_S& s = m_status;
+    const LoggerStatus_S fresh;
+    s.m_comPort = m_comPort;
+    s.m_firmware.Empty();
+    s.m_loggerVersion.Empty();
+    s.m_logName.Empty();
+    s.m_logNameSupported = fresh.m_logNameSupported;
+    s.m_logFormat = fresh.m_logFormat;
+    s.m_logHeight = s.m_logSpeedField = s.m_logRcr = LoggerStatus_S::kUnknownFlag;
+    s.m_maxRecordSize = fresh.m_maxRecordSize;
+    s.m_logStatus9 = s.m_logSpeed = s.m_memoryUsed = s.m_usedBytes = s.m_recordCount = -1;
+    s.m_logStatusBit = s.m_overwriteWhenFull = LoggerStatus_S::kUnknownFlag;
+    if (m_family != 2 && m_family != 3)
+        s.m_logPeriod = s.m_logDistance = -1;
+}
+
 bool LoggerLink_C::i_IsStatusComplete()
 {
     return i_CountStatusItems() == 11;
@@ -459,10 +480,7 @@ int32_t LoggerLink_C::QueryStatus(LoggerStatus_S& out, LogProgress_S& progress)
     progress.Report(start, kProgressStatus);
     int32_t rc = kNotConnected;
     if (IsOpen()) {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_status.m_comPort = m_comPort;
-        }
+        i_ForgetQueriedItems();
         i_SendStatusQueries();
         const int32_t step = range / 10;
         const int64_t t0 = i_Now();

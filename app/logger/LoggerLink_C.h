@@ -213,6 +213,7 @@ private:
     bool i_FillReceiveBuffer();
     void i_OnBinaryPacket(const std::vector<uint8_t>& packet);
     void i_Trace(bool outgoing, std::string_view text);
+    void i_TracePacket(const uint8_t* bytes, int32_t length);
     bool i_WaitUntil(const std::function<bool()>& ready, int64_t limitMs, int64_t stepMs);
     void i_ResetReceiver();
     int64_t i_Now() { return m_clock->NowMs(); }
@@ -229,6 +230,7 @@ private:
     void i_OnEpoState(const std::vector<std::string>& f);
     void i_PollCompletion();
     void i_SendStatusQueries();
+    void i_ForgetQueriedItems();
     bool i_IsStatusComplete();
     int32_t i_CountStatusItems();
     int32_t i_EraseLike(const char* body, int32_t code, LogProgress_S& progress);

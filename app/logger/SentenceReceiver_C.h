@@ -28,8 +28,8 @@ public:
         kBinCr = 13,
     };
     static constexpr int32_t kMaxField = 4351;
-    // The longest body taken: a memory-data reply (19 + 4096 characters) with room.
-    static constexpr int32_t kMaxBody = 4351;
+    // The longest body taken: a longest field with its talker and some room.
+    static constexpr int32_t kMaxBody = 4608;
 
     SentenceReceiver_C();
 

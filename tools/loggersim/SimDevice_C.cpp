@@ -171,6 +171,7 @@ std::string SimDevice_C::TakeOutput(std::size_t max)
         if (baudAfter > 0) {
             // What follows leaves at the new rate: it must not share this chunk.
             m_baud = baudAfter;
+            m_stateChanged = true;
             break;
         }
     }

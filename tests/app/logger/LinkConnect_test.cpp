@@ -2,6 +2,8 @@
 // the link waits to hear the device, identifies it, and gives 1 or 14 as it should.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "LinkTestSupport.h"
 #include "tests/support/ZvTest.h"
 
@@ -41,4 +43,37 @@ TEST(LinkConnect, ListensFirstThenIdentifiesAndReadsStatus)
     EXPECT_GT(st.m_recordCount, 0);
     EXPECT_GT(st.m_usedBytes, 0);
     EXPECT_NE(st.m_logFormat, LoggerStatus_S::kUnknownFormat);
+}
+
+TEST(LinkConnect, PortsThatAreMissingOrRefuseSettingsGiveOne)
+{
+    setenv("ZELVORAN_PORTS", "5=/dev/null", 1);
+    for (int port : {5, 9}) {
+        LoggerLink_C link;
+        link.Init(5, port, 115200);
+        std::vector<int> reports;
+        LogProgress_S progress;
+        progress.Init(
+            [](int32_t pos, void* user, int32_t code, int32_t arg, int32_t) {
+                static_cast<std::vector<int>*>(user)->push_back(code * 1000 + arg);
+                return true;
+            },
+            &reports, 0, 10);
+        EXPECT_EQ(link.Connect(progress), 1) << port;
+        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(reports, (std::vector<int> {105000 + port, 105000 + port}));
+        EXPECT_EQ(progress.m_current, 10);
+    }
+}
+
+TEST(LinkConnect, FailedConnectLeavesThePortFreeForTheNextTry)
+{
+    LoggerSim sim(SimArgs(Image(), {"--fault", "foreign"}));
+    ASSERT_TRUE(sim.Started());
+    ConnectedLink first(sim);
+    EXPECT_EQ(first.connectResult, 14);
+    EXPECT_FALSE(first.link.IsOpen());
+    // Opened again (exclusively) at once.
+    CSerialPort port;
+    EXPECT_EQ(port.Open(kSimPort, 115200), CSerialPort::kOpened);
 }

@@ -86,6 +86,36 @@ std::vector<std::string> SimArgs(const std::string& image, std::vector<std::stri
     return a;
 }
 
+int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               int timeoutSec)
+{
+    std::vector<std::string> all(args);
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envAll(env);
+    for (char** e = environ; *e; ++e)
+        envAll.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : envAll)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    for (int waited = 0; waited < timeoutSec * 20; ++waited) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream in(path);

@@ -33,6 +33,11 @@ private:
 // Arguments for a simulator holding `image` with pacing sped up (tests), plus extras.
 std::vector<std::string> SimArgs(const std::string& image, std::vector<std::string> extra = {});
 
+// Runs a program (argv[0] is looked up in PATH) with extra "NAME=value" environment
+// entries, waits at most timeoutSec; its exit status, or -1.
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               int timeoutSec);
+
 // Lines of a text file (a trace or state file).
 std::vector<std::string> ReadLines(const std::string& path);
 
