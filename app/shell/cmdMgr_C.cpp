@@ -143,11 +143,17 @@ bool cmdMgr_C::ReadJournalText(const char16_t* path, std::u16string& text)
   std::string bytes;
   if (!path || !*path || !i_ReadBytes(path, bytes))
     return false;
+  return DecodeJournalBytes(bytes, text);
+}
+
+bool cmdMgr_C::DecodeJournalBytes(std::string_view bytes, std::u16string& text)
+{
+  text.clear();
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
       static_cast<unsigned char>(bytes[1]) == 0xFF)
     return false;
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    text = SysUtf8ToUtf16(std::string_view(bytes).substr(3));
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    text = SysUtf8ToUtf16(bytes.substr(3));
     return true;
   }
   std::size_t pos = 0;

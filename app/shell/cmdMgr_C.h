@@ -81,6 +81,8 @@ public:
   // Reads a journal file into UTF-16 text: FF FE marks UTF-16LE, EF BB BF UTF-8, no
   // mark UTF-16LE; a file starting with FE FF is refused.  False when it cannot be read.
   static bool ReadJournalText(const char16_t* path, std::u16string& text);
+  // The same for the bytes of a journal already in memory.
+  static bool DecodeJournalBytes(std::string_view bytes, std::u16string& text);
   // Reads the line at pos (advancing pos past its line end): the name before the
   // first "(" and the text behind it.  False at the end of the text, or for a line
   // that is not a command line.

@@ -1,0 +1,2 @@
+﻿openProject({"projectFileName":"é"});
+undo();
