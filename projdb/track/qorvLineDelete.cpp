@@ -1,0 +1,135 @@
+// qorvLineDelete.cpp: deleting a line with everything that hangs on it, and the start-time
+// order of lines. Project database layer (track model); the track commands, the track
+// list, the log download and the importers delete lines, every writer that lists tracks
+// by time sorts them. A deleted line leaves no property, value, link or point behind:
+// ids are reused, and a new line under the same id must inherit nothing.
+#include "projdb/track/qorvLine_C.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/zqSys/zqPtrList_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvFile_C.h"
+#include "projdb/qorvPOI_C.h"
+#include "projdb/qorvVP_C.h"
+#include "projdb/qorvVStyle_C.h"
+#include "projdb/qorvValue_C.h"
+#include "projdb/track/LineSegment_S.h"
+#include "projdb/track/TrackWalk.h"
+#include "projdb/track/qorvWayPoint_C.h"
+
+namespace
+{
+
+// Lines hang on links of other lines; a file may make that a loop. Deep enough for any
+// real nesting, shallow enough for the call stack.
+constexpr int kMaxTreeDepth = 64;
+int g_deleteDepth = 0;
+
+void i_DeletePoints(qorvLine_C* line, qorvDB_C* db)
+{
+  std::vector<qorvWayPoint_C*> pts;
+  const uint32_t limit = db->CountObjects(kTypeWayPoint, true);
+  for (qorvWayPoint_C* p = line->GetFirstWayPoint(); p && pts.size() <= limit; p = trackwalk::Next(db, p)) {
+    pts.push_back(p);
+    if (p->GetId() == line->GetLastWPId())
+      break;
+  }
+  for (qorvWayPoint_C* p : pts)
+    DeleteWayPointObject(p, db);
+}
+
+void i_DropSegmentList(qorvLine_C* line)
+{
+  LineSegment_S* list = line->GetSegList();
+  PrjDB_C* prj = ObjGetPrjDB(line);
+  if (!list || !prj)
+    return;
+  line->FreeSegments();
+  if (list->m_parent)
+    list->m_parent->RemoveNode(list);
+  prj->InvalidateExtent();
+  prj->FreeSegment(list);
+  line->SetSegList(nullptr);
+}
+
+} // namespace
+
+void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
+{
+  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
+    return;
+  ++g_deleteDepth;
+  if (qorvVStyle_C* style = FindObjectVStyle(ObjGetPrjDB(line), line))
+    style->RemoveLinksTo(line);
+  zqPtrList_C vps;
+  line->ListVPs(vps);
+  std::vector<qorvPOI_C*> pois;
+  for (void* v : vps) {
+    if (qorvPOI_C* poi = static_cast<qorvVP_C*>(v)->GetPOI(); poi && std::find(pois.begin(), pois.end(), poi) == pois.end())
+      pois.push_back(poi);
+  }
+  for (void* v : vps) {
+    auto* vp = static_cast<qorvVP_C*>(v);
+    if (!vp->IsDeleted())
+      vp->Delete();
+  }
+  if (deletePOIs) {
+    for (qorvPOI_C* poi : pois) {
+      if (!poi->IsDeleted())
+        DeletePOIWithLinks(poi);
+    }
+  }
+  i_DeletePoints(line, db);
+  zqPtrList_C children;
+  line->ListChildLines(children);
+  for (void* c : children) {
+    if (c != line)
+      DeleteLineTree(static_cast<qorvLine_C*>(c), false);
+  }
+  line->DeleteRelatedObjects(nullptr);
+  DeleteOwnedProperties(line);
+  i_DropSegmentList(line);
+  db->DeleteObject(line, false);
+  --g_deleteDepth;
+}
+
+int CompareLinesByStartTime(qorvLine_C* a, qorvLine_C* b)
+{
+  zqTime_S ta, tb;
+  const bool hasA = a && a->GetStartTime(ta);
+  const bool hasB = b && b->GetStartTime(tb);
+  if (!hasA || !hasB)
+    return hasA ? -1 : hasB ? 1 : 0;
+  return ta < tb ? -1 : ta > tb ? 1 : 0;
+}
+
+void SortLinesByStartTime(zqPtrList_C& lines)
+{
+  if (lines.GetCount() < 2)
+    return;
+  // Each line's start time is read once (reading may refresh its properties).
+  struct Keyed {
+    qorvLine_C* line;
+    bool has;
+    zqTime_S time;
+  };
+  std::vector<Keyed> keyed;
+  for (void* p : lines) {
+    auto* line = static_cast<qorvLine_C*>(p);
+    Keyed k{line, false, zqTime_S()};
+    k.has = line && line->GetStartTime(k.time);
+    keyed.push_back(k);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+    if (x.has != y.has)
+      return x.has;
+    return x.has && x.time < y.time;
+  });
+  lines.RemoveAll();
+  for (const Keyed& k : keyed)
+    lines.AddTail(k.line);
+}

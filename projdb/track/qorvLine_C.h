@@ -1,0 +1,139 @@
+// qorvLine_C.h: a track or route (type 11, table Line): its stored fields, its points
+// chained from f1stWPID along each point's fNextID to fLstWPID, its line-link chain, its
+// start time, and the in-memory segment list that caches its length and boxes. Project
+// database layer (track model); the logger's log-to-tracks, the maps, the track commands
+// and the exporters use it. Times are zqTime_S; the start-time properties "t1"/"t2" hold
+// the low/high halves.
+#pragma once
+
+#include <cstdint>
+
+#include "base/util/GeoBounds_S.h"
+#include "base/util/GeoPoint_S.h"
+#include "base/util/IntRect_S.h"
+#include "base/zqSys/zqTime_S.h"
+#include "projdb/qorvObject_C.h"
+
+class PrjDB_C;
+class qorvType_C;
+class qorvMap_C;
+class qorvVP_C;
+class qorvWayPoint_C;
+class zqPtrList_C;
+struct LineSegment_S;
+
+class qorvLine_C : public qorvObject_C {
+public:
+  static constexpr uint8_t kKind = 9;
+  enum : int { kWName = 0, kWIsGroup = 2, kWType = 3, kWParent = 4, kWOwnerVP = 5, kWStartVP = 6, kWEndVP = 7,
+               kWFirstWP = 8, kWLastWP = 9, kWMap = 10 };
+
+  // ---- Stored fields ----
+  using qorvObject_C::SetName;
+  bool SetName(const char16_t* text) { return SetText(kWName, text, true); }
+  bool IsGroup() const { return GetByte(kWIsGroup, 0) == 1; }
+  uint32_t GetTypeObjectId() const { return static_cast<uint32_t>(GetWord(kWType)); }
+  uint32_t GetParentId() const { return static_cast<uint32_t>(GetWord(kWParent)); }
+  uint32_t GetOwnerVPId() const { return static_cast<uint32_t>(GetWord(kWOwnerVP)); }
+  uint32_t GetStartVPId() const { return static_cast<uint32_t>(GetWord(kWStartVP)); }
+  uint32_t GetEndVPId() const { return static_cast<uint32_t>(GetWord(kWEndVP)); }
+  uint32_t GetFirstWPId() const { return static_cast<uint32_t>(GetWord(kWFirstWP)); }
+  uint32_t GetLastWPId() const { return static_cast<uint32_t>(GetWord(kWLastWP)); }
+  uint32_t GetMapId() const { return static_cast<uint32_t>(GetWord(kWMap)); }
+
+  qorvWayPoint_C* GetFirstWayPoint() const;
+  qorvWayPoint_C* GetLastWayPoint() const;
+  qorvVP_C* GetFirstVP() const;
+  qorvVP_C* GetLastVP() const;
+  qorvLine_C* GetParentLine() const;
+
+  // ---- Relations ----
+  // For a group, the lines whose parent it is; 0 for a track.
+  int32_t ListChildLines(zqPtrList_C& list) const;
+  // The line links whose line is this one.
+  int32_t ListVPs(zqPtrList_C& list) const;
+  // The attribute values of the line; with a type only those of its own definitions.
+  int32_t ListAttrValues(zqPtrList_C& list, const qorvType_C* type) const;
+  // The link that sits on a point of this line before wayPoint (the last link of that
+  // point), after which a new link for wayPoint goes; null when there is none.
+  qorvVP_C* FindVPBefore(const qorvWayPoint_C* wayPoint) const;
+
+  // ---- Times ----
+  // False when "t1" or "t2" is missing; refreshed from the first point's GPS time.
+  bool GetStartTime(zqTime_S& out);
+  bool SetStartTime(zqTime_S time);
+  // The last point's GPS time; false without last point or record.
+  bool GetEndTime(zqTime_S& out) const;
+
+  // ---- Measures (from the segment list) ----
+  double GetTotalDistance() const;
+  double GetDistanceTo(const qorvWayPoint_C* wayPoint) const;
+  int32_t CountPoints() const;
+  // Points first to last; the first and the last whatever their level. maxLevel beyond
+  // 0-17 keeps all. ownMapOnly skips points that are not on the line's map.
+  int32_t CollectWayPoints(zqPtrList_C& list, bool ownMapOnly, int maxLevel) const;
+  // The cached boxes (recomputed when marked); true when the box has area.
+  bool GetBoundingBox(IntRect_S& out);
+  bool GetBoundingRect(GeoBounds_S& out);
+  // True when the line has a geographic box at all (a box without area counts).
+  bool HasBounds();
+  // Segments whose box meets the area (closed intervals; boxes without area count); all
+  // segments for an area without area.
+  int32_t CollectSegmentsInRect(zqPtrList_C& list, const GeoBounds_S& area);
+
+  // ---- Segments ----
+  LineSegment_S* GetSegList() const { return static_cast<LineSegment_S*>(GetMemo()); }
+  void SetSegList(LineSegment_S* list) { SetMemo(list); }
+  LineSegment_S* GetFirstSegment() const;
+  // Frees every segment (the list record stays) and rebuilds them from the points.
+  void RebuildSegments();
+  void FreeSegments();
+  // Rebuilds the boxes of marked segments and the list's box; true when it has area.
+  bool RecomputeBounds();
+  // Grades every point with its detail level (Douglas-Peucker over the zoom tolerances).
+  int ComputeWayPointLevels();
+  // Enter a point that is already linked into the chain (after pred, or first without).
+  void AddToSegments(qorvWayPoint_C* p, qorvWayPoint_C* pred);
+  // Take a point out of the segments before it is unlinked from the chain; false when
+  // the point was not in this line's segments.
+  bool RemoveFromSegments(qorvWayPoint_C* p);
+
+  // ---- Points ----
+  // A point in front of the first point.
+  static qorvWayPoint_C* AddWayPoint(PrjDB_C* prj, qorvLine_C* line, const IntPoint_S& pixel,
+                                     const GeoPoint_S& coord, qorvMap_C* map);
+  static qorvWayPoint_C* AddWayPointWithLog(PrjDB_C* prj, qorvLine_C* line, const IntPoint_S& pixel,
+                                            const GeoPoint_S& coord, qorvMap_C* map, zqTime_S time, double speed);
+  // Deletes a point: its GPS log record goes, the chain and segments close over it, and
+  // the line links on it move to its predecessor (else its successor); they go only when
+  // the line has no point left.
+  static void DeleteWayPoint(qorvWayPoint_C* wayPoint);
+
+private:
+  LineSegment_S* i_EnsureList();
+  // skip: a point already in the chain that the segments do not hold yet.
+  void i_SplitSegment(LineSegment_S* seg, const qorvWayPoint_C* skip);
+  void i_MoveVPsOff(qorvWayPoint_C* wayPoint, qorvWayPoint_C* target);
+};
+
+// Creates a track (no group) with a new empty segment list linked into the project; the
+// map defaults to the GLOBAL map. Null without open project data or type object.
+qorvLine_C* CreateLineObject(PrjDB_C* prj, const char16_t* name, qorvType_C* type, qorvMap_C* map,
+                             qorvLine_C* parent);
+// Inserts a point after pred (appends after the last point without one). Null without
+// project data or line, or when no map is given and the coordinate is not valid.
+qorvWayPoint_C* CreateWayPointInLine(PrjDB_C* prj, qorvLine_C* line, const IntPoint_S& pixel,
+                                     const GeoPoint_S& coord, qorvMap_C* map, qorvWayPoint_C* pred);
+qorvWayPoint_C* CreateWayPointInLineWithLog(PrjDB_C* prj, qorvLine_C* line, const IntPoint_S& pixel,
+                                            const GeoPoint_S& coord, qorvMap_C* map, qorvWayPoint_C* pred,
+                                            zqTime_S time, double speed);
+
+// Deletes a line or line group with its line links, its points and their GPS log records,
+// its child lines, its style link, its start-time properties and attribute values; with
+// deletePOIs also the placemarks its links named.
+void DeleteLineTree(qorvLine_C* line, bool deletePOIs);
+
+// Time order of lines by start time; lines without one compare equal and go last.
+int CompareLinesByStartTime(qorvLine_C* a, qorvLine_C* b);
+// Reorders the list (of qorvLine_C*) by start time; a stable sort.
+void SortLinesByStartTime(zqPtrList_C& lines);
