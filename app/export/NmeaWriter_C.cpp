@@ -1,0 +1,87 @@
+// NmeaWriter_C.cpp: the NMEA 0183 writer. Headless export layer.
+// Coordinates are rounded once, to whole ten-thousandths of a minute, so the degree and
+// minute fields always agree (47.9999999 degrees is "4800.0000", not "4760.0000").
+#include "app/export/NmeaWriter_C.h"
+
+#include <cmath>
+
+#include "app/export/ExportFile.h"
+#include "base/doDI/UniFile_C.h"
+
+namespace {
+
+constexpr int64_t kUnitsPerMinute = 10000;        // four decimals of a minute
+constexpr int64_t kUnitsPerDegree = 60 * kUnitsPerMinute;
+
+}  // namespace
+
+void NmeaWriter_C::FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char16_t positive,
+                                    char16_t negative)
+{
+    const char16_t hemisphere = value < 0 ? negative : positive;
+    double mag = std::fabs(value);
+    if (!std::isfinite(mag) || mag > 1e9)
+        mag = 0.0;  // no position at all; keeps the rounding below in range
+    const int64_t units = std::llround(mag * double(kUnitsPerDegree));
+    const int64_t degrees = units / kUnitsPerDegree;
+    const int64_t rest = units % kUnitsPerDegree;
+    out.Int(degrees, degreeDigits).Int(rest / kUnitsPerMinute, 2).Ch(u'.').Int(rest % kUnitsPerMinute, 4);
+    out.Ch(u',').Ch(hemisphere);
+}
+
+void NmeaWriter_C::FormatChecksum(ExportText_C& out, std::u16string_view body)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    unsigned sum = 0;
+    for (char16_t c : body)
+        sum ^= static_cast<unsigned>(c) & 0xFF;
+    out.Ch(kHex[sum >> 4]).Ch(kHex[sum & 0xF]);
+}
+
+void NmeaWriter_C::i_Sentence()
+{
+    m_line.Clear();
+    m_line.Ch(u'$').Lit(m_body.View()).Ch(u'*');
+    FormatChecksum(m_line, m_body.View());
+    m_line.Lit(u"\r\n");
+    if (!m_buf.Append(m_line.View()))
+        m_failed = true;
+}
+
+void NmeaWriter_C::AddFix(double lat, double lon, double alt, double speedKmh, double course, zqTime_S time)
+{
+    m_lat.Clear();
+    m_lon.Clear();
+    FormatCoordinate(m_lat, lat, 2, u'N', u'S');
+    FormatCoordinate(m_lon, lon, 3, u'E', u'W');
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    const bool timed = time.GetUtcFields(y, mo, d, h, mi, s, 0);
+    const double knots = speedKmh == 0.0 ? 0.0 : speedKmh / 1.852;
+
+    m_body.Clear();
+    m_body.Lit(u"GPRMC,");
+    if (timed)
+        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
+    m_body.Lit(u",A,").Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Ch(u',');
+    m_body.Fixed6(knots).Ch(u',').Fixed6(course).Ch(u',');
+    if (timed)
+        m_body.Int(d, 2).Int(mo, 2).Int(y % 100, 2);
+    m_body.Lit(u",,");
+    i_Sentence();
+
+    m_body.Clear();
+    m_body.Lit(u"GPGGA,");
+    if (timed)
+        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
+    m_body.Ch(u',').Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Lit(u",1,00,0.0,");
+    m_body.Fixed6(alt).Lit(u",M,0.0,M,,");
+    i_Sentence();
+
+    if (!m_buf.Append(kGsaLine))
+        m_failed = true;
+}
+
+bool NmeaWriter_C::SaveToFile(const char16_t* path)
+{
+    return !m_failed && ExportSaveText(m_buf, path, kTextEncUtf8);
+}

@@ -1,0 +1,49 @@
+// NmeaWriter_C.h: writes track points as NMEA 0183 sentences, one $GPRMC, $GPGGA and
+// $GPGSA line per fix as a logger would send them, saved as UTF-8 without a mark.
+// Headless export layer; filled by the NMEA track export (TrackExport.h).
+// Positions are "ddmm.mmmm" / "dddmm.mmmm" with zero-padded degrees and the minutes
+// rounded to four decimals and carried into the degrees (never "60.0000"); a fix whose
+// time has no calendar date (before 1970) gets empty time and date fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/export/ExportText_C.h"
+#include "base/doDI/TextBuf_C.h"
+#include "base/zqSys/zqTime_S.h"
+
+class NmeaWriter_C {
+public:
+    // The fixed GSA sentence written after every fix (its checksum is that of its body).
+    static constexpr const char16_t* kGsaLine = u"$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
+
+    NmeaWriter_C() = default;
+    NmeaWriter_C(const NmeaWriter_C&) = delete;
+    NmeaWriter_C& operator=(const NmeaWriter_C&) = delete;
+
+    // Speed in km/h, course in degrees, altitude in metres.
+    void AddFix(double lat, double lon, double alt, double speedKmh, double course, zqTime_S time);
+    // False when nothing was written, the text could not grow or the file cannot be
+    // written; an existing file is then left as it was.
+    bool SaveToFile(const char16_t* path);
+
+    const TextBuf_C& GetBuffer() const { return m_buf; }
+
+    // The coordinate field pair "ddmm.mmmm,N" (degreeDigits 2) or "dddmm.mmmm,E" (3).
+    static void FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char16_t positive,
+                                 char16_t negative);
+    // Two upper-case hexadecimal digits of the XOR of the low 8 bits of every unit.
+    static void FormatChecksum(ExportText_C& out, std::u16string_view body);
+
+private:
+    // Frames the body as "$" body "*" checksum CR LF and appends it.
+    void i_Sentence();
+
+    TextBuf_C m_buf;
+    ExportText_C m_body;
+    ExportText_C m_line;
+    ExportText_C m_lat;
+    ExportText_C m_lon;
+    bool m_failed = false;
+};
