@@ -1,0 +1,115 @@
+// PrjFolders.cpp: the folder mechanics under the project manager: making project folders,
+// moving the data files between a saved project and its working copy, the old "image"
+// folder upgrade, and the attachment list. Project layer over base/util/FsOps.
+// Every step reports whether it worked; the callers decide what a failure costs.
+#include "projdb/project/PrjMgr_C.h"
+
+#include "base/util/FsOps.h"
+#include "base/zqSys/zqSys.h"
+#include "projdb/project/IconMgr.h"
+#include "projdb/project/PrjPaths.h"
+
+bool CreateProjectSubFolders(const char16_t* folder)
+{
+  if (!folder || !*folder || !SysMakeDir(folder))
+    return false;
+  const zqStrW_C base(folder);
+  for (const char16_t* sub : {u"imagegrid", u"icon", u"attachfile"}) {
+    if (!SysMakeDir(JoinPath(base, sub).GetText()))
+      return false;
+  }
+  return true;
+}
+
+bool CopyProjectDataFiles(const char16_t* targetFolder, const char16_t* sourceFolder)
+{
+  const zqStrW_C target(targetFolder);
+  const zqStrW_C source(sourceFolder);
+  bool ok = true;
+  for (const char16_t* file : {kPrjDescFile, kPrjDBFile})
+    ok = FsCopyFiles(JoinPath(source, file).GetText(), JoinPath(target, file).GetText(), true) && ok;
+  return ok;
+}
+
+bool PrjMgr_C::CreateProjectFolder(const char16_t* workspace, const char16_t* name)
+{
+  if (!IsValidItemName(zqStrW_C(name)) || !workspace || !*workspace)
+    return false;
+  return CreateProjectSubFolders(JoinPath(zqStrW_C(workspace), name).GetText());
+}
+
+int32_t PrjMgr_C::CopyWorkingProjectTo(const char16_t* targetFolder)
+{
+  const zqStrW_C target(targetFolder);
+  if (!CreateProjectSubFolders(target.GetText()))
+    return kPrjErrCreateFolder;
+  if (m_workFolder.IsEmpty() || !CopyProjectDataFiles(target.GetText(), m_workFolder.GetText()))
+    return kPrjErrCopyFile;
+  if (!ImageGridList_CopyTo(m_imageGridList, JoinPath(target, u"imagegrid").GetText()))
+    return kPrjErrCopyFile;
+  if (!GetProjectIconMgr()->CopyToFolder(JoinPath(target, u"icon").GetText()))
+    return kPrjErrCopyFile;
+  if (!CopyAttachmentsTo(JoinPath(target, u"attachfile").GetText()))
+    return kPrjErrCopyFile;
+  return kPrjOk;
+}
+
+void PrjMgr_C::UpgradeImageFolder(const char16_t* name)
+{
+  const zqStrW_C folder = i_ProjectFolder(name);
+  if (folder.IsEmpty())
+    return;
+  const zqStrW_C image = JoinPath(folder, u"image");
+  // The "image" folder goes only once every image in it became an image grid: without
+  // the map views' converter it stays as it is.
+  if (!IsDirExist(image.GetText()) || !PrjMgrImageGridHook)
+    return;
+  const zqStrW_C withSlash = JoinPath(m_workspaceFolder, name, true);
+  if (PrjMgrImageGridHook(withSlash.GetText()))
+    FsDeleteFolder(image.GetText(), true);
+}
+
+void PrjMgr_C::ApplyProjectFolders(const char16_t* workFolder)
+{
+  m_workFolder = workFolder;
+  AdjustPathBackslash(m_workFolder, false);
+  m_imageGridList.savedFolder = JoinPath(m_savedFolder, u"imagegrid", true);
+  m_imageGridList.workingFolder = JoinPath(m_workFolder, u"imagegrid");
+  m_imageGridList.modified = false;
+  EnsureFolderExist(m_imageGridList.savedFolder.GetText());
+  EnsureFolderExist(m_imageGridList.workingFolder.GetText());
+  ImageGridList_Load(m_imageGridList);
+  m_savedAttachFolder = JoinPath(m_savedFolder, u"attachfile", true);
+  m_workAttachFolder = JoinPath(m_workFolder, u"attachfile", true);
+  GetProjectIconMgr()->Bind(m_workFolder.GetText(), m_savedFolder.GetText());
+  EnsureFolderExist(m_savedAttachFolder.GetText());
+  EnsureFolderExist(m_workAttachFolder.GetText());
+}
+
+void PrjMgr_C::SaveAttachments()
+{
+  ListFolderFiles(m_attachList, m_savedAttachFolder.GetText());
+}
+
+bool PrjMgr_C::CopyAttachmentsTo(const char16_t* targetFolder) const
+{
+  const zqStrW_C target(targetFolder);
+  EnsureFolderExist(target.GetText());
+  for (int32_t i = 0; i < m_attachList.GetCount(); ++i) {
+    const zqStrW_C file = m_attachList.GetFirst(i);
+    if (!FsCopyFiles(JoinPath(m_savedAttachFolder, file.GetText()).GetText(),
+                     JoinPath(target, file.GetText()).GetText(), true))
+      return false;
+  }
+  return true;
+}
+
+zqStrW_C PrjMgr_C::GetAttachmentPath(const char16_t* name) const
+{
+  for (int32_t i = 0; i < m_attachList.GetCount(); ++i) {
+    const zqStrW_C file = m_attachList.GetFirst(i);
+    if (SysWcsEqual(file.GetText(), name, true))
+      return JoinPath(m_savedAttachFolder, file.GetText());
+  }
+  return zqStrW_C();
+}

@@ -1,0 +1,269 @@
+// PrjMgrLifecycle.cpp: creating, opening, saving, saving under another name, closing and
+// deleting projects. Project layer. An open project lives in a locked working copy under
+// the working root; nothing is ever deleted outside the working root or the workspace.
+#include "projdb/project/PrjMgr_C.h"
+
+#include <chrono>
+#include <thread>
+
+#include "base/util/FsOps.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvType_C.h"
+#include "projdb/project/IconMgr.h"
+#include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjPaths.h"
+#include "platform/FileOps.h"
+
+namespace
+{
+
+constexpr int kCreateAttempts = 6;
+constexpr int kMaxWorkingCopyNumber = 1001;
+constexpr int kMaxReplaceNumber = 10000;
+
+} // namespace
+
+// ---- Create --------------------------------------------------------------------------
+
+PrjFile_C* PrjMgr_C::CreateProject(zqStrW_C& name, int32_t& code)
+{
+  code = kPrjOk;
+  if (!IsValidItemName(name)) {
+    code = kPrjErrBadName;
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    if (PrjFile_C* file = i_CreateAttempt(name, code))
+      return file;
+  }
+  zqStrW_C text;
+  text.Format(u"Can not create new project %s (Error code:%d)", name, code);
+  if (PrjMgrMessageHook)
+    PrjMgrMessageHook(text.GetText());
+  return nullptr;
+}
+
+PrjFile_C* PrjMgr_C::i_CreateAttempt(zqStrW_C& name, int32_t& code)
+{
+  code = kPrjOk;
+  Trace(u"IsProjectExist");
+  if (IsProjectExist(name.GetText()))
+    name = i_ReplaceProject(name);
+  Trace(u"CloseActiveProject");
+  CloseActiveProject();
+  if (!CreateProjectFolder(m_workspaceFolder.GetText(), name.GetText())) {
+    code = kPrjErrCreateFolder;
+    return nullptr;
+  }
+  if (!m_pPrjFile)
+    m_pPrjFile = std::make_unique<PrjFile_C>();
+  Trace(u"NewProj");
+  if (!m_pPrjFile->Create(JoinPath(m_workspaceFolder, name.GetText(), true).GetText(), 0)) {
+    m_pPrjFile.reset();
+    code = kPrjErrCreateFile;
+    return nullptr;
+  }
+  Trace(u"SaveProj");
+  m_pPrjFile->Flush();
+  Trace(u"CloseProj");
+  m_pPrjFile->Close();
+  m_pPrjFile.reset();
+  m_pPrjDB = nullptr;
+  Trace(u"OpenProject");
+  PrjFile_C* file = OpenProject(name.GetText(), code);
+  if (!m_pPrjDB) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    file = OpenProject(name.GetText(), code);
+  }
+  if (!m_pPrjDB)
+    return nullptr;
+  i_AddDefaultTypes();
+  Trace(u"return");
+  return file;
+}
+
+// R, R again, then R_1, R_2 ...: the first name that is free once its deletion was tried.
+zqStrW_C PrjMgr_C::i_ReplaceProject(const zqStrW_C& name)
+{
+  DeleteProject(name.GetText());
+  zqStrW_C current = name;
+  for (int n = 0; IsProjectExist(current.GetText()) && n < kMaxReplaceNumber;) {
+    DeleteProject(current.GetText());
+    if (IsProjectExist(current.GetText()))
+      current.Format(u"%s_%d", name, ++n);
+  }
+  return current;
+}
+
+void PrjMgr_C::i_AddDefaultTypes()
+{
+  zqPtrList_C types;
+  m_pPrjDB->ListTypes(types, nullptr);
+  bool hasPlaceMarks = false;
+  bool hasLines = false;
+  for (void* data : types) {
+    const auto* type = static_cast<qorvObject_C*>(data)->As<qorvType_C>();
+    hasPlaceMarks = hasPlaceMarks || (type && type->GetTargetType() == 9);
+    hasLines = hasLines || (type && type->GetTargetType() == 11);
+  }
+  Trace(u"qorvType_C::Create POI Type");
+  if (!hasPlaceMarks)
+    PrjDB_C::AddType(m_pPrjDB, u"Place Mark", u"Place Mark", nullptr, nullptr, 9, true);
+  Trace(u"qorvType_C::Create Line Type");
+  if (!hasLines)
+    PrjDB_C::AddType(m_pPrjDB, u"Route", u"DefaultRouteIcon", nullptr, nullptr, 11, true);
+}
+
+// ---- Open ----------------------------------------------------------------------------
+
+// Makes and locks a fresh working copy {root}/{name}, {name}2 ... {name}1001; "" when none
+// can be had. A name another instance takes at the same moment is passed over.
+zqStrW_C PrjMgr_C::i_MakeWorkingCopy(const zqStrW_C& name)
+{
+  if (m_activeRoot.IsEmpty())
+    return zqStrW_C();
+  zqStrW_C copyName = name;
+  for (int number = 2; number <= kMaxWorkingCopyNumber + 1; ++number) {
+    const zqStrW_C folder = JoinPath(m_activeRoot, copyName.GetText());
+    if (ZvFs::GetPathKind(folder.ToUtf8()) == ZvFs::PathKind::kNone) {
+      if (CreateProjectSubFolders(folder.GetText()) && m_lock.Acquire(folder.GetText()))
+        return folder;
+      if (ZvFs::GetPathKind(folder.ToUtf8()) == ZvFs::PathKind::kNone)
+        return zqStrW_C();
+    }
+    copyName.Format(u"%s%d", name, number);
+  }
+  return zqStrW_C();
+}
+
+void PrjMgr_C::i_DiscardWorkingCopy(const zqStrW_C& folder)
+{
+  if (IsPathInside(folder.GetText(), m_activeRoot.GetText()))
+    FsDeleteFolder(folder.GetText(), true);
+  m_lock.Release();
+}
+
+PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
+{
+  code = kPrjOk;
+  const zqStrW_C projectName(name);
+  const zqStrW_C saved = i_ProjectFolder(name);
+  if (saved.IsEmpty()) {
+    code = IsValidItemName(projectName) ? kPrjErrOpenProject : kPrjErrBadName;
+    return nullptr;
+  }
+  CloseActiveProject();
+  UpgradeImageFolder(name);
+  m_savedFolder = saved;
+  const zqStrW_C copy = i_MakeWorkingCopy(projectName);
+  if (copy.IsEmpty()) {
+    code = kPrjErrOpenProject;
+    return nullptr;
+  }
+  const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  if (!m_pPrjFile)
+    m_pPrjFile = std::make_unique<PrjFile_C>();
+  zqStrW_C copyWithSlash = copy;
+  AdjustPathBackslash(copyWithSlash, false);
+  PrjDB_C* db = copied ? m_pPrjFile->Open(copyWithSlash.GetText()) : nullptr;
+  if (!db) {
+    // The file object stays, without data, until the next close; the half-made working
+    // copy is ours alone and goes at once.
+    i_DiscardWorkingCopy(copy);
+    code = kPrjErrOpenProject;
+    return nullptr;
+  }
+  m_pPrjDB = db;
+  m_projectName = projectName;
+  ApplyProjectFolders(copy.GetText());
+  SaveAttachments();
+  return m_pPrjFile.get();
+}
+
+// ---- Save ----------------------------------------------------------------------------
+
+int32_t PrjMgr_C::SaveProject()
+{
+  if (!m_pPrjFile)
+    return kPrjOk;
+  if (m_pActiveDoc && !m_pActiveDoc->IsModified())
+    return kPrjOk;
+  if (!m_pPrjFile->Flush() || !m_pPrjDB || m_workFolder.IsEmpty())
+    return kPrjErrSaveProject;
+  if (!IsDirExist(m_savedFolder.GetText()) && !CreateProjectSubFolders(m_savedFolder.GetText()))
+    return kPrjErrCreateFolder;
+  if (!CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
+    return kPrjErrCopyFile;
+  if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit())
+    return kPrjErrCopyFile;
+  SaveAttachments();
+  if (m_pActiveDoc)
+    m_pActiveDoc->SetModifiedFlag(false);
+  return kPrjOk;
+}
+
+PrjFile_C* PrjMgr_C::SaveProjectAs(const char16_t* newName, int32_t& code)
+{
+  code = kPrjOk;
+  const zqStrW_C target = i_ProjectFolder(newName);
+  if (target.IsEmpty()) {
+    code = kPrjErrBadName;
+    return nullptr;
+  }
+  if (IsProjectExist(newName)) {
+    code = kPrjErrProjectExists;
+    return nullptr;
+  }
+  // Also after a failed open: there is no working copy to copy from.
+  if (!m_pPrjDB) {
+    code = kPrjErrNoProject;
+    return nullptr;
+  }
+  m_pPrjFile->Flush();
+  code = CopyWorkingProjectTo(target.GetText());
+  if (code != kPrjOk) {
+    if (code != kPrjErrCreateFolder)
+      FsDeleteFolder(target.GetText(), true);
+    return nullptr;
+  }
+  code = CloseActiveProject();
+  if (code != kPrjOk)
+    return nullptr;
+  return OpenProject(newName, code);
+}
+
+// ---- Close and delete ----------------------------------------------------------------
+
+int32_t PrjMgr_C::CloseActiveProject()
+{
+  if (!m_pPrjFile)
+    return kPrjOk;
+  m_projectName.Empty();
+  m_pPrjFile->Close();
+  m_pPrjFile.reset();
+  m_pPrjDB = nullptr;
+  int32_t code = kPrjOk;
+  if (!m_workFolder.IsEmpty()) {
+    zqStrW_C folder = m_workFolder;
+    AdjustPathBackslash(folder, true);
+    if (!IsPathInside(folder.GetText(), m_activeRoot.GetText()) || !FsDeleteFolder(folder.GetText(), true))
+      code = kPrjErrDeleteFile;
+  }
+  m_lock.Release();
+  m_workFolder.Empty();
+  return code;
+}
+
+int32_t PrjMgr_C::DeleteProject(const char16_t* name)
+{
+  const zqStrW_C folder = i_ProjectFolder(name);
+  if (folder.IsEmpty())
+    return IsValidItemName(zqStrW_C(name)) ? kPrjErrNoSuchProject : kPrjErrBadName;
+  if (m_pPrjFile && m_projectName == name)
+    CloseActiveProject();
+  if (!IsProjectExist(name))
+    return kPrjErrNoSuchProject;
+  if (!IsPathInside(folder.GetText(), m_workspaceFolder.GetText()) || !FsDeleteFolder(folder.GetText(), true))
+    return kPrjErrDeleteProject;
+  return kPrjOk;
+}

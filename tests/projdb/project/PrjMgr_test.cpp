@@ -1,0 +1,408 @@
+// PrjMgr_test.cpp: the project manager's lifecycle on real folders: the layout on disk
+// after create, open, save, save-as, close and delete; working copies locked against
+// other processes (the flock tool as the other process); start-up cleanup; the codes of
+// each failure, names that could leave the workspace among them.
+#include "projdb/project/PrjMgr_C.h"
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/util/Registry.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvType_C.h"
+#include "projdb/qorvValue_C.h"
+#include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjPaths.h"
+#include "projdb/project/WorkCopyLock_C.h"
+#include "tests/projdb/project/ProjectTestUtil.h"
+
+extern char** environ;
+
+using namespace prjtest;
+
+namespace
+{
+
+const std::set<std::string> kSavedLayout = {"attachfile/", "icon/", "imagegrid/", "qjuser.poi", "qjuser.qjx"};
+
+std::vector<std::string> TopTypeNames(PrjDB_C* prj)
+{
+  std::vector<std::string> names;
+  zqPtrList_C types;
+  prj->ListTypes(types, nullptr);
+  for (void* data : types) {
+    auto* type = static_cast<qorvObject_C*>(data)->As<qorvType_C>();
+    names.push_back(U8(zqStrW_C(type->GetName())) + ":" + std::to_string(type->GetTargetType()));
+  }
+  return names;
+}
+
+// Another process that holds the lock file of folder until killed.
+class LockHolder {
+public:
+  explicit LockHolder(const fs::path& folder)
+  {
+    const std::string lock = (folder / "qjuser.lock").string();
+    const char* args[] = {"flock", "-o", lock.c_str(), "sleep", "300", nullptr};
+    // A process group of its own, so that the sleeping child goes with it.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    EXPECT_EQ(posix_spawnp(&m_pid, "flock", nullptr, &attr, const_cast<char**>(args), environ), 0);
+    posix_spawnattr_destroy(&attr);
+    for (int i = 0; i < 500 && !WorkCopyLock_C::IsInUse(W(folder).GetText()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~LockHolder()
+  {
+    ::kill(-m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+  }
+
+private:
+  pid_t m_pid = 0;
+};
+
+std::vector<std::string> g_trace;
+void RecordTrace(const char16_t* step)
+{
+  g_trace.push_back(U8(zqStrW_C(step)));
+}
+
+} // namespace
+
+TEST(PrjMgr, CreateMakesTheSavedFolderAndALockedWorkingCopy)
+{
+  ProjectEnv env;
+  g_trace.clear();
+  PrjMgrTraceHook = RecordTrace;
+  env.Create("Trip");
+  PrjMgrTraceHook = nullptr;
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"IsProjectExist", "CloseActiveProject", "NewProj", "SaveProj",
+                                               "CloseProj", "OpenProject", "qorvType_C::Create POI Type",
+                                               "qorvType_C::Create Line Type", "return"}));
+  PrjMgr_C& mgr = env.Mgr();
+  EXPECT_EQ(U8(mgr.GetActiveProjectName()), "Trip");
+  EXPECT_EQ(U8(mgr.GetActiveProjectFolder()), (env.ActiveRoot() / "Trip").string() + "/");
+  EXPECT_EQ(U8(mgr.GetSavedProjectFolder()), env.Saved("Trip").string());
+  EXPECT_EQ(Tree(env.Saved("Trip")), kSavedLayout);
+  std::set<std::string> work = kSavedLayout;
+  work.insert("qjuser.lock");
+  std::set<std::string> found = Tree(env.WorkCopy());
+  found.erase("qjuser.poi-journal"); // the open transaction of the default types
+  EXPECT_EQ(found, work);
+  EXPECT_EQ(TopTypeNames(mgr.GetPrjDB()), (std::vector<std::string>{"Place Mark:9", "Route:11"}));
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.qjx"),
+            zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.qjx"));
+}
+
+TEST(PrjMgr, ASecondProcessSeesTheWorkingCopyInUseUntilClose)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  const fs::path copy = env.WorkCopy();
+  const std::string lock = (copy / "qjuser.lock").string();
+  EXPECT_EQ(RunTool({"flock", "-n", lock, "true"}), 1) << "the open copy is locked";
+  EXPECT_EQ(env.Mgr().CloseActiveProject(), 0);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(env.Mgr().GetPrjFile(), nullptr);
+  EXPECT_EQ(env.Mgr().GetPrjDB(), nullptr);
+  EXPECT_TRUE(env.Mgr().GetActiveProjectName().IsEmpty());
+  EXPECT_TRUE(env.Mgr().GetActiveProjectFolder().IsEmpty());
+  EXPECT_EQ(Tree(env.Saved("Trip")), kSavedLayout) << "closing keeps the saved project";
+}
+
+TEST(PrjMgr, StartUpCleanupRemovesOnlyCopiesNoProgramHolds)
+{
+  ProjectEnv env;
+  const fs::path root = env.ActiveRoot();
+  fs::create_directories(root / "Stale/icon");
+  zvtest::WriteFileBytes(root / "Stale/qjuser.poi", "db");
+  zvtest::WriteFileBytes(root / "Stale/qjuser.lock", "");
+  fs::create_directories(root / "NoDb/imagegrid");
+  fs::create_directories(root / "Held");
+  zvtest::WriteFileBytes(root / "Held/qjuser.poi", "db");
+  zvtest::WriteFileBytes(root / "loose.bin", "file in the root");
+  {
+    LockHolder holder(root / "Held");
+    ASSERT_TRUE(WorkCopyLock_C::IsInUse(W(root / "Held").GetText()));
+    env.Restart();
+    EXPECT_EQ(Tree(root), (std::set<std::string>{"Held/", "Held/qjuser.lock", "Held/qjuser.poi", "loose.bin"}));
+  }
+  env.Restart();
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"loose.bin"}));
+}
+
+TEST(PrjMgr, OpenPicksTheFirstFreeWorkingCopyName)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  env.Mgr().CloseActiveProject();
+  fs::create_directories(env.ActiveRoot() / "Trip");
+  fs::create_directories(env.ActiveRoot() / "Trip2");
+  LockHolder holder(env.ActiveRoot() / "Trip2");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(env.WorkCopy(), env.ActiveRoot() / "Trip3");
+  EXPECT_EQ(env.Mgr().CloseActiveProject(), 0);
+  for (int n = 3; n <= 1001; ++n)
+    fs::create_directories(env.ActiveRoot() / ("Trip" + std::to_string(n)));
+  EXPECT_EQ(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(code, kPrjErrOpenProject);
+  EXPECT_EQ(env.Mgr().GetPrjDB(), nullptr);
+}
+
+TEST(PrjMgr, OpeningAMissingOrBrokenProjectFailsWith15AndLeavesNoCopy)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  int32_t code = -1;
+  EXPECT_EQ(env.Mgr().OpenProject(u"Nowhere", code), nullptr);
+  EXPECT_EQ(code, kPrjErrOpenProject);
+  EXPECT_EQ(env.Mgr().GetPrjDB(), nullptr);
+  EXPECT_TRUE(Tree(env.ActiveRoot()).empty());
+
+  zvtest::WriteFileBytes(env.Saved("Trip") / "qjuser.qjx", "not a description");
+  EXPECT_EQ(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(code, kPrjErrOpenProject);
+  EXPECT_NE(env.Mgr().GetPrjFile(), nullptr) << "the failed file object stays until the next close";
+  EXPECT_EQ(env.Mgr().GetPrjDB(), nullptr);
+  EXPECT_TRUE(env.Mgr().GetActiveProjectName().IsEmpty());
+  EXPECT_TRUE(Tree(env.ActiveRoot()).empty());
+  // After a failed open there is nothing to copy: never the workspace root.
+  EXPECT_EQ(env.Mgr().SaveProjectAs(u"Copy", code), nullptr);
+  EXPECT_EQ(code, kPrjErrNoProject);
+  EXPECT_EQ(env.Mgr().ExportProjectFile(u"", W(env.Root() / "x.qjm").GetText()), kPrjErrNoProject);
+  EXPECT_FALSE(fs::exists(env.Root() / "x.qjm"));
+  EXPECT_FALSE(fs::exists(env.Saved("Copy")));
+  EXPECT_EQ(env.Mgr().CloseActiveProject(), 0);
+  EXPECT_EQ(env.Mgr().GetPrjFile(), nullptr);
+}
+
+TEST(PrjMgr, DefaultTypesReachTheSavedFolderOnlyWithASave)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_TRUE(TopTypeNames(env.Mgr().GetPrjDB()).empty());
+
+  env.Create("Trip");
+  doc.m_modified = true;
+  EXPECT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_FALSE(doc.m_modified);
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(TopTypeNames(env.Mgr().GetPrjDB()), (std::vector<std::string>{"Place Mark:9", "Route:11"}));
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+TEST(PrjMgr, SaveWritesNothingWhileTheDocumentIsUnmodified)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  const std::string before = zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi");
+  EXPECT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), before);
+
+  doc.m_modified = true;
+  zvtest::WriteFileBytes(env.WorkCopy() / "log1.bin", "raw dump");
+  EXPECT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"),
+            zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"));
+  EXPECT_NE(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), before);
+  EXPECT_EQ(Tree(env.Saved("Trip")), kSavedLayout) << "raw dumps stay in the working copy";
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+TEST(PrjMgr, SaveAsCopiesTheWorkingStateAndOpensTheNewProject)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  const std::string savedTrip = zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi");
+  zvtest::WriteFileBytes(env.Saved("Trip") / "attachfile/notes.txt", "notes");
+  env.Mgr().SaveAttachments();
+  const zqStrW_C grid = ImageGridList_Add(env.Mgr().GetImageGridList(), u"/maps/Coast.jpg");
+  zvtest::WriteFileBytes(env.WorkCopy() / "imagegrid/Coast/0_0.jpg", "tile");
+
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().SaveProjectAs(u"Copy", code), nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(U8(env.Mgr().GetActiveProjectName()), "Copy");
+  EXPECT_EQ(env.WorkCopy(), env.ActiveRoot() / "Copy");
+  std::set<std::string> layout = kSavedLayout;
+  layout.insert({"attachfile/notes.txt", "imagegrid/Coast/", "imagegrid/Coast/0_0.jpg"});
+  EXPECT_EQ(Tree(env.Saved("Copy")), layout);
+  EXPECT_EQ(TopTypeNames(env.Mgr().GetPrjDB()), (std::vector<std::string>{"Place Mark:9", "Route:11"}));
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), savedTrip) << "the old name keeps its last save";
+  EXPECT_FALSE(fs::exists(env.ActiveRoot() / "Trip"));
+  EXPECT_EQ(U8(env.Mgr().GetAttachmentPath(u"NOTES.TXT")), (env.Saved("Copy") / "attachfile/notes.txt").string());
+}
+
+TEST(PrjMgr, SaveAsToAnExistingNameChangesNothing)
+{
+  ProjectEnv env;
+  env.Create("Other");
+  env.Create("Trip");
+  const fs::path copy = env.WorkCopy();
+  int32_t code = -1;
+  EXPECT_EQ(env.Mgr().SaveProjectAs(u"Other", code), nullptr);
+  EXPECT_EQ(code, kPrjErrProjectExists);
+  EXPECT_EQ(U8(env.Mgr().GetActiveProjectName()), "Trip");
+  EXPECT_TRUE(fs::exists(copy / "qjuser.lock"));
+  env.Mgr().CloseActiveProject();
+  EXPECT_EQ(env.Mgr().SaveProjectAs(u"New", code), nullptr);
+  EXPECT_EQ(code, kPrjErrNoProject);
+}
+
+TEST(PrjMgr, NamesThatCouldLeaveTheWorkspaceAreRefusedWithCode9)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  const std::set<std::string> rootBefore = Tree(env.Root());
+  const char16_t* names[] = {u"../x", u"..", u".", u"", u"a/b", u"a\\b", u"ctl\x01", u"/abs"};
+  for (const char16_t* name : names) {
+    const std::string label = U8(zqStrW_C(name));
+    int32_t code = -1;
+    EXPECT_EQ(env.Mgr().SaveProjectAs(name, code), nullptr) << label;
+    EXPECT_EQ(code, kPrjErrBadName) << label;
+    zqStrW_C created(name);
+    EXPECT_EQ(env.Mgr().CreateProject(created, code), nullptr) << label;
+    EXPECT_EQ(code, kPrjErrBadName) << label;
+    EXPECT_EQ(env.Mgr().OpenProject(name, code), nullptr) << label;
+    EXPECT_EQ(code, kPrjErrBadName) << label;
+    EXPECT_EQ(env.Mgr().DeleteProject(name), kPrjErrBadName) << label;
+    EXPECT_FALSE(env.Mgr().IsProjectExist(name)) << label;
+    EXPECT_EQ(U8(env.Mgr().GetActiveProjectName()), "Trip") << "a refused name leaves the project open";
+  }
+  EXPECT_EQ(Tree(env.Root()), rootBefore);
+  EXPECT_FALSE(fs::exists(env.Root() / "x"));
+}
+
+TEST(PrjMgr, DeletingTheOpenProjectClosesItFirst)
+{
+  ProjectEnv env;
+  env.Create("Other");
+  env.Create("Trip");
+  EXPECT_EQ(env.Mgr().DeleteProject(u"Trip"), 0);
+  EXPECT_FALSE(fs::exists(env.Saved("Trip")));
+  EXPECT_EQ(env.Mgr().GetPrjDB(), nullptr);
+  EXPECT_TRUE(env.Mgr().GetActiveProjectName().IsEmpty());
+  EXPECT_TRUE(Tree(env.ActiveRoot()).empty());
+  EXPECT_TRUE(fs::exists(env.Saved("Other")));
+  EXPECT_EQ(env.Mgr().DeleteProject(u"Trip"), kPrjErrNoSuchProject);
+  zvtest::WriteFileBytes(env.Workspace() / "File", "a file is no project");
+  EXPECT_EQ(env.Mgr().DeleteProject(u"File"), kPrjErrNoSuchProject);
+  EXPECT_TRUE(fs::exists(env.Workspace() / "File"));
+}
+
+TEST(PrjMgr, CreatingAnExistingProjectReplacesIt)
+{
+  ProjectEnv env;
+  env.Create("New Project");
+  zvtest::WriteFileBytes(env.Saved("New Project") / "attachfile/old.txt", "old");
+  zqStrW_C name(u"New Project");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().CreateProject(name, code), nullptr);
+  EXPECT_EQ(U8(name), "New Project");
+  EXPECT_EQ(Tree(env.Saved("New Project")), kSavedLayout);
+}
+
+TEST(PrjMgr, ProjectsAreSubfoldersNamedExactly)
+{
+  ProjectEnv env;
+  fs::create_directories(env.Workspace() / "Trip");
+  zvtest::WriteFileBytes(env.Workspace() / "Notes", "file");
+  EXPECT_TRUE(env.Mgr().IsProjectExist(u"Trip"));
+  EXPECT_FALSE(env.Mgr().IsProjectExist(u"trip"));
+  EXPECT_FALSE(env.Mgr().IsProjectExist(u"Notes"));
+}
+
+TEST(PrjMgr, WorkspaceMustBeAFolderOneLevelAwayAtMost)
+{
+  ProjectEnv env;
+  const std::string before = U8(env.Mgr().GetWorkspaceFolder());
+  EXPECT_EQ(before, env.Workspace().string() + "/");
+  zvtest::WriteFileBytes(env.Root() / "afile", "x");
+  EXPECT_EQ(env.Mgr().SetWorkspaceFolder(W(env.Root() / "afile").GetText()), kPrjErrNotFolder);
+  EXPECT_EQ(env.Mgr().SetWorkspaceFolder(W(env.Root() / "a/b/c").GetText()), kPrjErrCreateFolder);
+  EXPECT_EQ(U8(env.Mgr().GetWorkspaceFolder()), before);
+  EXPECT_EQ(env.Mgr().SetWorkspaceFolder(W(env.Root().string() + "/new/").GetText()), 0);
+  EXPECT_TRUE(fs::is_directory(env.Root() / "new"));
+  EXPECT_EQ(U8(env.Mgr().GetWorkspaceFolder()), (env.Root() / "new").string() + "/");
+}
+
+TEST(PrjMgr, DefaultWorkspaceComesFromTheOptionElseTheDocumentsFolder)
+{
+  // ZELVORAN_HOME is this test process's own fresh folder.
+  const fs::path home = std::getenv("ZELVORAN_HOME");
+  EXPECT_EQ(U8(PrjMgr_C::GetDefaultWorkspaceFolder()), (home / "ZelvoranV4_Workspace").string());
+  fs::create_directories(home / "Documents");
+  EXPECT_EQ(U8(PrjMgr_C::GetDefaultWorkspaceFolder()), (home / "Documents/ZelvoranV4_Workspace").string());
+  CRegistry reg(kRegFlagCreate);
+  ASSERT_TRUE(reg.Open(u"Software\\Vornix Applications\\Zelvoran\\OptionsSetting", RegRoot::kCurrentUser,
+                       kRegKeyQueryValue | kRegKeySetValue));
+  reg.GetEntry(u"Workspace_Location")->SetText(u"/srv/projects");
+  EXPECT_EQ(U8(PrjMgr_C::GetDefaultWorkspaceFolder()), "/srv/projects");
+  reg.GetEntry(u"Workspace_Location")->DeleteValue();
+  fs::remove(home / "Documents");
+}
+
+TEST(PrjMgr, RawLogFileIsTheLastBinFileOfTheWorkingCopy)
+{
+  ProjectEnv env;
+  EXPECT_TRUE(env.Mgr().GetRawLogFile().IsEmpty());
+  env.Create("Trip");
+  EXPECT_TRUE(env.Mgr().GetRawLogFile().IsEmpty());
+  zvtest::WriteFileBytes(env.WorkCopy() / "a.bin", "1");
+  zvtest::WriteFileBytes(env.WorkCopy() / "b.bin", "2");
+  fs::create_directories(env.WorkCopy() / "c.bin");
+  EXPECT_EQ(U8(env.Mgr().GetRawLogFile()), (env.WorkCopy() / "b.bin").string());
+}
+
+TEST(PrjMgr, TypesAndAttributeDefinitionsAreFoundBeforeTheyAreMade)
+{
+  ProjectEnv env;
+  EXPECT_EQ(env.Mgr().GetOrCreateType(9, u"Photos"), nullptr) << "no project open";
+  env.Create("Trip");
+  qorvType_C* photos = env.Mgr().GetOrCreateType(9, u"Photos");
+  ASSERT_NE(photos, nullptr);
+  EXPECT_EQ(env.Mgr().GetOrCreateType(9, u"Photos"), photos);
+  EXPECT_NE(env.Mgr().GetOrCreateType(11, u"Photos"), photos);
+  EXPECT_EQ(U8(zqStrW_C(photos->GetIcon())), "Photos");
+  qorvValDef_C* def = env.Mgr().GetOrCreateValDef(photos, u"autobind", 1, true);
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(env.Mgr().GetOrCreateValDef(photos, u"autobind", 1, true), def);
+  EXPECT_NE(env.Mgr().GetOrCreateValDef(photos, u"autobind", 2, true), def);
+  qorvType_C* route = GetRouteType(env.Mgr().GetPrjDB());
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(U8(zqStrW_C(route->GetName())), "Route");
+}
+
+TEST(PrjMgr, TheProgramsManagerFindsOrMakesThePlaceMarkType)
+{
+  zvtest::TempDir tmp;
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  EXPECT_EQ(mgr, PrjMgr_C::GetInstance());
+  mgr->InitFolders(W(tmp / "data").GetText());
+  ASSERT_EQ(mgr->SetWorkspaceFolder(W(tmp / "ws").GetText()), 0);
+  zqStrW_C name(u"Trip");
+  int32_t code = -1;
+  ASSERT_NE(mgr->CreateProject(name, code), nullptr);
+  qorvType_C* place = GetPlaceMarkType();
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(U8(zqStrW_C(place->GetName())), "Place Mark");
+  EXPECT_EQ(GetPlaceMarkType(), place);
+  EXPECT_EQ(mgr->CloseActiveProject(), 0);
+}

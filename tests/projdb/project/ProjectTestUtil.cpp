@@ -1,0 +1,109 @@
+// ProjectTestUtil.cpp: helpers of the project manager tests.
+#include "tests/projdb/project/ProjectTestUtil.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "projdb/project/PrjFile_C.h"
+
+extern char** environ;
+
+namespace prjtest {
+
+zqStrW_C W(const fs::path& p) { return zqStrW_C::FromUtf8(p.string()); }
+zqStrW_C W(const std::string& utf8) { return zqStrW_C::FromUtf8(utf8); }
+std::string U8(const zqStrW_C& s) { return s.ToUtf8(); }
+
+std::set<std::string> Tree(const fs::path& root)
+{
+  std::set<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_directory() && !it->is_symlink())
+      rel += "/";
+    out.insert(rel);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> TreeBytes(const fs::path& root)
+{
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& rel : Tree(root)) {
+    if (rel.back() != '/')
+      out.emplace_back(rel, zvtest::ReadFileBytes(root / rel));
+  }
+  return out;
+}
+
+int RunTool(const std::vector<std::string>& argv, std::string* outText)
+{
+  const fs::path outFile = fs::temp_directory_path() / ("zvrun-" + std::to_string(::getpid()) + ".txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (rc == 0 && ::waitpid(pid, &status, 0) == pid)
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  else
+    status = -1;
+  if (outText)
+    *outText = zvtest::ReadFileBytes(outFile);
+  std::error_code ec;
+  fs::remove(outFile, ec);
+  return status;
+}
+
+ProjectEnv::ProjectEnv() : m_mgr(std::make_unique<PrjMgr_C>())
+{
+  m_mgr->InitFolders(W(Data()).GetText());
+  EXPECT_EQ(m_mgr->SetWorkspaceFolder(W(Workspace()).GetText()), 0);
+}
+
+ProjectEnv::~ProjectEnv()
+{
+  m_mgr.reset();
+}
+
+fs::path ProjectEnv::WorkCopy() const
+{
+  std::string folder = U8(m_mgr->GetActiveProjectFolder());
+  if (!folder.empty() && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+void ProjectEnv::Create(const std::string& name)
+{
+  zqStrW_C n = W(name);
+  int32_t code = -1;
+  ASSERT_NE(m_mgr->CreateProject(n, code), nullptr) << name;
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(m_mgr->GetPrjDB(), nullptr);
+}
+
+void ProjectEnv::Restart()
+{
+  m_mgr.reset();
+  m_mgr = std::make_unique<PrjMgr_C>();
+  m_mgr->InitFolders(W(Data()).GetText());
+  m_mgr->SetWorkspaceFolder(W(Workspace()).GetText());
+}
+
+} // namespace prjtest
