@@ -5,6 +5,8 @@
 // qorvLineLevels.cpp, deletion and time order in qorvLineDelete.cpp.
 #include "projdb/track/qorvLine_C.h"
 
+#include <unordered_map>
+
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvDB_C.h"
@@ -64,13 +66,74 @@ int32_t qorvLine_C::ListAttrValues(zqPtrList_C& list, const qorvType_C* type) co
   return ListOwnedValues(list, this, type);
 }
 
+namespace
+{
+
+// Positions of points along a track from the segment list: a segment's first index plus
+// the steps from its first point. Unknown (a point outside the segments): -1.
+class i_TrackPositions {
+public:
+  i_TrackPositions(const qorvDB_C* db, const LineSegment_S* list) : m_db(db), m_list(list)
+  {
+    int64_t start = 0;
+    for (const LineSegment_S* s = list ? list->m_firstChild : nullptr; s; s = s->m_next) {
+      m_starts.emplace(s, start);
+      start += s->m_pointCount - 1;
+    }
+  }
+  int64_t Of(const qorvWayPoint_C* p) const
+  {
+    const LineSegment_S* seg = p ? p->GetSegment() : nullptr;
+    if (!seg || seg->m_parent != m_list)
+      return -1;
+    const auto it = m_starts.find(seg);
+    if (it == m_starts.end())
+      return -1;
+    const qorvWayPoint_C* q = seg->m_first;
+    for (int64_t i = 0; q && i < seg->m_pointCount; ++i) {
+      if (q == p)
+        return it->second + i;
+      q = trackwalk::Next(m_db, q);
+    }
+    return -1;
+  }
+
+private:
+  const qorvDB_C* m_db;
+  const LineSegment_S* m_list;
+  std::unordered_map<const LineSegment_S*, int64_t> m_starts;
+};
+
+} // namespace
+
 qorvVP_C* qorvLine_C::FindVPBefore(const qorvWayPoint_C* wayPoint) const
 {
-  // The chain follows the order of the points: walk the points and the chain together.
   const qorvDB_C* db = ObjGetOwnerDb(this);
   qorvVP_C* vp = GetFirstVP();
   if (!db || !wayPoint || !vp || wayPoint->GetLineId() != GetId())
     return nullptr;
+  // The chain follows the order of the points: the answer is the last link on a point
+  // placed before the given one. Positions come from the segments when they know them.
+  const i_TrackPositions positions(db, GetSegList());
+  if (const int64_t target = positions.Of(wayPoint); target >= 0) {
+    const uint32_t vpLimit = db->CountObjects(kTypeVP, true);
+    qorvVP_C* found = nullptr;
+    bool known = true;
+    for (uint32_t i = 0; vp && i <= vpLimit; ++i, vp = vp->GetNextVP()) {
+      const int64_t at = positions.Of(vp->GetWayPoint());
+      if (at < 0) {
+        known = false;
+        break;
+      }
+      if (at >= target)
+        break;
+      found = vp;
+    }
+    if (known)
+      return found;
+    vp = GetFirstVP();
+  }
+  // Otherwise walk the points and the chain together.
   const uint32_t limit = db->CountObjects(kTypeWayPoint, true);
   qorvVP_C* found = nullptr;
   const qorvWayPoint_C* p = GetFirstWayPoint();
