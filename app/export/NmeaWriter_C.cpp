@@ -1,6 +1,8 @@
 // NmeaWriter_C.cpp: the NMEA 0183 writer. Headless export layer.
 // Coordinates are rounded once, to whole ten-thousandths of a minute, so the degree and
 // minute fields always agree (47.9999999 degrees is "4800.0000", not "4760.0000").
+// GGA goes before RMC, as receivers send them: readers take an RMC as the rest of the fix
+// whose GGA came just before it (gpsbabel otherwise gives each point its neighbour's time).
 #include "app/export/NmeaWriter_C.h"
 
 #include <cmath>
@@ -59,6 +61,14 @@ void NmeaWriter_C::AddFix(double lat, double lon, double alt, double speedKmh, d
     const double knots = speedKmh == 0.0 ? 0.0 : speedKmh / 1.852;
 
     m_body.Clear();
+    m_body.Lit(u"GPGGA,");
+    if (timed)
+        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
+    m_body.Ch(u',').Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Lit(u",1,00,0.0,");
+    m_body.Fixed6(alt).Lit(u",M,0.0,M,,");
+    i_Sentence();
+
+    m_body.Clear();
     m_body.Lit(u"GPRMC,");
     if (timed)
         m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
@@ -67,14 +77,6 @@ void NmeaWriter_C::AddFix(double lat, double lon, double alt, double speedKmh, d
     if (timed)
         m_body.Int(d, 2).Int(mo, 2).Int(y % 100, 2);
     m_body.Lit(u",,");
-    i_Sentence();
-
-    m_body.Clear();
-    m_body.Lit(u"GPGGA,");
-    if (timed)
-        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
-    m_body.Ch(u',').Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Lit(u",1,00,0.0,");
-    m_body.Fixed6(alt).Lit(u",M,0.0,M,,");
     i_Sentence();
 
     if (!m_buf.Append(kGsaLine))

@@ -1,5 +1,5 @@
-// NmeaWriter_C.h: writes track points as NMEA 0183 sentences, one $GPRMC, $GPGGA and
-// $GPGSA line per fix as a logger would send them, saved as UTF-8 without a mark.
+// NmeaWriter_C.h: writes track points as NMEA 0183 sentences, one $GPGGA, $GPRMC and
+// $GPGSA line per fix in the order a logger sends them, saved as UTF-8 without a mark.
 // Headless export layer; filled by the NMEA track export (TrackExport.h).
 // Positions are "ddmm.mmmm" / "dddmm.mmmm" with zero-padded degrees and the minutes
 // rounded to four decimals and carried into the degrees (never "60.0000"); a fix whose
@@ -22,7 +22,8 @@ public:
     NmeaWriter_C(const NmeaWriter_C&) = delete;
     NmeaWriter_C& operator=(const NmeaWriter_C&) = delete;
 
-    // Speed in km/h, course in degrees, altitude in metres.
+    // Appends $GPGGA, $GPRMC and $GPGSA for one fix. Speed in km/h (written in knots),
+    // course in degrees, altitude in metres.
     void AddFix(double lat, double lon, double alt, double speedKmh, double course, zqTime_S time);
     // False when nothing was written, the text could not grow or the file cannot be
     // written; an existing file is then left as it was.

@@ -75,21 +75,21 @@ TEST(NmeaWriter, CoordinatesArePaddedRoundedAndCarriedIntoTheDegrees)
         << c.value;
 }
 
-TEST(NmeaWriter, FixWritesRmcGgaAndGsaWithTimeDateSpeedAndVerifiedChecksums)
+TEST(NmeaWriter, FixWritesGgaRmcAndGsaWithTimeDateSpeedAndVerifiedChecksums)
 {
   NmeaWriter_C nmea;
   nmea.AddFix(47.1, 8.0, 410.5, 18.52, 275.25, Utc(2008, 3, 7, 14, 5, 9));
   nmea.AddFix(-33.5, -121.0, -5000, 0, 0, Utc(1999, 12, 31, 23, 59, 59));
   const std::vector<std::string> lines = Lines(U8(nmea.GetBuffer().View()));
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0].substr(0, lines[0].size() - 3),
+  EXPECT_EQ(lines[0].substr(0, lines[0].size() - 3), "$GPGGA,140509,4706.0000,N,00800.0000,E,1,00,0.0,410.500000,M,0.0,M,,");
+  EXPECT_EQ(lines[1].substr(0, lines[1].size() - 3),
             "$GPRMC,140509,A,4706.0000,N,00800.0000,E,10.000000,275.250000,070308,,");
-  EXPECT_EQ(lines[1].substr(0, lines[1].size() - 3), "$GPGGA,140509,4706.0000,N,00800.0000,E,1,00,0.0,410.500000,M,0.0,M,,");
   EXPECT_EQ(lines[2], "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32");
   EXPECT_EQ(lines[3].substr(0, lines[3].size() - 3),
-            "$GPRMC,235959,A,3330.0000,S,12100.0000,W,0.000000,0.000000,311299,,");
-  EXPECT_EQ(lines[4].substr(0, lines[4].size() - 3),
             "$GPGGA,235959,3330.0000,S,12100.0000,W,1,00,0.0,-5000.000000,M,0.0,M,,");
+  EXPECT_EQ(lines[4].substr(0, lines[4].size() - 3),
+            "$GPRMC,235959,A,3330.0000,S,12100.0000,W,0.000000,0.000000,311299,,");
   for (const std::string& l : lines)
     EXPECT_TRUE(ChecksumVerifies(l)) << l;
 }
@@ -101,10 +101,10 @@ TEST(NmeaWriter, YearIsTakenModuloHundredAndAMissingTimeLeavesItsFieldsEmpty)
   nmea.AddFix(1, 2, 3, 4, 5, zqTime_S());  // 1601: no calendar date
   const std::vector<std::string> lines = Lines(U8(nmea.GetBuffer().View()));
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_NE(lines[0].find(",070605,,*"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[3].substr(0, 11), "$GPRMC,,A,0");
-  EXPECT_NE(lines[3].find(",5.000000,,,*"), std::string::npos) << lines[3];
-  EXPECT_EQ(lines[4].substr(0, 9), "$GPGGA,,0");
+  EXPECT_NE(lines[1].find(",070605,,*"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[3].substr(0, 9), "$GPGGA,,0");
+  EXPECT_EQ(lines[4].substr(0, 11), "$GPRMC,,A,0");
+  EXPECT_NE(lines[4].find(",5.000000,,,*"), std::string::npos) << lines[4];
   for (const std::string& l : lines)
     EXPECT_TRUE(ChecksumVerifies(l)) << l;
 }
@@ -118,5 +118,5 @@ TEST(NmeaWriter, SavesWithoutBomAndRefusesAnEmptyExport)
   NmeaWriter_C nmea;
   nmea.AddFix(1, 2, 3, 0, 0, Utc(2010, 1, 1, 0, 0, 0));
   ASSERT_TRUE(nmea.SaveToFile(U16((dir / "a.nmea").string()).c_str()));
-  EXPECT_EQ(zvtest::ReadFileBytes(dir / "a.nmea").substr(0, 7), "$GPRMC,");
+  EXPECT_EQ(zvtest::ReadFileBytes(dir / "a.nmea").substr(0, 7), "$GPGGA,");
 }
