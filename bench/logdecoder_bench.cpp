@@ -3,6 +3,9 @@
 // and from a file, both walks, and the raw CSV; beside it the peer converter gpsbabel
 // reading the same standard dump (`-i mtk-bin ... -o unicsv -F /dev/null`), timed in
 // the same run. Goal: our decoder at least 10 times faster than the peer.
+// The point lists of a 16 MiB dump take about 13 MB of fresh memory per decode; where
+// page faults are dear (virtual machines) they dominate the first figure, so the walk
+// is also timed without keeping points (BM_DecodeStandardNoStore).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,6 +97,23 @@ void BM_DecodeStandardFromMemory(benchmark::State& state)
     i_Counters(state, points, dump.size());
 }
 BENCHMARK(BM_DecodeStandardFromMemory)->Unit(benchmark::kMillisecond);
+
+// The same walk (checksums, fields, acceptance test) into a list whose time window
+// takes no point: the decoding cost without the memory for the points.
+void BM_DecodeStandardNoStore(benchmark::State& state)
+{
+    const std::vector<uint8_t>& dump = i_Dumps().m_standard;
+    LogDumpMemory_C counted(dump);
+    LogPointList_C all;
+    const int64_t points = BinLogParser_C(counted, BinLogParser_C::kFamilyStandard).Decode(all);
+    for (auto _ : state) {
+        LogDumpMemory_C source(dump);
+        LogPointList_C none(0, 1);
+        benchmark::DoNotOptimize(BinLogParser_C(source, BinLogParser_C::kFamilyStandard).Decode(none));
+    }
+    i_Counters(state, points, dump.size());
+}
+BENCHMARK(BM_DecodeStandardNoStore)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeStandardFromFile(benchmark::State& state)
 {

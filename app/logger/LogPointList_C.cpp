@@ -58,9 +58,11 @@ bool LogPointList_C::Add(const LogPoint_S& point, bool waypointMark, bool logMar
         return false;
     try {
         if (m_count % kBlock == 0) {
-            std::vector<LogPoint_S> block;
-            block.reserve(kBlock);
-            m_blocks.push_back(std::move(block));
+            // The first block grows as needed (short logs stay small); once a log has
+            // filled it, later blocks take their full size at once.
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1)
+                m_blocks.back().reserve(kBlock);
         }
         m_blocks.back().push_back(point);
     } catch (const std::bad_alloc&) {

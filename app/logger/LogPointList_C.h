@@ -29,8 +29,8 @@ struct LogPoint_S {
     bool GetFileTime(zqTime_S& out) const { return zqTime_S::FromUnixTime(m_time, out); }
 };
 
-// Points live in blocks of 8192 that are never moved, so a long log is never copied
-// while it grows.
+// Points live in blocks of 8192; a full block is never moved or copied again, so a
+// long log is not copied as it grows, and a short one takes little memory.
 class LogPointList_C {
 public:
     // Five 365-day years: how far past the present a log time may lie.
@@ -70,5 +70,5 @@ private:
     int64_t m_windowStart;
     int64_t m_windowEnd;
     int32_t m_count = 0;
-    std::vector<std::vector<LogPoint_S>> m_blocks;  // each reserved for kBlock points
+    std::vector<std::vector<LogPoint_S>> m_blocks;  // each of at most kBlock points
 };

@@ -30,9 +30,11 @@ bool RawLogStore_C::Add(RawLogRecord_S&& record)
         return false;
     try {
         if (m_count == GetCapacity()) {
-            std::vector<RawLogRecord_S> block;
-            block.reserve(kGrowStep);
-            m_blocks.push_back(std::move(block));
+            // The first block grows as needed (short logs stay small); once a log has
+            // filled it, later blocks take their full size at once.
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1)
+                m_blocks.back().reserve(kGrowStep);
         }
         m_blocks.back().push_back(std::move(record));
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,7 @@
 // RawLogStore_C.h: the raw records of one logger dump, in dump order, and their CSV
 // export. Headless logger layer; filled by BinLogParser_C::DecodeRaw, shown by the raw
 // data manager, written by its "Save..." and by zvtool.
-// Records live in blocks of 8192 that are never moved, so growing never copies them;
-// the first block is made by the first Add.
+// Records live in blocks of 8192; a full block is never moved or copied again.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +28,7 @@ public:
     // Record at index; record 0 (a zero record when empty) for an index out of range.
     const RawLogRecord_S& At(int32_t index) const;
     int32_t GetCount() const { return m_count; }
+    // Records the store takes before it starts a new block (a multiple of 8192).
     int32_t GetCapacity() const { return static_cast<int32_t>(m_blocks.size()) * kGrowStep; }
     void Clear();
 
@@ -52,8 +52,8 @@ public:
 private:
     const RawLogRecord_S& i_Slot(int32_t index) const;
 
-    // Each block is reserved for kGrowStep records up front and never grows past that,
-    // so its records stay where they are.
+    // Blocks of at most kGrowStep records: a full block is never touched again, so a
+    // long log is not copied as it grows, and a short one takes little memory.
     std::vector<std::vector<RawLogRecord_S>> m_blocks;
     int32_t m_count = 0;
 };

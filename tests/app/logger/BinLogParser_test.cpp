@@ -144,6 +144,30 @@ TEST(BinLogParser, SpecialRecordChangesFormatInMidSector)
     }
 }
 
+TEST(BinLogParser, SpecialRecordsAndMarkersAcrossReadBoundariesStillCount)
+{
+    // The dump is read 2048 bytes at a time from offset 0x200 of each sector; a special
+    // record or marker cut by such a boundary must still take effect.
+    for (const auto& [family, first, second] :
+         {std::tuple{0, kStdBasic, kStdSats}, std::tuple{1, kCompactBasic, kCompactM241}}) {
+        for (std::size_t at : {std::size_t{0xA00 - 8}, std::size_t{0xA00 - 1}, std::size_t{0x1200 - 15}}) {
+            LogDumpGen gen(family, first);
+            int i = 0;
+            while (LogDumpGen::kSector - gen.Room() + gen.RecordLength(MakeRecord(i)) <= at)
+                ASSERT_TRUE(gen.Record(MakeRecord(i++)));
+            const std::size_t pad = at - (LogDumpGen::kSector - gen.Room());
+            gen.Bytes(std::vector<uint8_t>(pad, 0x00));
+            if (family == 1)
+                gen.Marker('W');
+            gen.Special(2, second);
+            for (int k = 0; k < 40; ++k)
+                ASSERT_TRUE(gen.Record(MakeRecord(i++)));
+            ExpectSamePoints(DecodePoints(gen.Dump(), family), Fixes(gen.Points()),
+                             "boundary at " + std::to_string(at) + " family " + std::to_string(family));
+        }
+    }
+}
+
 TEST(BinLogParser, CompactKeepHeaderKeepsTheCurrentFormat)
 {
     // The first sector's "keep" means the default compact word (UTC, position,

@@ -64,6 +64,8 @@ void LogDumpGen::Bytes(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() > Room())
         throw std::runtime_error("LogDumpGen: bytes do not fit the sector");
+    if (bytes.empty())
+        return;
     std::memcpy(m_bytes.data() + m_pos, bytes.data(), bytes.size());
     m_pos += bytes.size();
 }
