@@ -193,7 +193,9 @@ void Runner_C::i_Pace(int64_t nowUs)
             if (m_pending.empty())
                 return;
         }
-        const int64_t start = std::max(m_lineFreeUs, nowUs - 2000);
+        // A late wake-up may catch up a little (as a UART's FIFO would), so that the
+        // average rate holds on a busy machine.
+        const int64_t start = std::max(m_lineFreeUs, nowUs - 20000);
         if (!i_RatesAgree(m_master, m_pendingBaud)) {
             // Sent at a rate the other side does not listen at: lost on the way.
             m_lineFreeUs = start + i_ByteTimeUs(static_cast<int64_t>(m_pending.size()), m_pendingBaud);

@@ -190,3 +190,21 @@ TEST(Download, CancelStopsTheTransferWithTwelve)
     EXPECT_EQ(progress.m_current, 90);
     std::fclose(f);
 }
+
+TEST(Download, UsedBytesJustPastASectorReadTwoWholeSectors)
+{
+    TempDir dir;
+    const std::string one = ReadFileBytes(Image());
+    WriteFileBytes(dir / "two.bin", one + one);
+    const DownloadRun run =
+        Download(SimArgs((dir / "two.bin").string(), {"--used", std::to_string(0x10200)}), 4);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(run.status.m_usedBytes, 0x10200);
+    ASSERT_EQ(run.dump.size(), 0x20000u);
+    EXPECT_TRUE(run.dump == one + one);
+    int requests = 0;
+    for (const std::string& s : run.sent)
+        requests += s.rfind("PMTK182,7,", 0) == 0;
+    EXPECT_EQ(requests, 2);
+    EXPECT_NE(std::find(run.sent.begin(), run.sent.end(), "PMTK182,7,10000,10000"), run.sent.end());
+}

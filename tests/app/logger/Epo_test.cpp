@@ -171,7 +171,7 @@ TEST(EpoUpload, UnacknowledgedPacketStopsWithTwoAndReturnsToSentences)
 {
     TempDir dir;
     LoggerSim sim(SimArgs(FixturePath("logger/mtk_logger.bin").string(), {"--fault", "no-ack"}));
-    ConnectedLink c(sim, 10);
+    ConnectedLink c(sim);
     ASSERT_EQ(c.connectResult, 0);
     std::FILE* f = OpenBytes(dir, EpoBytes(4));
     EpoValidity_S v;

@@ -195,6 +195,7 @@ TEST(LinkQueue, AcknowledgementsLetTheQueueMoveAndNothingOvertakes)
     }
     ASSERT_TRUE(WaitFor([&] { return l.link.QueuedCount() == 0 && l.link.AwaitingCount() == 0; },
                         5000));
+    ASSERT_TRUE(WaitFor([&] { return dev.Count("PJXV002,11") == 1; }, 2000));
     std::vector<std::string> got;
     for (const std::string& b : dev.Bodies())
         if (b.rfind("PMTK182,1,3,", 0) == 0 || b.rfind("PJXV002,", 0) == 0)

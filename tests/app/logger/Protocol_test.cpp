@@ -202,7 +202,7 @@ TEST_P(ProtocolTimeout, MissingReplyEndsAfterItsWait)
     }
     LoggerSim sim(SimArgs(Image(), extra));
     ASSERT_TRUE(sim.Started());
-    auto clock = std::make_shared<ScaledLinkClock_C>(50);
+    auto clock = std::make_shared<ScaledLinkClock_C>(20);
     sim.Bind(kSimPort);
     LoggerLink_C link;
     link.Init(5, kSimPort, 115200);
