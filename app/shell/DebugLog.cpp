@@ -15,6 +15,7 @@ namespace
 
 DebugLog_C* g_log = nullptr;
 bool g_exitHookSet = false;
+bool g_atExit = false; // the process is ending: a late trace call must not empty the log
 
 void i_WriteUnits(std::FILE* f, std::u16string_view text)
 {
@@ -30,6 +31,7 @@ void i_WriteUnits(std::FILE* f, std::u16string_view text)
 void i_CloseAtExit()
 {
   CloseDebugLog();
+  g_atExit = true;
 }
 
 } // namespace
@@ -92,13 +94,14 @@ DebugLog_C* GetDebugLog()
 
 void WriteDebugLog(const char16_t* text)
 {
-  GetDebugLog()->Write(text);
+  if (!g_atExit)
+    GetDebugLog()->Write(text);
 }
 
 void WriteDebugLog(const char* text)
 {
   const std::u16string wide = SysUtf8ToUtf16(text);
-  GetDebugLog()->Write(wide.c_str());
+  WriteDebugLog(wide.c_str());
 }
 
 void CloseDebugLog()

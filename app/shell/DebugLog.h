@@ -37,7 +37,9 @@ void OpenDebugLog();
 void WriteDebugLog(const char16_t* text);
 void WriteDebugLog(const char* text);
 // Writes ">> End of debug dumping\n" and closes the log; a later trace call opens a
-// new log (so a program that closes at its end and a test that starts again both work).
+// new log (so a program that closes at its end and a test that starts again both work),
+// except once the process's exit has closed it: trace calls from destructors at exit
+// are dropped rather than emptying the finished log.
 void CloseDebugLog();
 // The log's path: ZvPaths::StateDir()/debug.log.
 std::filesystem::path GetDebugLogPath();

@@ -17,11 +17,14 @@
 #include "app/shell/DebugLog.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjDoc_C.h"
 #include "app/shell/PrjErrors.h"
+#include "app/shell/ShellUi_V.h"
 #include "app/shell/TimeZoneList_C.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "base/util/Registry.h"
 #include "platform/ZvPaths.h"
+#include "projdb/project/PrjMgr_C.h"
 
 namespace fs = std::filesystem;
 
@@ -174,10 +177,34 @@ void ShellApp_C::CheckPreRunningFile()
   }
 }
 
+namespace
+{
+
+// One trace line per step of the project layer, like the program's own steps.
+void i_PrjMgrTrace(const char16_t* step)
+{
+  std::u16string line = u">>";
+  line += step ? step : u"";
+  line += u"\n";
+  WriteDebugLog(line.c_str());
+}
+
+void i_PrjMgrMessage(const char16_t* text)
+{
+  GetShellUi()->MessageBox(text, nullptr, kMbOk);
+}
+
+} // namespace
+
 void ShellApp_C::InitPrjMgr()
 {
-  std::error_code ec;
-  fs::create_directories(i_Path(GetWorkspaceFolder()), ec);
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  // The manager makes the workspace folder; its code is not looked at (a workspace
+  // that cannot be had shows up as the first project failing).
+  mgr->InitPrjMgr(GetWorkspaceFolder().GetText());
+  PrjMgrTraceHook = i_PrjMgrTrace;
+  PrjMgrMessageHook = i_PrjMgrMessage;
+  mgr->SetActiveDoc(PrjDoc_C::GetInstance());
 }
 
 void ShellApp_C::LoadViewOptionFromReg()
@@ -214,11 +241,14 @@ bool ShellApp_C::OpenStartProject()
 {
   if (!m_strProjectFile.IsEmpty()) {
     WriteDebugLog(u">>import qjm file\n");
-    // Projects are opened by the project commands once the project layer is linked in.
-    ReportPrjMgrError(m_strProjectFile.GetText(), 15);
-    return false;
+    if (prjCmdObj_C::GetInstance()->OpenProject(m_strProjectFile.GetText())->status != kCmdOk) {
+      ReportPrjMgrError(m_strProjectFile.GetText(), kPrjErrOpenProject);
+      return false;
+    }
+    return true;
   }
   WriteDebugLog(u">>create a new project\n");
+  prjCmdObj_C::GetInstance()->NewProject(u"New Project", false);
   return true;
 }
 

@@ -1,19 +1,29 @@
-// prjCmdObj_C.cpp: the project command object (prjCmdObj_C.h): its table and the
-// exitProg command.  Headless shell layer.
+// prjCmdObj_C.cpp: the project command object (prjCmdObj_C.h): its bodies, entries
+// and table.  Headless shell layer.
 #include "app/shell/prjCmdObj_C.h"
 
+#include <iterator>
 #include <memory>
 
+#include "app/export/KmlExport.h"
+#include "app/export/TrackExport.h"
+#include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellApp_C.h"
+#include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
+#include "base/zqSys/zqPtrList_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/track/qorvLine_C.h"
 
 namespace
 {
 
-CmdResult_S& i_ExitResult()
+constexpr uint8_t kTypeLine = 11;
+
+cmdMgr_C* i_Mgr()
 {
-  static CmdResult_S s_result;
-  return s_result;
+  return cmdMgr_C::GetInstance();
 }
 
 void i_SetExitResult(CmdResult_S& r, int32_t code)
@@ -24,14 +34,75 @@ void i_SetExitResult(CmdResult_S& r, int32_t code)
   r.values.AddMember(u"return", std::make_unique<JsonValue_C>(code));
 }
 
+void i_ReloadMapPage()
+{
+  if (PrjDocViews_V* views = PrjDoc_C::GetInstance()->GetViews())
+    views->ReloadMapPage(true);
+}
+
+// ---- Entries: read the named arguments, call the body -----------------------------------
+
+CmdResult_S* i_NewProjectEntry(JsonValue_C* args)
+{
+  CmdResult_S* r = prjCmdObj_C::GetInstance()->NewProject(CmdArgText(args, u"projectName").GetText());
+  i_ReloadMapPage();
+  return r;
+}
+
+CmdResult_S* i_OpenProjectEntry(JsonValue_C* args)
+{
+  CmdResult_S* r = prjCmdObj_C::GetInstance()->OpenProject(CmdArgText(args, u"projectFileName").GetText());
+  i_ReloadMapPage();
+  return r;
+}
+
+CmdResult_S* i_SaveProjectEntry(JsonValue_C*)
+{
+  return prjCmdObj_C::GetInstance()->SaveProject();
+}
+
+CmdResult_S* i_SaveProjectAsEntry(JsonValue_C* args)
+{
+  return prjCmdObj_C::GetInstance()->SaveProjectAs(CmdArgText(args, u"projectName").GetText());
+}
+
+CmdResult_S* i_ExportProjectEntry(JsonValue_C* args)
+{
+  return prjCmdObj_C::GetInstance()->ExportProject(CmdArgText(args, u"exportFileName").GetText(),
+                                                   CmdArgText(args, u"projectName").GetText());
+}
+
+// Line ids that are not (or no longer) lines of the open project are left out.
+std::vector<qorvLine_C*> i_Lines(JsonValue_C* args, const char16_t* name)
+{
+  std::vector<qorvLine_C*> lines;
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  if (!prj)
+    return lines;
+  for (int64_t id : CmdArgIntList(args, name)) {
+    if (id <= 0 || id > UINT32_MAX)
+      continue;
+    qorvObject_C* o = prj->FindObject(kTypeLine, static_cast<uint32_t>(id));
+    if (o && o->GetTypeId() == kTypeLine)
+      lines.push_back(static_cast<qorvLine_C*>(o));
+  }
+  return lines;
+}
+
+CmdResult_S* i_ExportTrackEntry(JsonValue_C* args)
+{
+  return prjCmdObj_C::GetInstance()->ExportTrack(CmdArgText(args, u"ext").GetText(),
+                                                 CmdArgText(args, u"exportFileName").GetText(),
+                                                 i_Lines(args, u"exportTrackIdList"), false);
+}
+
 // A replayed exitProg asks the program to end once the replay is over; the exit work
 // itself (and its journal line) runs then, once, as at every normal exit.
 CmdResult_S* i_ExitProgEntry(JsonValue_C*)
 {
   static CmdResult_S s_result;
-  cmdMgr_C* mgr = cmdMgr_C::GetInstance();
-  if (mgr->IsReplaying()) {
-    mgr->RequestExit();
+  if (i_Mgr()->IsReplaying()) {
+    i_Mgr()->RequestExit();
     i_SetExitResult(s_result, 0);
     return &s_result;
   }
@@ -40,8 +111,34 @@ CmdResult_S* i_ExitProgEntry(JsonValue_C*)
 }
 
 const CmdEntry_S kPrjCmdTable[] = {
+  {u"newProject", i_NewProjectEntry},
+  {u"openProject", i_OpenProjectEntry},
+  {u"saveProject", i_SaveProjectEntry},
+  {u"saveProjectAs", i_SaveProjectAsEntry},
+  {u"exportProject", i_ExportProjectEntry},
+  {u"exportTrack", i_ExportTrackEntry},
   {u"exitProg", i_ExitProgEntry},
 };
+
+bool i_WriteTracks(const zqStrW_C& ext, const char16_t* path, const std::vector<qorvLine_C*>& lines,
+                   bool kml)
+{
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  if (!prj || !path || !*path)
+    return false;
+  zqPtrList_C list;
+  for (qorvLine_C* l : lines)
+    list.AddTail(l);
+  if (ext == u"gpx")
+    return PrjExportGpx(prj, path, list);
+  if (ext == u"nmea")
+    return PrjExportNmea(prj, path, list);
+  if (ext == u"kml")
+    return PrjExportKml(prj, path, list, kml);
+  if (ext == u"csv")
+    return PrjExportCsv(prj, path, list, -ShellApp_C::Get().GetTimeOptions().dispBias);
+  return false;
+}
 
 } // namespace
 
@@ -56,21 +153,107 @@ void prjCmdObj_C::RegisterCmds()
   if (m_bRegistered)
     return;
   m_bRegistered = true;
-  cmdMgr_C::GetInstance()->AddCmdTable(static_cast<int32_t>(std::size(kPrjCmdTable)), kPrjCmdTable);
+  i_Mgr()->AddCmdTable(static_cast<int32_t>(std::size(kPrjCmdTable)), kPrjCmdTable);
+}
+
+// ---- Bodies --------------------------------------------------------------------------------
+
+CmdResult_S* prjCmdObj_C::NewProject(const char16_t* name, bool journal)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  if (journal) {
+    JsonValue_C args;
+    args.SetObject();
+    CmdArgAddText(args, u"projectName", name);
+    i_Mgr()->RecordCmd(u"newProject", args);
+  }
+  return CmdEnd(s_result, PrjDoc_C::GetInstance()->NewProject(name), journal);
+}
+
+CmdResult_S* prjCmdObj_C::OpenProject(const char16_t* projectFile)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  JsonValue_C args;
+  args.SetObject();
+  CmdArgAddText(args, u"projectFileName", projectFile);
+  i_Mgr()->RecordCmd(u"openProject", args);
+  const zqStrW_C name = ImportProjectFile(projectFile);
+  // A failed import was reported already; opening nothing would only add a second message.
+  const bool ok = !name.IsEmpty() && PrjDoc_C::GetInstance()->OpenProject(name.GetText());
+  return CmdEnd(s_result, ok);
+}
+
+CmdResult_S* prjCmdObj_C::SaveProject()
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  i_Mgr()->RecordCmd(u"saveProject", JsonValue_C());
+  return CmdEnd(s_result, PrjDoc_C::GetInstance()->SaveProject());
+}
+
+CmdResult_S* prjCmdObj_C::SaveProjectAs(const char16_t* name)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  JsonValue_C args;
+  args.SetObject();
+  CmdArgAddText(args, u"projectName", name);
+  i_Mgr()->RecordCmd(u"saveProjectAs", args);
+  return CmdEnd(s_result, PrjDoc_C::GetInstance()->SaveProjectAs(name));
+}
+
+CmdResult_S* prjCmdObj_C::ExportProject(const char16_t* exportFile, const char16_t* name)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  JsonValue_C args;
+  args.SetObject();
+  CmdArgAddText(args, u"projectName", name);
+  CmdArgAddText(args, u"exportFileName", exportFile);
+  i_Mgr()->RecordCmd(u"exportProject", args);
+  return CmdEnd(s_result, PrjDoc_C::GetInstance()->ExportProjectFile(exportFile, name));
+}
+
+CmdResult_S* prjCmdObj_C::ExportTrack(const char16_t* ext, const char16_t* exportFile,
+                                      const std::vector<qorvLine_C*>& lines, bool kml)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  std::vector<int32_t> ids;
+  for (qorvLine_C* l : lines)
+    ids.push_back(static_cast<int32_t>(l->GetId()));
+  JsonValue_C args;
+  args.SetObject();
+  CmdArgAddText(args, u"ext", ext);
+  CmdArgAddText(args, u"exportFileName", exportFile);
+  CmdArgAddIntArray(args, u"exportTrackIdList", ids);
+  i_Mgr()->RecordCmd(u"exportTrack", args);
+  const bool ok = i_WriteTracks(zqStrW_C(ext), exportFile, lines, kml);
+  if (!ok)
+    GetShellUi()->MessageBox(u"Failed to export track(s)!", nullptr, kMbOk | kMbIconError);
+  return CmdEnd(s_result, ok);
+}
+
+zqStrW_C prjCmdObj_C::ImportProjectFile(const char16_t* projectFile)
+{
+  return PrjDoc_C::GetInstance()->ImportProjectFile(projectFile);
 }
 
 int32_t prjCmdObj_C::ExitProg()
 {
-  CmdResult_S& r = i_ExitResult();
+  CmdResult_S& r = *GetExitResult();
   CmdBegin(r);
-  cmdMgr_C::GetInstance()->RecordCmd(u"exitProg", JsonValue_C());
+  i_Mgr()->RecordCmd(u"exitProg", JsonValue_C());
   const int32_t code = ShellApp_C::Get().DoExitInstance();
   i_SetExitResult(r, code);
-  cmdMgr_C::GetInstance()->SetLastResult(r.status, r.values);
+  i_Mgr()->SetLastResult(r.status, r.values);
   return code;
 }
 
 CmdResult_S* prjCmdObj_C::GetExitResult()
 {
-  return &i_ExitResult();
+  static CmdResult_S s_result;
+  return &s_result;
 }

@@ -13,6 +13,7 @@
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
+#include "projdb/project/PrjMgr_C.h"
 
 namespace
 {
@@ -70,6 +71,8 @@ int ZvToolPlay(const std::vector<std::string>& args)
     ZvToolError("start-up failed");
   // As in the program, the exit runs whether or not start-up succeeded.
   app.ExitInstance();
+  // The working copy goes now, while the trace is still open, not in a destructor at exit.
+  PrjMgr_C::GetInstance()->CloseActiveProject();
   cmdMgr_C::GetInstance()->CloseFiles();
   CloseDebugLog();
   return ok ? 0 : 1;

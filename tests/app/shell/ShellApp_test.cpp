@@ -217,6 +217,16 @@ TEST_F(ShellApp, StartUpAndExitWriteTheirStepsToTheTrace)
             u">>LoadTimeOptionFromReg\n"
             u">>RegisterCmdTable\n"
             u">>create a new project\n"
+            // The project layer's steps of creating a project.
+            u">>IsProjectExist\n"
+            u">>CloseActiveProject\n"
+            u">>NewProj\n"
+            u">>SaveProj\n"
+            u">>CloseProj\n"
+            u">>OpenProject\n"
+            u">>qorvType_C::Create POI Type\n"
+            u">>qorvType_C::Create Line Type\n"
+            u">>return\n"
             u">>return CRovinaApp::InitInstance\n"
             u">>SaveViewOptionToReg\n"
             u">>SaveUnitOptionToReg\n"
@@ -249,10 +259,13 @@ TEST_F(ShellApp, ProjectThatCannotBeOpenedEndsStartUpWithItsMessage)
 {
   ShellApp_C& app = ShellApp_C::Get();
   EXPECT_FALSE(app.RunHeadlessStartUp(Args({"/tmp/missing project.qjm"})));
+  // The import reports the file it cannot read, then start-up the project it cannot open.
   const auto& rec = GetHeadlessUi()->GetRecords();
-  ASSERT_EQ(rec.size(), 1u);
-  EXPECT_EQ(rec[0].kind, UiRecord_S::kMessage);
-  EXPECT_EQ(rec[0].text.ToUtf8(), "Failed to open project - /tmp/missing project.qjm.");
+  ASSERT_EQ(rec.size(), 2u);
+  for (const UiRecord_S& r : rec) {
+    EXPECT_EQ(r.kind, UiRecord_S::kMessage);
+    EXPECT_EQ(r.text.ToUtf8(), "Failed to open project - /tmp/missing project.qjm.");
+  }
   // Options were loaded, so the exit may save them; the marker goes.
   app.ExitInstance();
   EXPECT_FALSE(app.HoldsRunMarker());

@@ -3,6 +3,7 @@
 // line that is not a command stops the replay, long lines and every line end replay,
 // recorded messages reach standard error, options are read and set by name, and no
 // secret reaches the options file or debug.log.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -73,9 +74,11 @@ protected:
     ReloadOptions();
   }
 
-  // Runs zvtool with args; ZELVORAN_HOME is this test's home.
-  Run_S Tool(const std::vector<std::string>& args)
+  // Runs zvtool with args; ZELVORAN_HOME is this test's home unless home is given.
+  Run_S Tool(const std::vector<std::string>& args, const fs::path& home = {})
   {
+    if (!home.empty())
+      setenv("ZELVORAN_HOME", home.c_str(), 1);
     const std::string exe = zvtest::BuildPath("tools/zvtool").string();
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const std::string& a : args)
@@ -94,6 +97,7 @@ protected:
       r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&fa);
+    setenv("ZELVORAN_HOME", m_home.c_str(), 1);
     r.out = zvtest::ReadFileBytes(out);
     r.err = zvtest::ReadFileBytes(err);
     return r;
@@ -112,6 +116,29 @@ protected:
   fs::path m_home;
   std::string m_oldHome;
 };
+
+// The SQL text of a database as the sqlite3 shell dumps it.
+std::string SqlDump(const fs::path& db)
+{
+  std::string out;
+  const std::string cmd = "sqlite3 '" + db.string() + "' .dump";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::u16string Quoted(const fs::path& p)
+{
+  std::u16string out = u"\"";
+  for (char c : p.string()) // temp paths are ASCII
+    out += c == '\\' ? std::u16string(u"\\\\") : std::u16string(1, char16_t(c));
+  return out + u"\"";
+}
 
 } // namespace
 
@@ -263,4 +290,61 @@ TEST_F(ZvTool, NoSecretReachesTheOptionsFileOrTheTrace)
   zqStrW_C active;
   ASSERT_EQ(LoadLocrAccountsFromReg(active)->size(), 1u);
   EXPECT_EQ((*LoadLocrAccountsFromReg(active))[0].password.ToUtf8(), "LOCR-PASSWORD-secret");
+}
+
+TEST_F(ZvTool, ProjectCommandsReplayToTheSameProjectAndTheSameJournal)
+{
+  const fs::path trip = m_dir / "Trip.qjm", copy = m_dir / "Copy.qjm";
+  // As the program writes it: members in key order, CR CR LF.
+  const std::u16string lines =
+    u"newProject( { \"projectName\" : \"Trip\" } );\r\r\n"
+    u"saveProjectAs( { \"projectName\" : \"Trip B\" } );\r\r\n"
+    u"exportProject( { \"exportFileName\" : " + Quoted(trip) + u" , \"projectName\" : \"Trip B\" } );\r\r\n"
+    u"newProject( { \"projectName\" : \"Other\" } );\r\r\n"
+    u"openProject( { \"projectFileName\" : " + Quoted(trip) + u" } );\r\r\n"
+    u"saveProject();\r\r\n"
+    u"exportProject( { \"exportFileName\" : " + Quoted(copy) + u" , \"projectName\" : \"Trip\" } );\r\r\n"
+    u"exitProg();\r\r\n";
+  const fs::path j0 = Write("j0.cmd", Journal(lines));
+  const fs::path j1 = m_dir / "j1.cmd", j2 = m_dir / "j2.cmd";
+  Run_S r = Tool({"play", j0.string(), "-log:" + j1.string()});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zvtest::ReadFileBytes(j1), Journal(lines));
+  EXPECT_TRUE(fs::is_regular_file(trip));
+  EXPECT_TRUE(fs::is_regular_file(copy));
+  for (const char* name : {"Trip", "Trip B", "Other", "Copy"})
+    EXPECT_TRUE(fs::exists(Workspace() / name / "qjuser.poi")) << name;
+  const std::string dump1 = SqlDump(Workspace() / "Copy" / "qjuser.poi");
+  ASSERT_NE(dump1.find("CREATE TABLE"), std::string::npos) << dump1;
+
+  const fs::path home2 = m_dir / "home2";
+  fs::create_directories(home2);
+  fs::remove(trip);
+  fs::remove(copy);
+  r = Tool({"play", j1.string(), "-log:" + j2.string()}, home2);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(zvtest::ReadFileBytes(j2), zvtest::ReadFileBytes(j1));
+  const fs::path ws2 = home2 / "ZelvoranV4_Workspace";
+  EXPECT_EQ(SqlDump(ws2 / "Copy" / "qjuser.poi"), dump1);
+  EXPECT_EQ(SqlDump(ws2 / "Trip" / "qjuser.poi"), SqlDump(Workspace() / "Trip" / "qjuser.poi"));
+}
+
+TEST_F(ZvTool, ProjectFileOnTheCommandLineIsOpened)
+{
+  const fs::path j = Write("j.cmd", Journal(u""));
+  const fs::path qjm = m_dir / "Start.qjm";
+  ASSERT_EQ(Tool({"play", j.string(), "-log:" + (m_dir / "a.cmd").string()}).rc, 0);
+  const fs::path mk = Write("mk.cmd", Journal(u"exportProject( { \"exportFileName\" : " + Quoted(qjm) +
+                                               u" , \"projectName\" : \"New Project\" } );\r\r\n"));
+  ASSERT_EQ(Tool({"play", mk.string()}).rc, 0);
+  ASSERT_TRUE(fs::is_regular_file(qjm));
+  fs::remove_all(Workspace() / "Start");
+
+  const fs::path log = m_dir / "b.cmd";
+  const Run_S r = Tool({"play", j.string(), "-log:" + log.string(), qjm.string()});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Workspace() / "Start" / "qjuser.poi"));
+  EXPECT_EQ(zvtest::ReadFileBytes(log),
+            Journal(u"openProject( { \"projectFileName\" : " + Quoted(qjm) + u" } );\r\r\nexitProg();\r\r\n"));
 }

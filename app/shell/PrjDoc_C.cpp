@@ -1,0 +1,291 @@
+// PrjDoc_C.cpp: the project document's operations, modified flag and bus listener
+// (PrjDoc_C.h).  Headless shell layer.  Title, flag, views and the bus event change
+// only after the project manager reported success.
+#include "app/shell/PrjDoc_C.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/shell/NotifyHub_C.h"
+#include "app/shell/PrjErrors.h"
+#include "app/shell/ShellUi_V.h"
+#include "app/shell/prjCmdObj_C.h"
+#include "projdb/project/PrjMgr_C.h"
+
+namespace
+{
+
+PrjMgr_C* i_Mgr()
+{
+  return PrjMgr_C::GetInstance();
+}
+
+// The file's name without folder and extension.
+zqStrW_C i_FileTitle(const char16_t* path)
+{
+  return zqStrW_C::FromUtf8(std::filesystem::path(zqStrW_C(path).ToUtf8()).stem().string());
+}
+
+} // namespace
+
+const char16_t* UntitledText()
+{
+  return u"Untitled";
+}
+
+PrjDoc_C* PrjDoc_C::GetInstance()
+{
+  static PrjDoc_C s_doc;
+  return &s_doc;
+}
+
+PrjDoc_C::PrjDoc_C() : m_title(UntitledText())
+{
+  m_nNotifyId = NotifyHub_C::GetInstance()->AddListener(i_OnNotify, this);
+}
+
+PrjDoc_C::~PrjDoc_C()
+{
+  NotifyHub_C::GetInstance()->RemoveListener(m_nNotifyId);
+  if (i_Mgr()->GetActiveDoc() == this)
+    i_Mgr()->SetActiveDoc(nullptr);
+}
+
+// ---- Operations --------------------------------------------------------------------------
+
+bool PrjDoc_C::NewProject(const char16_t* name)
+{
+  UiWaitCursor_C wait;
+  zqStrW_C finalName(name);
+  int32_t err = 0;
+  if (!i_Mgr()->CreateProject(finalName, err) || !i_Mgr()->GetPrjDB()) {
+    ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
+    return false;
+  }
+  // The caller asked about unsaved changes before the project was replaced.
+  DeleteContents(false);
+  m_projectFile.Empty(); // a new project has no file yet
+  i_RefreshViews(true);
+  SetModifiedFlag(false);
+  NotifyHub_C::GetInstance()->Broadcast(m_nNotifyId, kNotifyProjectChanged, nullptr);
+  return true;
+}
+
+bool PrjDoc_C::OpenProject(const char16_t* name)
+{
+  UiWaitCursor_C wait;
+  DeleteContents(true);
+  int32_t err = 0;
+  if (!i_Mgr()->OpenProject(name, err) || !i_Mgr()->GetPrjDB()) {
+    ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
+    return false;
+  }
+  i_MigrateDescriptions();
+  if (m_pViews)
+    m_pViews->ShowFirstRightPage();
+  i_RefreshViews(false);
+  SetModifiedFlag(false);
+  NotifyHub_C::GetInstance()->Broadcast(m_nNotifyId, kNotifyProjectChanged, nullptr);
+  return true;
+}
+
+bool PrjDoc_C::SaveProject()
+{
+  if (i_Mgr()->SaveProject() != kPrjOk)
+    return false;
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool PrjDoc_C::SaveProjectAs(const char16_t* newName)
+{
+  int32_t err = 0;
+  if (!i_Mgr()->SaveProjectAs(newName, err) || !i_Mgr()->GetPrjDB()) {
+    ReportPrjMgrError(newName, err ? err : kPrjErrOpenProject);
+    return false;
+  }
+  UiWaitCursor_C wait;
+  i_RefreshViews(false);
+  SetModifiedFlag(false);
+  NotifyHub_C::GetInstance()->Broadcast(m_nNotifyId, kNotifyProjectChanged, nullptr);
+  return true;
+}
+
+zqStrW_C PrjDoc_C::ImportProjectFile(const char16_t* path)
+{
+  m_projectFile = path;
+  int32_t err = 0;
+  zqStrW_C name = i_Mgr()->ImportProjectFile(path, nullptr, err);
+  if (err != kPrjOk) {
+    ReportPrjMgrError(path, err);
+    name.Empty();
+  }
+  return name;
+}
+
+bool PrjDoc_C::ExportProjectFile(const char16_t* path, const char16_t* name)
+{
+  UiWaitCursor_C wait;
+  m_projectFile = path;
+  const int32_t err = i_Mgr()->ExportProjectFile(name, path);
+  if (err != kPrjOk) {
+    ReportPrjMgrError(path, err);
+    return false;
+  }
+  // The project's name follows the file it was last saved to.
+  const zqStrW_C title = i_FileTitle(path);
+  const int32_t code = i_FinishExport(title);
+  if (code != kPrjOk) {
+    ReportPrjMgrError(title.GetText(), code);
+    return false;
+  }
+  i_RefreshViews(false);
+  SetModifiedFlag(false);
+  return true;
+}
+
+int32_t PrjDoc_C::i_FinishExport(const zqStrW_C& title)
+{
+  if (title == i_Mgr()->GetActiveProjectName())
+    return i_Mgr()->SaveProject();
+  if (i_Mgr()->IsProjectExist(title.GetText())) {
+    const int32_t err = i_Mgr()->DeleteProject(title.GetText());
+    if (err != kPrjOk)
+      return err;
+  }
+  int32_t err = 0;
+  if (!i_Mgr()->SaveProjectAs(title.GetText(), err))
+    return err ? err : kPrjErrOpenProject;
+  NotifyHub_C::GetInstance()->Broadcast(m_nNotifyId, kNotifyProjectChanged, nullptr);
+  return kPrjOk;
+}
+
+void PrjDoc_C::SaveToProjectFile(const char16_t* name, bool useCurrentPath)
+{
+  if (useCurrentPath && name && *name && !m_projectFile.IsEmpty()) {
+    const zqStrW_C path = m_projectFile;
+    prjCmdObj_C::GetInstance()->ExportProject(path.GetText(), name);
+    return;
+  }
+  FileDialog_S dlg;
+  dlg.save = true;
+  dlg.title = u"Save Project As";
+  dlg.filter = u"Map File (*.qjm)|*.qjm||";
+  dlg.defaultExt = u"qjm";
+  dlg.overwritePrompt = true;
+  std::vector<zqStrW_C> paths;
+  if (GetShellUi()->AskFile(dlg, paths) && !paths.empty())
+    prjCmdObj_C::GetInstance()->ExportProject(paths[0].GetText(), name);
+}
+
+// ---- Flag, title, questions ------------------------------------------------------------
+
+void PrjDoc_C::SetModifiedFlag(bool modified)
+{
+  m_bModified = modified;
+  const zqStrW_C name = i_Mgr()->GetActiveProjectName();
+  if (name.IsEmpty() || !i_Mgr()->GetPrjDB()) {
+    m_title = UntitledText();
+  } else {
+    m_title = name;
+    if (modified)
+      m_title.AppendChar(u'*');
+  }
+  if (m_pViews)
+    m_pViews->SetTitle(m_title);
+}
+
+bool PrjDoc_C::SaveModified()
+{
+  if (!m_bModified)
+    return true;
+  zqStrW_C shown = m_projectFile.IsEmpty() ? i_Mgr()->GetActiveProjectName() : i_FileTitle(m_projectFile.GetText());
+  if (shown.IsEmpty())
+    shown = UntitledText();
+  std::u16string text = u"Save changes to ";
+  text += shown.Std();
+  text += u"?";
+  switch (GetShellUi()->MessageBox(text.c_str(), nullptr, kMbYesNoCancel | kMbIconQuestion)) {
+  case kIdCancel:
+    return false;
+  case kIdYes:
+    return DoFileSave();
+  default:
+    return true;
+  }
+}
+
+bool PrjDoc_C::SaveModifiedAndClear()
+{
+  if (!SaveModified())
+    return false;
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool PrjDoc_C::DoFileSave()
+{
+  SaveToProjectFile(i_Mgr()->GetActiveProjectName().GetText(), true);
+  return true;
+}
+
+bool PrjDoc_C::DeleteContents(bool askSave)
+{
+  if (askSave && !SaveModified())
+    return false;
+  if (m_pViews)
+    m_pViews->CloseMapViews();
+  return true;
+}
+
+void PrjDoc_C::OnFileNew()
+{
+  if (!SaveModifiedAndClear())
+    return;
+  prjCmdObj_C::GetInstance()->NewProject(UntitledText());
+}
+
+void PrjDoc_C::OnFileOpen()
+{
+  if (!SaveModifiedAndClear())
+    return;
+  FileDialog_S dlg;
+  dlg.title = u"Open Project";
+  dlg.filter = u"Project File (*.qjm)|*.qjm||";
+  dlg.mustExist = true;
+  std::vector<zqStrW_C> paths;
+  if (!GetShellUi()->AskFile(dlg, paths) || paths.empty())
+    return;
+  UiWaitCursor_C wait;
+  prjCmdObj_C::GetInstance()->OpenProject(paths[0].GetText());
+}
+
+// ---- Views and the bus ---------------------------------------------------------------
+
+void PrjDoc_C::i_RefreshViews(bool reloadDest)
+{
+  if (m_pViews)
+    m_pViews->RefreshViews(reloadDest);
+}
+
+// Placemark descriptions of older projects move to a definition named after the
+// interface language's "Description".  The texts are English only so far, where the
+// old and the new name are the same: there is nothing to move, and moving would only
+// shuffle one placemark's text per type on every open.
+void PrjDoc_C::i_MigrateDescriptions() {}
+
+int32_t PrjDoc_C::i_OnNotify(int32_t sender, int32_t code, void* data, void* user)
+{
+  auto* doc = static_cast<PrjDoc_C*>(user);
+  if (sender == doc->m_nNotifyId)
+    return 0;
+  const bool dataZero = data && *static_cast<const int32_t*>(data) == 0;
+  if (code == kNotifyContentImported && dataZero && doc->m_pViews)
+    doc->m_pViews->OnContentImported();
+  if (code == kNotifyPhotoListChanged && dataZero)
+    doc->i_RefreshViews(false);
+  if ((code == kNotifyContentImported && dataZero) || code == kNotifyPhotoListChanged ||
+      code == kNotifyPlacemarkSelected || code == kNotifyObjectChanged)
+    doc->SetModifiedFlag(true);
+  return 0;
+}

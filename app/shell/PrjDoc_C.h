@@ -1,0 +1,104 @@
+// PrjDoc_C.h: the project document without its windows: where project operations
+// meet the user.  It creates, opens, saves, imports and exports projects through the
+// project manager, turns the manager's error codes into messages, keeps the title and
+// the modified flag, and listens on the bus to mark itself modified.
+// Headless shell layer; the project commands call it, the window document (main
+// frame) adds its views through PrjDocViews_V.  It holds no project data: the open
+// project lives in the project manager.  UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/zqSys/zqStrW_C.h"
+#include "projdb/project/PrjMgr_C.h"
+
+// What the window form does when the document's project changes; the headless
+// document runs without one.
+class PrjDocViews_V
+{
+public:
+  virtual ~PrjDocViews_V() = default;
+  // The map views of the project again (reloadDest: the destinations too).
+  virtual void RefreshViews(bool reloadDest) = 0;
+  virtual void CloseMapViews() = 0;
+  // After an open: the right tab container shows its first page.
+  virtual void ShowFirstRightPage() = 0;
+  // Content was imported (bus event 1): zoom to the map or refresh.
+  virtual void OnContentImported() = 0;
+  virtual void SetTitle(const zqStrW_C& title) = 0;
+  // The Google Maps page reloads (force: even when unchanged).
+  virtual void ReloadMapPage(bool force) = 0;
+};
+
+class PrjDoc_C : public PrjMgrDoc_V
+{
+public:
+  // The program's document (registered with the project manager by start-up).
+  static PrjDoc_C* GetInstance();
+  PrjDoc_C();
+  ~PrjDoc_C() override;
+  PrjDoc_C(const PrjDoc_C&) = delete;
+  PrjDoc_C& operator=(const PrjDoc_C&) = delete;
+
+  void SetViews(PrjDocViews_V* views) { m_pViews = views; }
+  PrjDocViews_V* GetViews() const { return m_pViews; }
+
+  // ---- Project operations (errors are shown; false on failure) ----
+  // Creates and opens an empty project; the manager may pick a free name.
+  bool NewProject(const char16_t* name);
+  // Opens the workspace project of that name (asking first to save a modified one).
+  bool OpenProject(const char16_t* name);
+  // Saves the open project to its workspace folder; false without a message.
+  bool SaveProject();
+  bool SaveProjectAs(const char16_t* newName);
+  // Unpacks a project file into the workspace; the project's name, empty on failure.
+  zqStrW_C ImportProjectFile(const char16_t* path);
+  // Packs project name into the file, then the open project takes the file's title
+  // as its name (saved, or saved under that name replacing a workspace project).
+  bool ExportProjectFile(const char16_t* path, const char16_t* name);
+  // With useCurrentPath and a known project file: the exportProject command to it;
+  // otherwise a save dialog asks for the file (Cancel does nothing).
+  void SaveToProjectFile(const char16_t* name, bool useCurrentPath);
+
+  // ---- Modified flag and title ----
+  bool IsModified() const override { return m_bModified; }
+  // Stores the flag; the title becomes the project's name, with "*" when modified,
+  // or "Untitled" without a project.
+  void SetModifiedFlag(bool modified) override;
+  const zqStrW_C& GetTitle() const { return m_title; }
+  // The project file last opened, imported or exported; empty for a new project.
+  const zqStrW_C& GetProjectFilePath() const { return m_projectFile; }
+  void SetProjectFilePath(const char16_t* path) { m_projectFile = path; }
+
+  // Asks "Save changes to %s?" when modified: Yes saves, No discards, Cancel gives false.
+  bool SaveModified();
+  bool SaveModifiedAndClear();
+  // The Save command: SaveToProjectFile(open project, use the current path); true.
+  bool DoFileSave();
+  // Before another project comes: asks to save (when askSave), closes the map views.
+  // False when the user cancelled.
+  bool DeleteContents(bool askSave);
+
+  // ---- File menu (window form and tests) ----
+  // New Project: after SaveModifiedAndClear, the newProject command with "Untitled".
+  void OnFileNew();
+  // Open Project: after SaveModifiedAndClear, a file dialog, then openProject.
+  void OnFileOpen();
+
+  int32_t GetNotifyId() const { return m_nNotifyId; }
+
+private:
+  static int32_t i_OnNotify(int32_t sender, int32_t code, void* data, void* user);
+  void i_RefreshViews(bool reloadDest);
+  void i_MigrateDescriptions();
+  int32_t i_FinishExport(const zqStrW_C& title);
+
+  PrjDocViews_V* m_pViews = nullptr;
+  bool m_bModified = false;
+  zqStrW_C m_title;
+  zqStrW_C m_projectFile;
+  int32_t m_nNotifyId = 0;
+};
+
+// The localized "Untitled".
+const char16_t* UntitledText();
