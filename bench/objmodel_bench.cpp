@@ -140,6 +140,16 @@ void BM_DetailLevels_Track(benchmark::State& state)
 }
 BENCHMARK(BM_DetailLevels_Track)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What opening the project does for this track besides the levels.
+void BM_RebuildSegments_Track(benchmark::State& state)
+{
+  qorvLine_C* line = Levels().line;
+  for (auto _ : state)
+    line->RebuildSegments();
+  benchmark::DoNotOptimize(line->GetTotalDistance());
+}
+BENCHMARK(BM_RebuildSegments_Track)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ChordDistances_Pruned(benchmark::State& state)
 {
   LevelsFixture& f = Levels();

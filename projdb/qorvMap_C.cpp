@@ -17,7 +17,13 @@ qorvMap_C* qorvMap_C::GetParent() const
 
 bool qorvMap_C::SetCalibrated(bool calibrated, bool writeBack)
 {
-  return SetByte(kWFlags, 0, calibrated ? 1 : 0, writeBack);
+  if (!SetByte(kWFlags, 0, calibrated ? 1 : 0, writeBack))
+    return false;
+  // A raster map's rectangle counts in the extent only while it is calibrated. (The
+  // GLOBAL map is marked calibrated by the extent computation itself.)
+  if (PrjDB_C* prj = ObjGetPrjDB(this); prj && !IsGlobal())
+    prj->InvalidateExtent();
+  return true;
 }
 
 void qorvMap_C::SetImageSize(int32_t width, int32_t height)

@@ -114,8 +114,10 @@ double i_Farthest::i_Bound(const Box& b, const Chord& c) const
   auto at = [&](double lon, double lat) {
     return DistancePointToChord(lon, lat, c.lonA, c.latA, c.lonB, c.latB, c.sq);
   };
-  return std::max(std::max(at(b.minLon, b.minLat), at(b.minLon, b.maxLat)),
-                  std::max(at(b.maxLon, b.minLat), at(b.maxLon, b.maxLat)));
+  const double bound = std::max(std::max(at(b.minLon, b.minLat), at(b.minLon, b.maxLat)),
+                                std::max(at(b.maxLon, b.minLat), at(b.maxLon, b.maxLat)));
+  // A degenerate chord can make the arithmetic NaN: such a box is never pruned.
+  return std::isnan(bound) ? std::numeric_limits<double>::infinity() : bound;
 }
 
 std::size_t i_Farthest::Find(std::size_t a, std::size_t b, double& outDist) const

@@ -110,7 +110,6 @@ TEST(PrjDB, ExtentCoversRasterMapsTracksAndPlacemarksButNotZeroCoordinates)
   ASSERT_TRUE(p.Prj()->GetExtent(extent));
   EXPECT_EQ(extent.m_max.m_lat, 42.0);  // not calibrated: not counted
   raster->SetCalibrated(true, true);
-  p.Prj()->InvalidateExtent();
   ASSERT_TRUE(p.Prj()->GetExtent(extent));
   EXPECT_EQ(extent.m_min.m_lon, 9.0);
   EXPECT_EQ(extent.m_max.m_lat, 43.0);

@@ -3,6 +3,7 @@
 // checked by the invariant checker after every step), and what a reopen rebuilds.
 #include "projdb/track/qorvLine_C.h"
 
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -424,6 +425,58 @@ TEST(TrackDeletes, GroupsGoWithTheirChildren)
   GeoBounds_S extent;
   EXPECT_TRUE(p.Prj()->GetExtent(extent));
   EXPECT_FALSE(extent.m_min.IsValid());
+}
+
+TEST(TrackChain, EveryKindOfEditLeavesWholeChainsInTheFile)
+{
+  Project p;
+  qorvLine_C* line = MakeTrack(p.Prj(), p.LineType(), u"C", RandomWalk(30, 26), kStart);
+  qorvLine_C* other = MakeTrack(p.Prj(), p.LineType(), u"O", RandomWalk(10, 27));
+  qorvPOI_C* poi = CreatePOIObject(p.Prj(), u"P", p.PoiType(), IntPoint_S(), GeoPoint_S(8, 47, 0), nullptr, false);
+  const GeoPoint_S here(8.51, 47.31, 1);
+  using Edit = std::pair<const char*, std::function<void()>>;
+  const std::vector<Edit> edits = {
+      {"append", [&] { CreateWayPointInLine(p.Prj(), line, IntPoint_S(), here, nullptr, nullptr); }},
+      {"insert", [&] { CreateWayPointInLine(p.Prj(), line, IntPoint_S(), here, nullptr, Points(line)[4]); }},
+      {"prepend", [&] { qorvLine_C::AddWayPoint(p.Prj(), line, IntPoint_S(), here, nullptr); }},
+      {"link at point", [&] { PrjDB_C::AddVPAtWayPoint(p.Prj(), u"a", nullptr, line, poi, Points(line)[7]); }},
+      {"link at head", [&] { PrjDB_C::InsertVPAtHead(p.Prj(), u"h", nullptr, line, poi, Points(line)[0]); }},
+      {"link after", [&] { PrjDB_C::InsertVPAfter(p.Prj(), u"t", nullptr, line, poi, Points(line).back(), nullptr); }},
+      {"delete middle point", [&] { qorvLine_C::DeleteWayPoint(Points(line)[7]); }},
+      {"delete first point", [&] { qorvLine_C::DeleteWayPoint(Points(line).front()); }},
+      {"delete last point", [&] { qorvLine_C::DeleteWayPoint(Points(line).back()); }},
+      {"move", [&] { Points(line)[3]->MoveTo(here); }},
+      {"delete link", [&] { line->GetFirstVP()->Delete(); }},
+      {"delete placemark", [&] { DeletePOIWithLinks(poi); }},
+      {"delete line", [&] { DeleteLineTree(other, false); }},
+      {"empty the line", [&] {
+         for (qorvWayPoint_C* w : Points(line))
+           qorvLine_C::DeleteWayPoint(w);
+       }},
+      {"refill", [&] { MakeTrack(p.Prj(), p.LineType(), u"N", RandomWalk(600, 28)); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    edit();
+    ASSERT_EQ(CheckAllTracks(p.Prj()), "") << name;
+    p.Commit();
+    ASSERT_EQ(CteChainProblems(p.File()), "") << name;
+  }
+  p.Reopen();
+  EXPECT_EQ(CheckAllTracks(p.Prj()), "");
+  p.Commit();
+  EXPECT_EQ(CteChainProblems(p.File()), "");
+}
+
+TEST(TrackChain, TheChainOracleSeesABrokenChain)
+{
+  // The oracle itself: a cut chain and a point of another line are both reported.
+  Project p;
+  qorvLine_C* line = MakeTrack(p.Prj(), p.LineType(), u"C", RandomWalk(6, 29));
+  Points(line)[2]->SetWord(qorvWayPoint_C::kWNext, 0, true);
+  p.Commit();
+  const std::string problems = CteChainProblems(p.File());
+  EXPECT_NE(problems.find("wp-end"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("wp-missed"), std::string::npos) << problems;
 }
 
 TEST(TrackOrder, SortingByStartTimeIsStableWithUntimedLinesLast)
