@@ -51,6 +51,9 @@ private:
   }
   void i_Scan(std::size_t from, std::size_t to, const Chord& c, std::size_t& bestI, double& bestD) const;
   double i_Bound(const Box& b, const Chord& c) const;
+  // Blocks [firstBlock, endBlock) lie wholly inside the pair's interior.
+  void i_SearchBlocks(std::size_t firstBlock, std::size_t endBlock, const Chord& c, std::size_t& bestI,
+                      double& bestD) const;
   void i_Build();
 
   const double* m_lon;
@@ -120,31 +123,12 @@ double i_Farthest::i_Bound(const Box& b, const Chord& c) const
   return std::isnan(bound) ? std::numeric_limits<double>::infinity() : bound;
 }
 
-std::size_t i_Farthest::Find(std::size_t a, std::size_t b, double& outDist) const
+void i_Farthest::i_SearchBlocks(std::size_t firstBlock, std::size_t endBlock, const Chord& c, std::size_t& bestI,
+                                double& bestD) const
 {
-  outDist = -1.0;
-  if (b <= a + 1)
-    return kNone;
-  const double dLat = m_lat[a] - m_lat[b];
-  const double dLon = m_lon[a] - m_lon[b];
-  const Chord c{m_lon[a], m_lat[a], m_lon[b], m_lat[b], dLat * dLat + dLon * dLon};
-  const std::size_t lo = a + 1;
-  const std::size_t hi = b - 1;
-  std::size_t bestI = kNone;
-  double bestD = -1.0;
-  const std::size_t firstFull = (lo + kBlock - 1) / kBlock;
-  const std::size_t endFull = (hi + 1) / kBlock;
-  if (!m_useTree || hi - lo + 1 <= kLinearMax || firstFull >= endFull) {
-    i_Scan(lo, hi, c, bestI, bestD);
-    outDist = bestD;
-    return bestI;
-  }
-  if (lo < firstFull * kBlock)
-    i_Scan(lo, firstFull * kBlock - 1, c, bestI, bestD);
-  if (endFull * kBlock <= hi)
-    i_Scan(endFull * kBlock, hi, c, bestI, bestD);
+  // The tree nodes covering the blocks, the most promising first.
   std::vector<std::pair<double, std::size_t>> heap;
-  for (std::size_t l = firstFull + m_leaves, r = endFull + m_leaves; l < r; l >>= 1, r >>= 1) {
+  for (std::size_t l = firstBlock + m_leaves, r = endBlock + m_leaves; l < r; l >>= 1, r >>= 1) {
     if (l & 1) {
       heap.emplace_back(i_Bound(m_nodes[l], c), l);
       ++l;
@@ -172,6 +156,32 @@ std::size_t i_Farthest::Find(std::size_t a, std::size_t b, double& outDist) cons
       std::push_heap(heap.begin(), heap.end());
     }
   }
+}
+
+std::size_t i_Farthest::Find(std::size_t a, std::size_t b, double& outDist) const
+{
+  outDist = -1.0;
+  if (b <= a + 1)
+    return kNone;
+  const double dLat = m_lat[a] - m_lat[b];
+  const double dLon = m_lon[a] - m_lon[b];
+  const Chord c{m_lon[a], m_lat[a], m_lon[b], m_lat[b], dLat * dLat + dLon * dLon};
+  const std::size_t lo = a + 1;
+  const std::size_t hi = b - 1;
+  std::size_t bestI = kNone;
+  double bestD = -1.0;
+  const std::size_t firstFull = (lo + kBlock - 1) / kBlock;
+  const std::size_t endFull = (hi + 1) / kBlock;
+  if (!m_useTree || hi - lo + 1 <= kLinearMax || firstFull >= endFull) {
+    i_Scan(lo, hi, c, bestI, bestD);
+    outDist = bestD;
+    return bestI;
+  }
+  if (lo < firstFull * kBlock)
+    i_Scan(lo, firstFull * kBlock - 1, c, bestI, bestD);
+  if (endFull * kBlock <= hi)
+    i_Scan(endFull * kBlock, hi, c, bestI, bestD);
+  i_SearchBlocks(firstFull, endFull, c, bestI, bestD);
   outDist = bestD;
   return bestI;
 }
