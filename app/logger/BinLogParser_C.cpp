@@ -75,15 +75,6 @@ uint8_t i_Xor(const uint8_t* p, std::size_t n)
     return x;
 }
 
-bool i_AllErased(const uint8_t* p, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] != 0xFF)
-            return false;
-    }
-    return true;
-}
-
 bool i_Repeats(const uint8_t* p, std::size_t n, uint8_t v)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -96,6 +87,12 @@ bool i_Repeats(const uint8_t* p, std::size_t n, uint8_t v)
 bool i_IsSpecial(const uint8_t* p)
 {
     return i_Repeats(p, 7, 0xAA) && i_Repeats(p + 12, 4, 0xBB);
+}
+
+// Width of field `bit` when the word holds it, else 0.
+int32_t i_WidthIfSet(uint32_t word, int bit, bool compact)
+{
+    return (word >> bit) & 1u ? LogFieldWidth(bit, compact) : 0;
 }
 
 } // namespace
@@ -129,9 +126,8 @@ void BinLogParser_C::SetFormat(uint32_t word)
     m_satOff = LogSatelliteOffset(word, m_compact);
     m_maxSize = m_fixed + (m_satBlock > 0 ? kLogMaxSatellites * m_satBlock - 4 : 0);
     m_tail = m_compact ? 1 : 2;
-    m_trailer = LogFieldWidth(kLogRcr, m_compact) * ((word >> kLogRcr) & 1) +
-                LogFieldWidth(kLogMillisecond, m_compact) * ((word >> kLogMillisecond) & 1) +
-                LogFieldWidth(kLogDistance, m_compact) * ((word >> kLogDistance) & 1);
+    m_trailer = i_WidthIfSet(word, kLogRcr, m_compact) + i_WidthIfSet(word, kLogMillisecond, m_compact) +
+                i_WidthIfSet(word, kLogDistance, m_compact);
     m_reserve = m_maxSize + m_tail > 20 ? m_maxSize + m_tail : 20;
 
     int32_t off = 0;
@@ -307,7 +303,7 @@ std::size_t BinLogParser_C::i_TryRecord(const uint8_t* d, std::size_t n, std::si
         return 0;
     if (!m_compact)
         return i_TryStandard(d, n, s, len, check);
-    if (d[s + len] != i_RangeXor(d, s, s + len) || i_AllErased(d + s, len))
+    if (d[s + len] != i_RangeXor(d, s, s + len) || i_Repeats(d + s, len, 0xFF))
         return 0;
     check = s + len;
     return s + len + 1;
