@@ -9,6 +9,7 @@
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
+#include "app/shell/UndoObj_V.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
@@ -56,6 +57,8 @@ PrjDoc_C::~PrjDoc_C()
 bool PrjDoc_C::NewProject(const char16_t* name)
 {
   UiWaitCursor_C wait;
+  // The open project may go whatever the outcome: no undo record may outlive it.
+  ClearUndoStacks();
   zqStrW_C finalName(name);
   int32_t err = 0;
   if (!i_Mgr()->CreateProject(finalName, err) || !i_Mgr()->GetPrjDB()) {
@@ -75,6 +78,7 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
 {
   UiWaitCursor_C wait;
   DeleteContents(true);
+  ClearUndoStacks();
   int32_t err = 0;
   if (!i_Mgr()->OpenProject(name, err) || !i_Mgr()->GetPrjDB()) {
     ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
@@ -99,6 +103,7 @@ bool PrjDoc_C::SaveProject()
 
 bool PrjDoc_C::SaveProjectAs(const char16_t* newName)
 {
+  ClearUndoStacks(); // the project is closed and opened again under the new name
   int32_t err = 0;
   if (!i_Mgr()->SaveProjectAs(newName, err) || !i_Mgr()->GetPrjDB()) {
     ReportPrjMgrError(newName, err ? err : kPrjErrOpenProject);
@@ -114,6 +119,7 @@ bool PrjDoc_C::SaveProjectAs(const char16_t* newName)
 zqStrW_C PrjDoc_C::ImportProjectFile(const char16_t* path)
 {
   m_projectFile = path;
+  ClearUndoStacks(); // an import replaces (and so closes) an open project of its name
   int32_t err = 0;
   zqStrW_C name = i_Mgr()->ImportProjectFile(path, nullptr, err);
   if (err != kPrjOk) {
@@ -148,6 +154,7 @@ int32_t PrjDoc_C::i_FinishExport(const zqStrW_C& title)
 {
   if (title == i_Mgr()->GetActiveProjectName())
     return i_Mgr()->SaveProject();
+  ClearUndoStacks();
   if (i_Mgr()->IsProjectExist(title.GetText())) {
     const int32_t err = i_Mgr()->DeleteProject(title.GetText());
     if (err != kPrjOk)

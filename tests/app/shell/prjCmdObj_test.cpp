@@ -229,3 +229,13 @@ TEST_F(PrjCmd, DocumentIgnoresItsOwnEventsAndOthersMarkItModified)
   NotifyHub_C::GetInstance()->Broadcast(doc->GetNotifyId(), kNotifyObjectChanged, nullptr);
   EXPECT_FALSE(doc->IsModified());
 }
+
+TEST_F(PrjCmd, FailedOpenLeavesNoUndoRecordBehind)
+{
+  // The manager closes the open project before it finds that the new one cannot be
+  // opened, and no project event follows: the records must go all the same.
+  PushUndoObj(new NopUndo_C);
+  EXPECT_FALSE(PrjDoc_C::GetInstance()->OpenProject(u"No Such Project"));
+  EXPECT_FALSE(CanUndo());
+  EXPECT_EQ(GetHeadlessUi()->GetRecords().back().text.ToUtf8(), "Failed to open project - No Such Project.");
+}
