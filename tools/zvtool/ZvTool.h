@@ -19,6 +19,9 @@ const ZvToolCommand_S* ZvToolCommands(int* count);
 
 int ZvToolPlay(const std::vector<std::string>& args);
 int ZvToolOptions(const std::vector<std::string>& args);
+// ZvToolDecode.cpp, ZvToolImport.cpp
+int ZvToolDecode(const std::vector<std::string>& args);
+int ZvToolImport(const std::vector<std::string>& args);
 
 // Writes "zvtool: <text>" and a line end to standard error.
 void ZvToolError(const std::string& text);

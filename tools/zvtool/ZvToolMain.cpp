@@ -12,6 +12,8 @@ namespace
 const ZvToolCommand_S kCommands[] = {
   {"play", "play JOURNAL [-log:FILE] [-dump:FILE] [PROJECT]", ZvToolPlay},
   {"options", "options get NAME | options set NAME VALUE", ZvToolOptions},
+  {"decode", "decode DUMP [--family N] [--raw-csv FILE] [--columns LIST] [--offset MINUTES]", ZvToolDecode},
+  {"import", "import DUMP [--separate MINUTES] [--family N] [--prefix NAME] [--project NAME]", ZvToolImport},
 };
 
 void i_PrintUsage()

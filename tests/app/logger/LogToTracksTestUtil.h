@@ -1,0 +1,32 @@
+// LogToTracksTestUtil.h: helpers of the track-building and zvtool decode/import tests:
+// running a program with its standard output captured, the sqlite3 shell as the oracle
+// of a project file, and finding a saved workspace project. Test-only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tracktest {
+
+struct RunResult_S {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs argv (argv[0] looked up in PATH when it has no '/') with the given extra
+// environment entries ("NAME=VALUE") on top of this process's environment.
+RunResult_S RunCaptured(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+// The output of `sqlite3 -batch db sql`, without its final line end.
+std::string Sqlite(const std::filesystem::path& db, const std::string& sql);
+
+// The saved qjuser.poi of the workspace project with that name under root (working copies
+// under "ActiveProject" are skipped); empty when there is none.
+std::filesystem::path FindSavedProjectDb(const std::filesystem::path& root, const std::string& name);
+
+// Splits text at line feeds (no empty last line).
+std::vector<std::string> Lines(const std::string& text);
+
+} // namespace tracktest

@@ -1,0 +1,131 @@
+// ZvToolImport.cpp: "zvtool import DUMP [--separate MINUTES] [--family N] [--prefix NAME]
+// [--project NAME]": opens the workspace project (made when missing; "New Project" when
+// none is named), builds tracks from a logger dump into it as a log download does, and
+// saves the project back to the workspace. Tool layer; tests and benchmarks use it.
+// Without --separate the option SeparateTrackMinute holds (60 when not set). Prints one
+// line per new track: its name and its number of points, tab separated.
+#include "tools/zvtool/ZvTool.h"
+
+#include <cstdio>
+
+#include "app/logger/DecodeDump.h"
+#include "app/logger/LogPointList_C.h"
+#include "app/logger/LogProgress_S.h"
+#include "app/logger/LogToTracks.h"
+#include "app/shell/Options.h"
+#include "base/zqSys/zqStrW_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/track/qorvLine_C.h"
+#include "tools/zvtool/ZvToolArgs.h"
+
+namespace
+{
+
+// The tool has no document: whatever it changed is to be saved.
+class ImportDoc_C final : public PrjMgrDoc_V {
+public:
+  bool IsModified() const override { return m_modified; }
+  void SetModifiedFlag(bool modified) override { m_modified = modified; }
+
+private:
+  bool m_modified = false;
+};
+
+const char* i_TracksError(int32_t code)
+{
+  switch (code) {
+  case kTracksLineRefused:
+    return "the project refused a track";
+  case kTracksCancelled:
+    return "cancelled";
+  case kTracksNoData:
+    return "no usable point in the dump";
+  default:
+    return "track building failed";
+  }
+}
+
+bool i_Decode(const std::string& path, int32_t family, LogPointList_C& points)
+{
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ZvToolError("cannot read '" + path + "'");
+    return false;
+  }
+  DecodeDump(f, points, family);
+  std::fclose(f);
+  return true;
+}
+
+PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
+{
+  const int32_t init = mgr.InitPrjMgr(nullptr);
+  if (init != kPrjOk) {
+    ZvToolError("workspace not usable (project error " + std::to_string(init) + ")");
+    return nullptr;
+  }
+  zqStrW_C wide = zqStrW_C::FromUtf8(name);
+  int32_t code = kPrjOk;
+  if (mgr.IsProjectExist(wide.GetText()))
+    mgr.OpenProject(wide.GetText(), code);
+  else
+    mgr.CreateProject(wide, code);
+  if (!mgr.GetPrjDB())
+    ZvToolError("cannot open project '" + name + "' (project error " + std::to_string(code) + ")");
+  return mgr.GetPrjDB();
+}
+
+void i_PrintLines(zqPtrList_C& lines)
+{
+  for (void* data : lines) {
+    auto* line = static_cast<qorvLine_C*>(data);
+    std::printf("%s\t%d\n", zqStrW_C(line->GetName()).ToUtf8().c_str(), line->CountPoints());
+  }
+}
+
+} // namespace
+
+int ZvToolImport(const std::vector<std::string>& args)
+{
+  ZvToolArgs_C a(args, {"--separate", "--family", "--prefix", "--project"});
+  if (!a.Ok() || a.Plain().size() != 1)
+    return ZvToolUsage("import");
+  int32_t separate = LoadSeparateTrackMinuteFromReg();
+  int32_t family = 0;
+  if (!a.GetInt("--separate", separate, -1, 1000000) || !a.GetInt("--family", family, 0, 3))
+    return ZvToolUsage("import");
+  LogPointList_C points;
+  if (!i_Decode(a.Plain()[0], family, points))
+    return 1;
+  const std::string project = a.Has("--project") ? a.Get("--project") : std::string("New Project");
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  ImportDoc_C doc;
+  mgr->SetActiveDoc(&doc);
+  PrjDB_C* prj = i_OpenProject(*mgr, project);
+  if (!prj) {
+    mgr->SetActiveDoc(nullptr);
+    return 1;
+  }
+  zqPtrList_C lines;
+  LogProgress_S progress;
+  const std::string prefix = a.Get("--prefix");
+  const int32_t code =
+      BuildTracks(prj, GetRouteType(prj), points, prefix.c_str(), lines, separate, progress);
+  if (code != kTracksOk) {
+    ZvToolError(i_TracksError(code));
+    mgr->CloseActiveProject();
+    mgr->SetActiveDoc(nullptr);
+    return 1;
+  }
+  i_PrintLines(lines);
+  doc.SetModifiedFlag(true);
+  const int32_t saved = mgr->SaveProject();
+  mgr->CloseActiveProject();
+  mgr->SetActiveDoc(nullptr);
+  if (saved != kPrjOk) {
+    ZvToolError("cannot save project '" + project + "' (project error " + std::to_string(saved) + ")");
+    return 1;
+  }
+  return 0;
+}
