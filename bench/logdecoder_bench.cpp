@@ -1,11 +1,9 @@
-// logdecoder_bench.cpp: decoding 16 MiB logger dumps made of real fixture sectors
-// (the generic logger's sector 256 times, the M-241's sector 256 times), from memory
-// and from a file, both walks, and the raw CSV; beside it the peer converter gpsbabel
-// reading the same standard dump (`-i mtk-bin ... -o unicsv -F /dev/null`), timed in
-// the same run. Goal: our decoder at least 10 times faster than the peer.
-// The point lists of a 16 MiB dump take about 13 MB of fresh memory per decode; where
-// page faults are dear (virtual machines) they dominate the first figure, so the walk
-// is also timed without keeping points (BM_DecodeStandardNoStore).
+// logdecoder_bench.cpp: decoding 16 MiB dumps made of real fixture sectors (each
+// fixture's sector 256 times) from memory and file, both walks and the raw CSV, beside
+// gpsbabel reading the same dump (`-i mtk-bin ... -o unicsv -F /dev/null`) in the same
+// run. Goal: our decoder at least 10 times faster. The points of one decode take ~13 MB
+// of fresh memory; where page faults are dear (virtual machines) they dominate the
+// first figure, so the walk is also timed without keeping points.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

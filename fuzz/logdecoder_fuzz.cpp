@@ -1,11 +1,9 @@
-// logdecoder_fuzz.cpp: arbitrary bytes as a logger memory dump, through both walks of
-// the dump decoder, the raw record store and the raw CSV rows. libFuzzer target.
-// The first input byte picks the device family (bits 0-1), the file reader instead of
-// the memory one (bit 2), a cut of the last sector (bit 3), the raw walk and its CSV
-// rows (bit 6), and with bit 7 spreads the rest of the input over up to four 64 KiB
-// sectors, so that sector headers, erased gaps and several sectors are reached from
-// small inputs. The dump always ends exactly at the end of a buffer, so any read past
-// it lands in the sanitizer's red zone.
+// logdecoder_fuzz.cpp: arbitrary bytes as a logger dump through both decoder walks, the
+// raw store and raw CSV rows. libFuzzer target. Input byte 0 picks the family (bits
+// 0-1), the file reader (bit 2), a cut last sector (bit 3), the raw walk (bit 6), and
+// with bit 7 spreads the rest over up to four 64 KiB sectors so small inputs reach
+// headers, erased gaps and several sectors. The dump always ends at the end of a
+// buffer, so any read past it lands in the sanitizer's red zone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

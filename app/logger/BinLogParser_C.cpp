@@ -1,9 +1,8 @@
-// BinLogParser_C.cpp: the walk over a logger dump. Headless logger layer.
-// The dump is read sector by sector in chunks of at most 2048 bytes that never cross a
-// sector end. Inside a chunk the scan tries a record at each offset: special records
-// and Holux markers first, then a record of the current format whose checksum must
-// match. A chunk that does not reach its sector's end stops short of the last bytes a
-// record attempt might need, and the next chunk starts again where it stopped, so the
+// BinLogParser_C.cpp: the walk over a logger dump. Headless logger layer. Sectors are
+// read in chunks of at most 2048 bytes that never cross a sector end; in a chunk the
+// scan tries special records and Holux markers, then a record of the current format
+// whose checksum must match. A chunk that ends before its sector does stops short of
+// the bytes a record attempt might need, and the next chunk starts again there, so the
 // result does not depend on where chunks begin.
 #include "app/logger/BinLogParser_C.h"
 

@@ -1,10 +1,9 @@
 // BinLogParser_C.h: decodes a logger's flash-memory dump (64 KiB sectors, each a
 // 512-byte header holding the log-format word, then packed records) into track points
-// (Decode) or into complete raw records (DecodeRaw). Headless logger layer; used by the
-// session after a download, by the raw log store and by zvtool.
-// Nothing the dump says can make the walk read outside it: record sizes, satellite
-// counts, special records and headers are checked against the bytes actually read,
-// and a damaged record or sector costs only its own records.
+// (Decode) or complete raw records (DecodeRaw). Headless logger layer; used by the
+// session after a download, by the raw log store and by zvtool. Nothing the dump says
+// (record sizes, satellite counts, special records, headers) can make the walk read
+// outside it, and a damaged record or sector costs only its own records.
 #pragma once
 
 #include <cstddef>

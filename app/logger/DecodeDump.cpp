@@ -1,4 +1,6 @@
-// DecodeDump.cpp: the decoding step of a log download. Headless logger layer.
+// DecodeDump.cpp: the decoding step of a log download. Headless logger layer; the
+// session runs it on the dump it has just written, zvtool on a dump file it is given.
+// Decoding has no failure of its own: an unreadable dump simply yields no points.
 #include "app/logger/DecodeDump.h"
 
 #include "app/logger/BinLogParser_C.h"

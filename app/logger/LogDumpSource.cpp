@@ -1,4 +1,6 @@
-// LogDumpSource.cpp: memory and file readers of logger dumps. Headless logger layer.
+// LogDumpSource.cpp: memory and file readers of logger dumps. Headless logger layer;
+// the decoder asks them for one chunk at a time. A request past the end, a failed
+// seek or a short read gives fewer bytes, never bytes from outside the dump.
 #include "app/logger/LogDumpSource.h"
 
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 // LogFormat_S.cpp: log-format flags and the two field-width tables of log records.
 // Headless logger layer; the decoder and the status record size records from here.
+// Elevation, azimuth and SNR only ever appear inside satellite blocks.
 #include "app/logger/LogFormat_S.h"
 
 namespace

@@ -1,4 +1,6 @@
-// LogPointList_C.cpp: acceptance of decoded log points. Headless logger layer.
+// LogPointList_C.cpp: acceptance and storage of decoded log points. Headless logger
+// layer; filled by the dump decoder, read by track building. The time window's start
+// is local midnight of 2000-01-01, so it follows the TZ the program runs in.
 #include "app/logger/LogPointList_C.h"
 
 #include <ctime>

@@ -1,5 +1,6 @@
 // LoggerStatus_S.cpp: reset values and derived figures of the logger status record,
-// and the AGPS validity's time conversions. Headless logger layer.
+// and the AGPS validity's time conversions. Headless logger layer; the logger link
+// fills the record, and the figures here are computed in 64 bits from its answers.
 #include "app/logger/LoggerStatus_S.h"
 
 #include "app/logger/LogFormat_S.h"

@@ -1,4 +1,6 @@
-// RawLogRecord_S.cpp: the satellite list of a raw log record. Headless logger layer.
+// RawLogRecord_S.cpp: the satellite list of a raw log record. Headless logger layer;
+// the raw walk of the decoder fills it, the raw text forms read it. The list grows on
+// demand up to one count byte's worth of satellites and never shrinks.
 #include "app/logger/RawLogRecord_S.h"
 
 void RawLogRecord_S::ResizeSatellites(std::size_t n)

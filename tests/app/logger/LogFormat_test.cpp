@@ -1,5 +1,6 @@
 // LogFormat_test.cpp: log-format flags, record sizes, the logger status record and the
-// AGPS validity.
+// AGPS validity. Sizes are checked against the formats of the real fixture dumps and
+// hand-counted ones.
 #include "app/logger/LogFormat_S.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-// LoggerTestUtil.cpp: shared helpers of the logger tests. Test-only.
+// LoggerTestUtil.cpp: shared helpers of the logger tests. Test-only. Records are
+// made so that neighbours differ in every field, which makes a lost, doubled or
+// shifted record show up in a field-by-field comparison.
 #include "LoggerTestUtil.h"
 
 #include <gtest/gtest.h>

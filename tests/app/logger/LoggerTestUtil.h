@@ -1,5 +1,6 @@
 // LoggerTestUtil.h: shared helpers of the logger tests: plausible records, decoding a
-// dump into points with a clock-independent window, and point comparison. Test-only.
+// dump into points with a clock-independent window, and point comparison. Test-only;
+// used with LogDumpGen by the decoder and peer tests.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// PeerReading.cpp: runs gpsbabel and reads its GPX. Test-only.
+// PeerReading.cpp: runs gpsbabel and reads its GPX. Test-only. gpsbabel is started
+// with an argument vector (no shell), its GPX read with plain string scanning, which
+// is enough for the one-element-per-line text it writes.
 #include "PeerReading.h"
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // RawLog_test.cpp: raw log records and their store, the text form of every field, and
 // the raw log CSV (header order, separators, line ends, empty store, write errors).
+// CSV files are written to real files in a temporary folder and read back.
 #include "app/logger/RawLogStore_C.h"
 
 #include <gtest/gtest.h>
