@@ -23,12 +23,19 @@ uint64_t LogDumpFile_C::Size()
 
 std::span<const uint8_t> LogDumpFile_C::Fetch(uint64_t pos, std::size_t n)
 {
-    if (!m_file || pos > static_cast<uint64_t>(INT64_MAX))
-        return {};
-    if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0)
-        return {};
-    if (m_buf.size() < n)
-        m_buf.resize(n);
-    const std::size_t got = std::fread(m_buf.data(), 1, n, m_file);
-    return {m_buf.data(), got};
+    const bool inBuffer = pos >= m_bufPos && pos - m_bufPos <= m_bufLen && m_bufLen - (pos - m_bufPos) >= n;
+    if (!inBuffer) {
+        m_bufLen = 0;
+        if (!m_file || pos > static_cast<uint64_t>(INT64_MAX) ||
+            fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0)
+            return {};
+        const std::size_t want = n > kReadAhead ? n : kReadAhead;
+        if (m_buf.size() < want)
+            m_buf.resize(want);
+        m_bufPos = pos;
+        m_bufLen = std::fread(m_buf.data(), 1, want, m_file);
+    }
+    const std::size_t at = static_cast<std::size_t>(pos - m_bufPos);
+    const std::size_t left = m_bufLen - at;
+    return {m_buf.data() + at, n < left ? n : left};
 }

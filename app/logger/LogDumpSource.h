@@ -32,9 +32,12 @@ private:
 };
 
 // A dump in an open file (binary mode), borrowed: the source neither closes it nor
-// keeps its position. Reads go through one buffer, sized by the largest request.
+// keeps its position. The file is read a sector (64 KiB) at a time into one buffer,
+// from which the decoder's smaller requests are served.
 class LogDumpFile_C final : public LogDumpSource_V {
 public:
+    static constexpr std::size_t kReadAhead = 0x10000;
+
     explicit LogDumpFile_C(std::FILE* file) : m_file(file) {}
     uint64_t Size() override;
     std::span<const uint8_t> Fetch(uint64_t pos, std::size_t n) override;
@@ -42,4 +45,6 @@ public:
 private:
     std::FILE* m_file;
     std::vector<uint8_t> m_buf;
+    uint64_t m_bufPos = 0;     // file offset of m_buf[0]
+    std::size_t m_bufLen = 0;  // bytes of m_buf read from the file
 };

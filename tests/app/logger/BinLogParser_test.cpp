@@ -384,16 +384,24 @@ TEST(BinLogParser, FileAndMemoryDumpsDecodeAlike)
 {
     LogDumpGen gen(0, kStdRich);
     int i = 0;
-    FillSectors(gen, 2, i);
+    FillSectors(gen, 3, i);
     zvtest::TempDir dir;
-    const std::vector<uint8_t> dump = gen.Dump();
-    zvtest::WriteFileBytes(dir / "log.bin", std::string(dump.begin(), dump.end()));
-    std::FILE* f = std::fopen((dir / "log.bin").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    LogPointList_C list(631152000, 4294967295LL);
-    EXPECT_EQ(DecodeDump(f, list, 0), 0);
-    std::fclose(f);
-    ExpectSamePoints(list.ToVector(), Fixes(gen.Points()), "file");
+    for (std::size_t length : {std::size_t{0}, std::size_t{0x10000 + 0x1234}, std::size_t{0x2FFFF}}) {
+        const std::vector<uint8_t> dump = gen.Dump(length);
+        zvtest::WriteFileBytes(dir / "log.bin", std::string(dump.begin(), dump.end()));
+        std::FILE* f = std::fopen((dir / "log.bin").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        LogPointList_C list(631152000, 4294967295LL);
+        EXPECT_EQ(DecodeDump(f, list, 0), 0);
+        std::fclose(f);
+        const std::vector<LogPoint_S> fromMemory = DecodePoints(dump, 0);
+        ASSERT_EQ(list.GetCount(), static_cast<int32_t>(fromMemory.size())) << length;
+        EXPECT_GT(list.GetCount(), 0);
+        for (int32_t k = 0; k < list.GetCount(); ++k)
+            ASSERT_EQ(list.At(k).m_time, fromMemory[static_cast<std::size_t>(k)].m_time) << k;
+        if (length == 0)
+            ExpectSamePoints(list.ToVector(), Fixes(gen.Points()), "file");
+    }
 }
 
 TEST(BinLogParser, AutoFamilyDecidesOnTheFirstRealWord)
