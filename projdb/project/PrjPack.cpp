@@ -18,6 +18,7 @@
 #include "base/util/ZipWriter.h"
 #include "base/zqSys/zqSys.h"
 #include "platform/FileOps.h"
+#include "platform/OsFile.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjPaths.h"
 
@@ -70,7 +71,12 @@ int ZipAddFolderTree(ZipWriter_S* zip, const char16_t* folder, const char16_t* p
     zqStrW_C path = base;
     path.AppendStr(e.name);
     int rc = kZipOk;
-    if (!e.isDir) {
+    ZvFs::FileStat_S stat;
+    if (!e.isDir && !ZvFs::StatPath(path.ToUtf8(), stat)) {
+      rc = kZipReadFailed; // a dangling link: the file it named is missing
+    } else if (!e.isDir && !stat.isRegular) {
+      continue; // a pipe, socket or device is no project data (and a pipe would block)
+    } else if (!e.isDir) {
       rc = ZipAddFile(zip, name.GetText(), path.GetText());
     } else if (e.isLink) {
       continue; // a link to a folder could lead anywhere, also back up the tree

@@ -319,6 +319,27 @@ TEST(PrjMgr, CreatingAnExistingProjectReplacesIt)
   EXPECT_EQ(Tree(env.Saved("New Project")), kSavedLayout);
 }
 
+TEST(PrjMgr, ANewProjectWhoseOldFolderWillNotGoTakesTheNextFreeName)
+{
+  ProjectEnv env;
+  env.Create("New Project");
+  env.Mgr().CloseActiveProject();
+  zvtest::WriteFileBytes(env.Saved("New Project") / "attachfile/held.txt", "held");
+  Undeletable held(env.Saved("New Project") / "attachfile/held.txt");
+  if (!held.Active())
+    GTEST_SKIP() << "chattr +i is not available here";
+  fs::create_directories(env.Saved("New Project_1") / "attachfile");
+  zvtest::WriteFileBytes(env.Saved("New Project_1") / "attachfile/stale.txt", "stale");
+  zqStrW_C name(u"New Project");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().CreateProject(name, code), nullptr);
+  EXPECT_EQ(U8(name), "New Project_1");
+  EXPECT_EQ(U8(env.Mgr().GetActiveProjectName()), "New Project_1");
+  EXPECT_EQ(Tree(env.Saved("New Project_1")), kSavedLayout) << "the existing New Project_1 was replaced";
+  EXPECT_EQ(env.Mgr().DeleteProject(u"New Project"), kPrjErrDeleteProject);
+  EXPECT_TRUE(fs::exists(env.Saved("New Project") / "attachfile/held.txt"));
+}
+
 TEST(PrjMgr, ProjectsAreSubfoldersNamedExactly)
 {
   ProjectEnv env;

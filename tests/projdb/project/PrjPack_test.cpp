@@ -4,6 +4,7 @@
 #include "projdb/project/PrjMgr_C.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ TEST(PrjPack, ExportOfASavedProjectLeavesOutOnlyTheTopImageFolder)
   EXPECT_EQ(ZipNames(qjm), (std::set<std::string>{"attachfile/", "attachfile/image/", "attachfile/image/photo.jpg",
                                                    "icon/", "imagegrid/", "qjuser.poi", "qjuser.qjx"}));
   EXPECT_TRUE(fs::exists(env.Saved("Old") / "image/map.jpg")) << "kept until the map views convert it";
+  ASSERT_EQ(::mkfifo((env.Saved("Old") / "attachfile/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(env.Mgr().ExportProjectFile(u"Old", W(qjm).GetText()), 0) << "a pipe is passed over, not read";
+  EXPECT_EQ(ZipNames(qjm).count("attachfile/pipe"), 0u);
   EXPECT_EQ(env.Mgr().ExportProjectFile(u"Missing", W(env.Root() / "m.qjm").GetText()), kPrjErrNoSuchProject);
   EXPECT_EQ(env.Mgr().ExportProjectFile(u"../ws/Old", W(env.Root() / "m.qjm").GetText()), kPrjErrBadName);
   EXPECT_EQ(env.Mgr().ExportProjectFile(u"Old", W(env.Saved("Old") / "attachfile/self.qjm").GetText()),
@@ -231,6 +235,25 @@ TEST(PrjPack, ImportReplacesAProjectOfTheSameNameAndClosesItWhenOpen)
   zvtest::WriteFileBytes(env.Root() / "..qjm", zvtest::ReadFileBytes(qjm));
   EXPECT_TRUE(env.Mgr().ImportProjectFile(W(env.Root() / "..qjm").GetText(), nullptr, code).IsEmpty());
   EXPECT_EQ(code, kPrjErrBadName);
+}
+
+TEST(PrjPack, AnImportWhoseOldProjectWillNotGoLandsInTheNextFreeName)
+{
+  ProjectEnv env;
+  env.Create("Source");
+  env.Mgr().CloseActiveProject();
+  const fs::path qjm = env.Root() / "Trip.qjm";
+  ASSERT_EQ(env.Mgr().ExportProjectFile(u"Source", W(qjm).GetText()), 0);
+  fs::create_directories(env.Saved("Trip") / "attachfile");
+  zvtest::WriteFileBytes(env.Saved("Trip") / "attachfile/held.txt", "held");
+  Undeletable held(env.Saved("Trip") / "attachfile/held.txt");
+  if (!held.Active())
+    GTEST_SKIP() << "chattr +i is not available here";
+  int32_t code = -1;
+  EXPECT_EQ(U8(env.Mgr().ImportProjectFile(W(qjm).GetText(), nullptr, code)), "Trip2");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(TreeBytes(env.Saved("Trip2")), TreeBytes(env.Saved("Source")));
+  EXPECT_EQ(U8(env.Mgr().ImportProjectFile(W(qjm).GetText(), u"Trip", code)), "Trip3");
 }
 
 TEST(PrjPack, HostileArchivesWriteNothingAnywhere)

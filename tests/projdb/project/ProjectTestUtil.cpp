@@ -107,3 +107,18 @@ void ProjectEnv::Restart()
 }
 
 } // namespace prjtest
+
+namespace prjtest {
+
+Undeletable::Undeletable(const fs::path& file) : m_file(file)
+{
+  m_active = RunTool({"chattr", "+i", file.string()}) == 0;
+}
+
+Undeletable::~Undeletable()
+{
+  if (m_active)
+    RunTool({"chattr", "-i", m_file.string()});
+}
+
+} // namespace prjtest

@@ -64,3 +64,21 @@ public:
 };
 
 } // namespace prjtest
+
+namespace prjtest {
+
+// Makes a file undeletable (chattr +i) for the object's lifetime, so that deleting its
+// folder fails as it did on Windows while a file was held open. Works only where the
+// file system and the user allow it: Active() tells.
+class Undeletable {
+public:
+  explicit Undeletable(const fs::path& file);
+  ~Undeletable();
+  bool Active() const { return m_active; }
+
+private:
+  fs::path m_file;
+  bool m_active = false;
+};
+
+} // namespace prjtest
