@@ -15,6 +15,7 @@
 #include "app/logger/LogToTracks.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/track/TrackCheck.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tests/support/ZvTest.h"
 
@@ -77,6 +78,14 @@ struct Project_S {
   int32_t Build(int32_t separate, const char* prefix = "", const LogProgress_S& progress = LogProgress_S())
   {
     return BuildTracks(&prj, GetRouteType(&prj), points, prefix, lines, separate, progress);
+  }
+  // Every new line's caches agree with its points.
+  void ExpectConsistentLines()
+  {
+    for (void* data : lines) {
+      std::string why;
+      EXPECT_TRUE(CheckTrackInvariants(static_cast<qorvLine_C*>(data), why)) << why;
+    }
   }
   std::string Q(const std::string& sql) { return Sqlite(file, sql); }
   std::string LineNames() { return Q("SELECT fName FROM Line WHERE fZero=0 ORDER BY fID;"); }
@@ -161,6 +170,7 @@ TEST(LogToTracks, AutomaticSeparationAndPaletteTurnAfterTenLines)
   }
   ASSERT_EQ(pr.Build(0), kTracksOk);
   ASSERT_EQ(pr.lines.GetCount(), 11);
+  pr.ExpectConsistentLines();
   EXPECT_EQ(tracktest::Lines(pr.LinePoints()).size(), 11u);
   const std::string colours = pr.Q(
       "SELECT (s.fVSFColor & 255) || ',' || ((s.fVSFColor >> 8) & 255) || ',' || ((s.fVSFColor >> 16) & 255) "
@@ -192,6 +202,7 @@ TEST(LogToTracks, HeldButtonGivesOnePlacemarkAndWaypointMarkStaysOffTheTrack)
   pr.Add(i_Point(kT0 + 20, 48.004, 11.0));          // the track goes on: no split
   ASSERT_EQ(pr.Build(0), kTracksOk);
   EXPECT_EQ(pr.LinePoints(), "Track2009/03/09_09:05|5");
+  pr.ExpectConsistentLines();
   EXPECT_EQ(pr.Q("SELECT p.fName, s.fVSIconName, (SELECT COUNT(*) FROM VP v WHERE v.fZero=0 AND v.fPOIID=p.fID) "
                  "FROM POI p JOIN VSTag t ON t.fStartType=9 AND t.fStartID=p.fID AND t.fZero=0 "
                  "JOIN VStyle s ON s.fID=t.fEndID WHERE p.fZero=0 ORDER BY p.fID;"),
