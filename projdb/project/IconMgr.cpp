@@ -130,7 +130,8 @@ bool ProjectIconMgr::Commit()
       zqStrW_C file = m_entries.GetFirst(i);
       file.AppendStr(m_entries.GetSecond(i));
       ok = FsCopyFiles(JoinPath(m_folder, file.GetText()).GetText(),
-                       JoinPath(m_savedIconFolder, file.GetText()).GetText(), true) && ok;
+                       JoinPath(m_savedIconFolder, file.GetText()).GetText(), true) &&
+           ok;
     }
   }
   for (int32_t i = 0; i < m_entries.GetCount(); ++i) {

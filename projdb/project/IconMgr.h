@@ -12,7 +12,8 @@
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/StrPairArray_S.h"
 
-class IconMgr {
+class IconMgr
+{
 public:
   virtual ~IconMgr() = default;
 
@@ -30,7 +31,8 @@ protected:
   zqStrW_C m_folder;
 };
 
-class SystemPoolIconMgr : public IconMgr {
+class SystemPoolIconMgr : public IconMgr
+{
 public:
   // The pool is the folder "icon" under the given folder (the per-user data root).
   void SetFolder(const char16_t* programFolder);
@@ -41,7 +43,8 @@ public:
   zqStrW_C GetIconFilePath(const char16_t* name) override;
 };
 
-class ProjectIconMgr : public IconMgr {
+class ProjectIconMgr : public IconMgr
+{
 public:
   enum : int32_t { kSaved = 0, kAdded = 1, kDeleted = 2 };
 
@@ -77,7 +80,7 @@ private:
   zqStrW_C m_savedProjectFolder;
   zqStrW_C m_savedIconFolder; // with a trailing slash
   bool m_modified = false;
-  StrPairArray_S m_entries;   // {name, extension, state}
+  StrPairArray_S m_entries; // {name, extension, state}
 };
 
 // The process's pool and project set, made on first use.

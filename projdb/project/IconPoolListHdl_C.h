@@ -15,7 +15,8 @@
 class IconMgr;
 
 // The image list behind an icon pool list; implemented by the window layer.
-class IconImageList_V {
+class IconImageList_V
+{
 public:
   virtual ~IconImageList_V() = default;
   // Drops every image and starts an empty list of that size (32-bit colour, growth 1).
@@ -27,7 +28,8 @@ public:
   virtual int AddImageFile(const zqStrW_C& path) = 0;
 };
 
-class IconPoolListHdl_C {
+class IconPoolListHdl_C
+{
 public:
   static constexpr int kPlaceIconResource = 186;
   static constexpr int kRouteIconResource = 240;

@@ -12,16 +12,16 @@
 #include "base/zqSys/zqStrW_C.h"
 
 struct ImageGridNode_S {
-  zqStrW_C name;  // the subfolder's name
-  zqStrW_C title; // the name without extension
+  zqStrW_C name;     // the subfolder's name
+  zqStrW_C title;    // the name without extension
   int32_t state = 0; // 0 in the saved folder, 1 added in the working copy and not saved
 };
 
 struct ImageGridList_S {
-  zqStrW_C savedFolder;   // {saved project}/imagegrid/ (with a trailing slash)
-  zqStrW_C workingFolder; // {working copy}/imagegrid (without)
-  bool folderMode = true; // every entry names a subfolder
-  bool modified = false;  // set by an addition, cleared by a save
+  zqStrW_C savedFolder;               // {saved project}/imagegrid/ (with a trailing slash)
+  zqStrW_C workingFolder;             // {working copy}/imagegrid (without)
+  bool folderMode = true;             // every entry names a subfolder
+  bool modified = false;              // set by an addition, cleared by a save
   std::vector<ImageGridNode_S> nodes; // head first
 };
 

@@ -17,7 +17,7 @@ namespace
 {
 
 const char16_t* const kLanguageNames[] = {
-    u"EN",     u"SimplifiedChinese", u"TraditionalChinese", u"Dutch",   u"French",  u"German",
+    u"EN",      u"SimplifiedChinese", u"TraditionalChinese", u"Dutch",   u"French",  u"German",
     u"Italian", u"Japanese",          u"Portuguese",         u"Russian", u"Spanish", u"Korean",
 };
 constexpr int32_t kLanguageCount = static_cast<int32_t>(std::size(kLanguageNames));

@@ -45,7 +45,8 @@ struct PrjDescCheck_S {
 };
 
 // Parses a description file against its one-row tag table.
-class PrjDescReader_C {
+class PrjDescReader_C
+{
 public:
   // log receives the parser's messages; pool may be null (an own pool is made).
   PrjDescReader_C(zqStrW_C* log, zqStrPool_C* pool);
@@ -64,7 +65,8 @@ private:
   std::unique_ptr<zqXParser_C> m_parser;
 };
 
-class PrjFile_C {
+class PrjFile_C
+{
 public:
   enum : int32_t { kClosed = 0, kOpen = 1, kFailed = 2 };
 

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "base/util/FsOps.h"
+#include "platform/FileOps.h"
 #include "projdb/PrjDB_C.h"
-#include "projdb/qorvType_C.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjPaths.h"
-#include "platform/FileOps.h"
+#include "projdb/qorvType_C.h"
 
 namespace
 {

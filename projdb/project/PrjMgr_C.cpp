@@ -11,12 +11,12 @@
 #include "base/zqSys/zqSys.h"
 #include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
-#include "projdb/qorvObjAlloc_C.h"
-#include "projdb/qorvType_C.h"
-#include "projdb/qorvValue_C.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/qorvObjAlloc_C.h"
+#include "projdb/qorvType_C.h"
+#include "projdb/qorvValue_C.h"
 
 PrjMgrTraceFn PrjMgrTraceHook = nullptr;
 PrjMgrMessageFn PrjMgrMessageHook = nullptr;
@@ -219,7 +219,8 @@ qorvType_C* PrjMgr_C::GetOrCreateType(uint8_t targetType, const char16_t* name)
   return PrjDB_C::AddType(m_pPrjDB, name, name, nullptr, nullptr, targetType, true);
 }
 
-qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType, bool hidden)
+qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType,
+                                          bool hidden)
 {
   if (!m_pPrjDB || !type || !name)
     return nullptr;

@@ -63,7 +63,8 @@ using PrjMgrImageGridFn = bool (*)(const char16_t* projectFolder);
 extern PrjMgrImageGridFn PrjMgrImageGridHook;
 
 // What the manager needs of the application's document: its modified flag.
-class PrjMgrDoc_V {
+class PrjMgrDoc_V
+{
 public:
   virtual ~PrjMgrDoc_V() = default;
   virtual bool IsModified() const = 0;
@@ -74,7 +75,8 @@ public:
 inline constexpr const char16_t* kPrjDescFile = u"qjuser.qjx";
 inline constexpr const char16_t* kPrjDBFile = u"qjuser.poi";
 
-class PrjMgr_C {
+class PrjMgr_C
+{
 public:
   // The program's manager, made on first use and destroyed at exit (which closes the
   // open project). Tests may make managers of their own.

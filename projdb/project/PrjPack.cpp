@@ -44,7 +44,8 @@ bool i_ListSorted(const zqStrW_C& folder, std::vector<Listed_S>& out)
   out.clear();
   for (const ZvFs::EntryInfo_S& e : entries)
     out.push_back(Listed_S{zqStrW_C::FromUtf8(e.name), e.isDir, e.isLink});
-  std::sort(out.begin(), out.end(), [](const Listed_S& a, const Listed_S& b) { return a.name.Std() < b.name.Std(); });
+  std::sort(out.begin(), out.end(),
+            [](const Listed_S& a, const Listed_S& b) { return a.name.Std() < b.name.Std(); });
   return true;
 }
 

@@ -14,7 +14,10 @@
 // A name that may become one folder or file name: not empty, not "." or "..", and no
 // '/', '\', NUL or control character (C0, DEL, C1). Everything else is taken as it is.
 bool IsValidItemName(std::u16string_view name);
-inline bool IsValidItemName(const zqStrW_C& name) { return IsValidItemName(name.View()); }
+inline bool IsValidItemName(const zqStrW_C& name)
+{
+  return IsValidItemName(name.View());
+}
 
 // folder + '/' (when missing) + name + '/', then that last '/' removed unless keepSlash:
 // JoinPath("/w/", "P", false) and JoinPath("/w", "P", false) are both "/w/P".

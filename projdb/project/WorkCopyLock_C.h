@@ -8,7 +8,8 @@
 
 #include "base/zqSys/zqStrW_C.h"
 
-class WorkCopyLock_C {
+class WorkCopyLock_C
+{
 public:
   static constexpr const char16_t* kFileName = u"qjuser.lock";
 

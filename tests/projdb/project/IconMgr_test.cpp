@@ -82,7 +82,8 @@ TEST(ProjectIcons, ADeletedIconsFileGoesOnlyAtCommit)
   int32_t code = -1;
   ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
   EXPECT_EQ(Names(icons), (std::vector<std::string>{"destination.png|.png"}));
-  EXPECT_EQ(U8(icons->GetIconFilePath(u"destination.png")), (env.Saved("Trip") / "icon/destination.png").string());
+  EXPECT_EQ(U8(icons->GetIconFilePath(u"destination.png")),
+            (env.Saved("Trip") / "icon/destination.png").string());
   EXPECT_EQ(U8(icons->GetIconFilePath(u"destination")), "");
 
   EXPECT_EQ(icons->DeleteIcon(u"destination.png"), 0);
@@ -150,7 +151,8 @@ namespace
 {
 
 // An image list that "loads" files whose bytes start with the PNG signature.
-class FakeImageList : public IconImageList_V {
+class FakeImageList : public IconImageList_V
+{
 public:
   void Reset(int width, int height) override
   {

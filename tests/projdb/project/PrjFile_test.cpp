@@ -94,7 +94,8 @@ TEST(PrjFile, DescriptionsAreCheckedAttributeByAttribute)
   };
   for (const Case_S& c : cases) {
     zvtest::TempDir tmp;
-    zvtest::WriteFileBytes(tmp / "qjuser.qjx", Utf16File(std::string("<qjPROJECT ") + c.attrs + " >\r\n</qjPROJECT>\r\n"));
+    zvtest::WriteFileBytes(tmp / "qjuser.qjx",
+                           Utf16File(std::string("<qjPROJECT ") + c.attrs + " >\r\n</qjPROJECT>\r\n"));
     PrjFile_C file;
     PrjDB_C* db = file.Open(W(Slash(tmp.Path())).GetText());
     EXPECT_EQ(file.GetError(), c.error) << c.attrs;
@@ -134,8 +135,9 @@ TEST(PrjFile, DescriptionsThatDoNotParseFailWith8950)
 TEST(PrjFile, AnotherPoiValueStillOpensQjuserPoi)
 {
   zvtest::TempDir tmp;
-  zvtest::WriteFileBytes(tmp / "qjuser.qjx",
-                         Utf16File("<qjPROJECT name=\"x\" language=\"EN\" poi=\"other.poi\">\r\n</qjPROJECT>\r\n"));
+  zvtest::WriteFileBytes(
+      tmp / "qjuser.qjx",
+      Utf16File("<qjPROJECT name=\"x\" language=\"EN\" poi=\"other.poi\">\r\n</qjPROJECT>\r\n"));
   PrjFile_C file;
   ASSERT_NE(file.Open(W(tmp.Path()).GetText()), nullptr);
   EXPECT_TRUE(fs::is_regular_file(tmp / "qjuser.poi"));

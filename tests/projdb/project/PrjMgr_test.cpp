@@ -14,11 +14,11 @@
 
 #include "base/util/Registry.h"
 #include "projdb/PrjDB_C.h"
-#include "projdb/qorvType_C.h"
-#include "projdb/qorvValue_C.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/project/WorkCopyLock_C.h"
+#include "projdb/qorvType_C.h"
+#include "projdb/qorvValue_C.h"
 #include "tests/projdb/project/ProjectTestUtil.h"
 
 extern char** environ;
@@ -43,7 +43,8 @@ std::vector<std::string> TopTypeNames(PrjDB_C* prj)
 }
 
 // Another process that holds the lock file of folder until killed.
-class LockHolder {
+class LockHolder
+{
 public:
   explicit LockHolder(const fs::path& folder)
   {
@@ -134,7 +135,8 @@ TEST(PrjMgr, StartUpCleanupRemovesOnlyCopiesNoProgramHolds)
     LockHolder holder(root / "Held");
     ASSERT_TRUE(WorkCopyLock_C::IsInUse(W(root / "Held").GetText()));
     env.Restart();
-    EXPECT_EQ(Tree(root), (std::set<std::string>{"Held/", "Held/qjuser.lock", "Held/qjuser.poi", "loose.bin"}));
+    EXPECT_EQ(Tree(root),
+              (std::set<std::string>{"Held/", "Held/qjuser.lock", "Held/qjuser.poi", "loose.bin"}));
   }
   env.Restart();
   EXPECT_EQ(Tree(root), (std::set<std::string>{"loose.bin"}));
@@ -245,9 +247,11 @@ TEST(PrjMgr, SaveAsCopiesTheWorkingStateAndOpensTheNewProject)
   layout.insert({"attachfile/notes.txt", "imagegrid/Coast/", "imagegrid/Coast/0_0.jpg"});
   EXPECT_EQ(Tree(env.Saved("Copy")), layout);
   EXPECT_EQ(TopTypeNames(env.Mgr().GetPrjDB()), (std::vector<std::string>{"Place Mark:9", "Route:11"}));
-  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), savedTrip) << "the old name keeps its last save";
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), savedTrip)
+      << "the old name keeps its last save";
   EXPECT_FALSE(fs::exists(env.ActiveRoot() / "Trip"));
-  EXPECT_EQ(U8(env.Mgr().GetAttachmentPath(u"NOTES.TXT")), (env.Saved("Copy") / "attachfile/notes.txt").string());
+  EXPECT_EQ(U8(env.Mgr().GetAttachmentPath(u"NOTES.TXT")),
+            (env.Saved("Copy") / "attachfile/notes.txt").string());
 }
 
 TEST(PrjMgr, SaveAsToAnExistingNameChangesNothing)

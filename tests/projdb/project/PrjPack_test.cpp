@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "projdb/PrjDB_C.h"
-#include "projdb/qorvType_C.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/qorvType_C.h"
 #include "tests/projdb/project/ProjectTestUtil.h"
 
 using namespace prjtest;
@@ -57,9 +57,9 @@ void MakeRichProject(ProjectEnv& env, FakeDoc& doc)
   ASSERT_EQ(env.Mgr().SaveProject(), 0);
 }
 
-const std::set<std::string> kRichEntries = {"attachfile/", "attachfile/notes.txt", "icon/",      "icon/flag.png",
-                                            "imagegrid/",  "imagegrid/Coast/",     "imagegrid/Coast/0_0.jpg",
-                                            "qjuser.poi",  "qjuser.qjx"};
+const std::set<std::string> kRichEntries = {
+    "attachfile/",      "attachfile/notes.txt",    "icon/",      "icon/flag.png", "imagegrid/",
+    "imagegrid/Coast/", "imagegrid/Coast/0_0.jpg", "qjuser.poi", "qjuser.qjx"};
 
 // An archive container: header (text, count, magic), 780-byte entries, then the data.
 struct TarEntry_S {
@@ -118,7 +118,8 @@ TEST(PrjPack, ExportOfTheOpenProjectPassesUnzipAndHoldsTheProjectFolder)
   for (const auto& entry : fs::directory_iterator(env.ActiveRoot()))
     top.insert(entry.path().filename().string());
   EXPECT_EQ(top, (std::set<std::string>{"Trip", "Trip__1"})) << "the temporary folder is gone";
-  EXPECT_EQ(Tree(env.ActiveRoot() / "Trip__1"), (std::set<std::string>{"keep.txt"})) << "a folder that was there is kept";
+  EXPECT_EQ(Tree(env.ActiveRoot() / "Trip__1"), (std::set<std::string>{"keep.txt"}))
+      << "a folder that was there is kept";
   EXPECT_EQ(U8(env.Mgr().GetActiveProjectName()), "Trip");
   env.Mgr().SetActiveDoc(nullptr);
 }
@@ -141,7 +142,8 @@ TEST(PrjPack, AnExportedProjectImportsBackIntoAnEqualProject)
   ASSERT_NE(env.Mgr().OpenProject(u"Back", code), nullptr);
   zqPtrList_C types;
   EXPECT_EQ(env.Mgr().GetPrjDB()->ListTypes(types, nullptr), 2);
-  EXPECT_EQ(U8(GetProjectIconMgr()->GetIconFilePath(u"flag.png")), (env.Saved("Back") / "icon/flag.png").string());
+  EXPECT_EQ(U8(GetProjectIconMgr()->GetIconFilePath(u"flag.png")),
+            (env.Saved("Back") / "icon/flag.png").string());
 }
 
 TEST(PrjPack, ExportOfASavedProjectLeavesOutOnlyTheTopImageFolder)
@@ -157,8 +159,9 @@ TEST(PrjPack, ExportOfASavedProjectLeavesOutOnlyTheTopImageFolder)
   const fs::path qjm = env.Root() / "Old.qjm";
   ASSERT_EQ(env.Mgr().ExportProjectFile(u"Old", W(qjm).GetText()), 0);
   ExpectUnzipTestPasses(qjm);
-  EXPECT_EQ(ZipNames(qjm), (std::set<std::string>{"attachfile/", "attachfile/image/", "attachfile/image/photo.jpg",
-                                                   "icon/", "imagegrid/", "qjuser.poi", "qjuser.qjx"}));
+  EXPECT_EQ(ZipNames(qjm),
+            (std::set<std::string>{"attachfile/", "attachfile/image/", "attachfile/image/photo.jpg", "icon/",
+                                   "imagegrid/", "qjuser.poi", "qjuser.qjx"}));
   EXPECT_TRUE(fs::exists(env.Saved("Old") / "image/map.jpg")) << "kept until the map views convert it";
   ASSERT_EQ(::mkfifo((env.Saved("Old") / "attachfile/pipe").c_str(), 0600), 0);
   ASSERT_EQ(env.Mgr().ExportProjectFile(u"Old", W(qjm).GetText()), 0) << "a pipe is passed over, not read";
@@ -205,7 +208,10 @@ TEST(PrjPack, AnArchiveMadeWithZipImportsAndOpens)
   zvtest::WriteFileBytes(env.Saved("Source") / "attachfile/readme.txt", std::string(5000, 'z'));
   const fs::path qjm = env.Root() / "From Zip.qjm";
   std::string out;
-  ASSERT_EQ(RunTool({"sh", "-c", "cd \"$0\" && zip -q -r \"$1\" .", env.Saved("Source").string(), qjm.string()}, &out), 0)
+  ASSERT_EQ(
+      RunTool({"sh", "-c", "cd \"$0\" && zip -q -r \"$1\" .", env.Saved("Source").string(), qjm.string()},
+              &out),
+      0)
       << out;
   int32_t code = -1;
   const zqStrW_C name = env.Mgr().ImportProjectFile(W(qjm).GetText(), nullptr, code);

@@ -46,11 +46,13 @@ TEST(PrjPaths, TrailingSlashHelpersAddOrRemoveExactlyOne)
 
 TEST(PrjPaths, NamesThatCouldLeaveTheirFolderAreRefused)
 {
-  const std::u16string bad[] = {u"", u".", u"..", u"../x", u"a/b", u"a\\b", std::u16string(u"a\0b", 3), u"tab\there",
-                                u"line\nfeed", u"del\x7f", u"c1\x85"};
+  const std::u16string bad[] = {
+      u"",          u".",          u"..",      u"../x",  u"a/b", u"a\\b", std::u16string(u"a\0b", 3),
+      u"tab\there", u"line\nfeed", u"del\x7f", u"c1\x85"};
   for (const std::u16string& name : bad)
     EXPECT_FALSE(IsValidItemName(name)) << U8(zqStrW_C(name));
-  const std::u16string good[] = {u"Trip", u"New Project", u"..x", u"x..", u".hidden", u"Küste 2024", u"flag1", u"a*b?"};
+  const std::u16string good[] = {u"Trip",    u"New Project", u"..x",   u"x..",
+                                 u".hidden", u"Küste 2024",  u"flag1", u"a*b?"};
   for (const std::u16string& name : good)
     EXPECT_TRUE(IsValidItemName(name)) << U8(zqStrW_C(name));
 }

@@ -14,11 +14,21 @@
 
 extern char** environ;
 
-namespace prjtest {
+namespace prjtest
+{
 
-zqStrW_C W(const fs::path& p) { return zqStrW_C::FromUtf8(p.string()); }
-zqStrW_C W(const std::string& utf8) { return zqStrW_C::FromUtf8(utf8); }
-std::string U8(const zqStrW_C& s) { return s.ToUtf8(); }
+zqStrW_C W(const fs::path& p)
+{
+  return zqStrW_C::FromUtf8(p.string());
+}
+zqStrW_C W(const std::string& utf8)
+{
+  return zqStrW_C::FromUtf8(utf8);
+}
+std::string U8(const zqStrW_C& s)
+{
+  return s.ToUtf8();
+}
 
 std::set<std::string> Tree(const fs::path& root)
 {
@@ -108,7 +118,8 @@ void ProjectEnv::Restart()
 
 } // namespace prjtest
 
-namespace prjtest {
+namespace prjtest
+{
 
 Undeletable::Undeletable(const fs::path& file) : m_file(file)
 {

@@ -13,7 +13,8 @@
 #include "projdb/project/PrjMgr_C.h"
 #include "tests/support/ZvTest.h"
 
-namespace prjtest {
+namespace prjtest
+{
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,8 @@ int RunTool(const std::vector<std::string>& argv, std::string* outText = nullptr
 
 // A data root "data" and a workspace "ws" in a fresh temporary folder, and a project
 // manager over them (InitFolders + SetWorkspaceFolder).
-class ProjectEnv {
+class ProjectEnv
+{
 public:
   ProjectEnv();
   ~ProjectEnv();
@@ -56,7 +58,8 @@ private:
 };
 
 // A document whose modified flag the tests set.
-class FakeDoc : public PrjMgrDoc_V {
+class FakeDoc : public PrjMgrDoc_V
+{
 public:
   bool IsModified() const override { return m_modified; }
   void SetModifiedFlag(bool modified) override { m_modified = modified; }
@@ -65,12 +68,14 @@ public:
 
 } // namespace prjtest
 
-namespace prjtest {
+namespace prjtest
+{
 
 // Makes a file undeletable (chattr +i) for the object's lifetime, so that deleting its
 // folder fails as it did on Windows while a file was held open. Works only where the
 // file system and the user allow it: Active() tells.
-class Undeletable {
+class Undeletable
+{
 public:
   explicit Undeletable(const fs::path& file);
   ~Undeletable();
