@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Smoke test: zelvoran opens a window titled "Vornix GPS Zelvoran RA Vurazuz O5"
-# and exits with status 0 when asked to close.  Needs an X display (xvfb-run).
+# Smoke test: zelvoran runs the shared start-up, opens a window titled
+# "Vornix GPS Zelvoran RA Vurazuz O5", and exits with status 0 when asked to close,
+# journalling exitProg and letting go of its crash marker.  Needs an X display.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -26,4 +27,8 @@ if kill -0 $pid 2>/dev/null; then echo "did not exit after close"; kill -9 $pid;
 wait $pid; rc=$?
 cat "$home/out.log"
 [ $rc -eq 0 ] || { echo "exit status $rc"; exit 1; }
+journal=$home/ZelvoranV4_Workspace/cmdLog.cmd
+[ -f "$journal" ] || { echo "no journal at $journal"; exit 1; }
+iconv -f UTF-16 -t UTF-8 "$journal" | grep -q '^exitProg(' || { echo "exitProg not journalled"; exit 1; }
+[ ! -e "$home/state/preRunningFile.tmp" ] || { echo "crash marker left behind"; exit 1; }
 echo "ok"
