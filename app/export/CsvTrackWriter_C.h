@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "app/export/ExportBuf_C.h"
 #include "app/export/ExportText_C.h"
-#include "base/doDI/TextBuf_C.h"
 #include "base/zqSys/zqTime_S.h"
 
 class CsvTrackWriter_C {
@@ -17,6 +17,12 @@ public:
     explicit CsvTrackWriter_C(int32_t offsetMinutes);
     CsvTrackWriter_C(const CsvTrackWriter_C&) = delete;
     CsvTrackWriter_C& operator=(const CsvTrackWriter_C&) = delete;
+
+    // Streams the text from now on into the side file of path instead of keeping it in
+    // memory (drivers that know their target call it first); SaveToFile must then be
+    // given the same path. False, with the text staying in memory, when the side file
+    // cannot be made.
+    bool StreamTo(const char16_t* path);
 
     // The header line; the row counter starts again at 0.
     void WriteHeader();
@@ -27,14 +33,14 @@ public:
     bool SaveToFile(const char16_t* path);
 
     int32_t GetRowCount() const { return m_row; }
-    const TextBuf_C& GetBuffer() const { return m_buf; }
+    const ExportBuf_C& GetBuffer() const { return m_buf; }
 
 private:
     void i_DateTime(zqTime_S time, int32_t offsetSeconds);
 
     int32_t m_row = 0;
     int32_t m_offsetMinutes = 0;
-    TextBuf_C m_buf;
+    ExportBuf_C m_buf;
     ExportText_C m_line;
     bool m_failed = false;
 };

@@ -1,15 +1,39 @@
-// ExportFile.h: saving an export writer's whole text in one step. Headless export layer;
-// the KML, GPX, NMEA and CSV writers call it from their SaveToFile.
-// The text goes to a side file beside the target, which is synced and renamed over the
-// target only when complete: a failed export never leaves a cut-off file in place of the
-// user's old one.
+// ExportFile.h: the side file an export is written to before it replaces its target.
+// Headless export layer; ExportBuf_C saves (or streams) every export through it.
+// The side file "<target>.tmp" lies in the target's folder and is synced and renamed over
+// the target only when complete: a failed export never leaves a cut-off file in place
+// of the user's old one, and an abandoned one leaves nothing behind.
 #pragma once
 
-class TextBuf_C;
+#include <memory>
+#include <string>
+#include <string_view>
 
-// Writes the text as UTF-8 to path, with the mark EF BB BF for encoding 2 (kTextEncUtf8Bom)
-// and without it for encoding 1 (kTextEncUtf8); unpaired surrogates become U+FFFD. An
-// existing target keeps its permission bits. False, with the target untouched, for a null
-// or empty path, another encoding, an empty text, a target that is a folder, or when the
-// side file cannot be written, synced or renamed.
-bool ExportSaveText(const TextBuf_C& text, const char16_t* path, int encoding);
+namespace ZvFs { class OsFile_C; }
+
+class ExportSideFile_C {
+public:
+    ExportSideFile_C();
+    // Removes the side file when it was not committed.
+    ~ExportSideFile_C();
+    ExportSideFile_C(const ExportSideFile_C&) = delete;
+    ExportSideFile_C& operator=(const ExportSideFile_C&) = delete;
+
+    // Creates the side file for path (an existing target's permission bits are kept).
+    // False for a null or empty path, a target that is a folder, or a side file that
+    // cannot be made.
+    bool Open(const char16_t* path);
+    // Writes every byte; false (from then on) when one could not be written.
+    bool Write(std::string_view bytes);
+    // Syncs the side file and renames it over the target; false (the side file removed,
+    // the target untouched) after any write failure or when that fails.
+    bool Commit();
+    // Removes the side file; the target stays as it was.
+    void Discard();
+
+private:
+    std::unique_ptr<ZvFs::OsFile_C> m_file;
+    std::string m_target;
+    std::string m_side;
+    bool m_ok = false;
+};

@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
+#include "app/export/ExportBuf_C.h"
 #include "app/export/ExportText_C.h"
-#include "base/doDI/TextBuf_C.h"
 #include "base/zqSys/zqTime_S.h"
 
 class GpxWriter_C {
 public:
     // The creator attribute of the gpx element.
-    static constexpr const char16_t* kCreator = u"Kelmora Tech Inc. - https://www.kelmora.example/";
+    static constexpr const char* kCreator = "Kelmora Tech Inc. - https://www.kelmora.example/";
     // Altitudes at or below this are unset: no <ele> element is written for them.
     static constexpr double kUnsetAltitude = -3000.0;
 
@@ -26,26 +26,32 @@ public:
     GpxWriter_C& operator=(const GpxWriter_C&) = delete;
 
     // A <wpt>; a time of 0 (or one without a calendar date) writes no <time>.
-    void AddWaypoint(const char16_t* name, double lat, double lon, double ele, zqTime_S time);
-    void BeginTrack(const char16_t* name);
+    void AddWaypoint(const ExportStr_S& name, double lat, double lon, double ele, zqTime_S time);
+    void BeginTrack(const ExportStr_S& name);
     // A <trkpt> with time, description and speed; the time is left out only when it has
     // no calendar date (before 1970).
     void AddTrackPoint(double lat, double lon, double ele, double speedKmh, zqTime_S time);
     void AddTrackPointNoTime(double lat, double lon, double ele);
     void EndTrack();
 
+    // Streams the text from now on into the side file of path instead of keeping it in
+    // memory (drivers that know their target call it first); SaveToFile must then be
+    // given the same path. False, with the text staying in memory, when the side file
+    // cannot be made.
+    bool StreamTo(const char16_t* path);
+
     // Appends "</gpx>" (once) and saves. False when the text could not grow or the file
     // cannot be written; an existing file is then left as it was.
     bool SaveToFile(const char16_t* path);
 
-    const TextBuf_C& GetBuffer() const { return m_buf; }
+    const ExportBuf_C& GetBuffer() const { return m_buf; }
 
 private:
     void i_Put();
-    void i_PointHead(const char16_t* tag, double lat, double lon, double ele);
+    void i_PointHead(const char* tag, double lat, double lon, double ele);
     void i_Time(zqTime_S time);
 
-    TextBuf_C m_buf;
+    ExportBuf_C m_buf;
     ExportText_C m_line;
     bool m_failed = false;
     bool m_closed = false;

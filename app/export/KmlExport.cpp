@@ -45,13 +45,13 @@ void WriteWayPointPlacemarks(KmlWriter_C& kml, const qorvLine_C* line)
         desc.Clear();
         const bool dated = time.GetLocalFields(y, mo, d, h, mi, s);
         if (dated)
-            name.Int(y).Ch(u'/').Int(mo, 2).Ch(u'/').Int(d, 2).Ch(u' ').Int(h, 2).Ch(u':').Int(mi, 2).Ch(u':').Int(s, 2);
-        desc.Lit(u"Time:");
+            name.Int(y).Ch('/').Int(mo, 2).Ch('/').Int(d, 2).Ch(' ').Int(h, 2).Ch(':').Int(mi, 2).Ch(':').Int(s, 2);
+        desc.Lit("Time:");
         if (dated)
-            desc.Int(h, 2).Ch(u':').Int(mi, 2).Ch(u':').Int(s, 2);
-        desc.Lit(u", Latitude: ").Fixed6(p.m_lat).Lit(u", Longitude: ").Fixed6(p.m_lon);
-        desc.Lit(u", Speed: ").Fixed6(speed).Lit(u", Altitude: ").Fixed6(p.m_alt);
-        kml.AddPointPlacemark(name.GetText(), u"#wpIcon", desc.GetText(), p.m_lon, p.m_lat, p.m_alt, kRange, kTilt, 0);
+            desc.Int(h, 2).Ch(':').Int(mi, 2).Ch(':').Int(s, 2);
+        desc.Lit(", Latitude: ").Fixed6(p.m_lat).Lit(", Longitude: ").Fixed6(p.m_lon);
+        desc.Lit(", Speed: ").Fixed6(speed).Lit(", Altitude: ").Fixed6(p.m_alt);
+        kml.AddPointPlacemark(name, u"#wpIcon", desc, p.m_lon, p.m_lat, p.m_alt, kRange, kTilt, 0);
     }
 }
 
@@ -73,7 +73,7 @@ void WriteLinkedPlacemarks(KmlWriter_C& kml, const qorvLine_C* line)
         desc.Clear();
         KmlStyleRef(poi, style);
         ExportPOIBalloonHtml(poi, nullptr, nullptr, desc);
-        kml.AddPointPlacemark(poi->GetName(), style.GetText(), desc.GetText(), p.m_lon, p.m_lat, p.m_alt, kRange,
+        kml.AddPointPlacemark(poi->GetName(), style, desc, p.m_lon, p.m_lat, p.m_alt, kRange,
                               kTilt, 0);
     }
 }
@@ -91,7 +91,7 @@ void KmlStyleRef(const qorvObject_C* object, ExportText_C& out)
 {
     const qorvVStyle_C* style = object ? object->GetVStyle() : nullptr;
     if (style)
-        out.Ch(u'#').Lit(ViewOf(style->GetName())).Ch(u'_').Int(style->GetId());
+        out.Ch('#').Lit(ViewOf(style->GetName())).Ch('_').Int(style->GetId());
 }
 
 void KmlWriteStyles(KmlWriter_C& kml, PrjDB_C* prj, const char16_t* iconFolder)
@@ -104,18 +104,18 @@ void KmlWriteStyles(KmlWriter_C& kml, PrjDB_C* prj, const char16_t* iconFolder)
         if (!style)
             continue;
         id.Clear();
-        id.Lit(ViewOf(style->GetName())).Ch(u'_').Int(style->GetId());
-        kml.BeginStyle(id.GetText());
+        id.Lit(ViewOf(style->GetName())).Ch('_').Int(style->GetId());
+        kml.BeginStyle(id);
         const char16_t* icon = style->GetIconName();
         if (iconFolder && icon && *icon) {
             text.Clear();
-            text.Lit(ViewOf(iconFolder)).Ch(u'/').Lit(ViewOf(icon));
-            kml.AddIconStyle(text.GetText());
+            text.Lit(ViewOf(iconFolder)).Ch('/').Lit(ViewOf(icon));
+            kml.AddIconStyle(text);
         }
         if (style->GetFColorPacked() != 0 || style->GetWidth() > 0) {
             text.Clear();
             text.Hex8(style->GetFColorPacked());
-            kml.AddLineStyle(text.GetText(), style->GetWidth());
+            kml.AddLineStyle(text, style->GetWidth());
         }
         kml.EndStyle();
     }
@@ -128,7 +128,7 @@ bool KmlWriteLine(KmlWriter_C& kml, qorvLine_C* line)
         return false;
     ExportText_C style;
     KmlStyleRef(line, style);
-    kml.BeginLinePlacemark(line->GetName(), style.GetText(), nullptr);
+    kml.BeginLinePlacemark(line->GetName(), style, nullptr);
     for (; wp; wp = wp->GetNextWayPoint(-1)) {
         GeoPoint_S p = wp->GetCoord();
         if (KmlPlacePosition(p))
@@ -143,6 +143,7 @@ bool PrjExportKml(PrjDB_C* prj, const char16_t* path, const zqPtrList_C& lines, 
     if (!prj || lines.IsEmpty())
         return false;
     KmlWriter_C kml;
+    kml.StreamTo(path);  // else the text stays in memory until the save
     KmlWriteStyles(kml, prj, nullptr);
     if (includeWayPoints) {
         kml.BeginStyle(u"wpIcon");

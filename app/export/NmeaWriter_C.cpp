@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-#include "app/export/ExportFile.h"
-#include "base/doDI/UniFile_C.h"
+#include "app/export/ExportTime.h"
 
 namespace {
 
@@ -17,35 +16,34 @@ constexpr int64_t kUnitsPerDegree = 60 * kUnitsPerMinute;
 
 }  // namespace
 
-void NmeaWriter_C::FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char16_t positive,
-                                    char16_t negative)
+void NmeaWriter_C::FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char positive, char negative)
 {
-    const char16_t hemisphere = value < 0 ? negative : positive;
+    const char hemisphere = value < 0 ? negative : positive;
     double mag = std::fabs(value);
     if (!std::isfinite(mag) || mag > 1e9)
         mag = 0.0;  // no position at all; keeps the rounding below in range
     const int64_t units = std::llround(mag * double(kUnitsPerDegree));
     const int64_t degrees = units / kUnitsPerDegree;
     const int64_t rest = units % kUnitsPerDegree;
-    out.Int(degrees, degreeDigits).Int(rest / kUnitsPerMinute, 2).Ch(u'.').Int(rest % kUnitsPerMinute, 4);
-    out.Ch(u',').Ch(hemisphere);
+    out.Int(degrees, degreeDigits).Int(rest / kUnitsPerMinute, 2).Ch('.').Int(rest % kUnitsPerMinute, 4);
+    out.Ch(',').Ch(hemisphere);
 }
 
-void NmeaWriter_C::FormatChecksum(ExportText_C& out, std::u16string_view body)
+void NmeaWriter_C::FormatChecksum(ExportText_C& out, std::string_view body)
 {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     unsigned sum = 0;
-    for (char16_t c : body)
-        sum ^= static_cast<unsigned>(c) & 0xFF;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
     out.Ch(kHex[sum >> 4]).Ch(kHex[sum & 0xF]);
 }
 
 void NmeaWriter_C::i_Sentence()
 {
     m_line.Clear();
-    m_line.Ch(u'$').Lit(m_body.View()).Ch(u'*');
+    m_line.Ch('$').Lit(m_body.View()).Ch('*');
     FormatChecksum(m_line, m_body.View());
-    m_line.Lit(u"\r\n");
+    m_line.Lit("\r\n");
     if (!m_buf.Append(m_line.View()))
         m_failed = true;
 }
@@ -54,29 +52,29 @@ void NmeaWriter_C::AddFix(double lat, double lon, double alt, double speedKmh, d
 {
     m_lat.Clear();
     m_lon.Clear();
-    FormatCoordinate(m_lat, lat, 2, u'N', u'S');
-    FormatCoordinate(m_lon, lon, 3, u'E', u'W');
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    const bool timed = time.GetUtcFields(y, mo, d, h, mi, s, 0);
+    FormatCoordinate(m_lat, lat, 2, 'N', 'S');
+    FormatCoordinate(m_lon, lon, 3, 'E', 'W');
+    ExportTimeFields_S f;
+    const bool timed = ExportUtcFields(time, 0, f);
     const double knots = speedKmh == 0.0 ? 0.0 : speedKmh / 1.852;
 
     m_body.Clear();
-    m_body.Lit(u"GPGGA,");
+    m_body.Lit("GPGGA,");
     if (timed)
-        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
-    m_body.Ch(u',').Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Lit(u",1,00,0.0,");
-    m_body.Fixed6(alt).Lit(u",M,0.0,M,,");
+        m_body.Int(f.hour, 2).Int(f.minute, 2).Int(f.second, 2);
+    m_body.Ch(',').Lit(m_lat.View()).Ch(',').Lit(m_lon.View()).Lit(",1,00,0.0,");
+    m_body.Fixed6(alt).Lit(",M,0.0,M,,");
     i_Sentence();
 
     m_body.Clear();
-    m_body.Lit(u"GPRMC,");
+    m_body.Lit("GPRMC,");
     if (timed)
-        m_body.Int(h, 2).Int(mi, 2).Int(s, 2);
-    m_body.Lit(u",A,").Lit(m_lat.View()).Ch(u',').Lit(m_lon.View()).Ch(u',');
-    m_body.Fixed6(knots).Ch(u',').Fixed6(course).Ch(u',');
+        m_body.Int(f.hour, 2).Int(f.minute, 2).Int(f.second, 2);
+    m_body.Lit(",A,").Lit(m_lat.View()).Ch(',').Lit(m_lon.View()).Ch(',');
+    m_body.Fixed6(knots).Ch(',').Fixed6(course).Ch(',');
     if (timed)
-        m_body.Int(d, 2).Int(mo, 2).Int(y % 100, 2);
-    m_body.Lit(u",,");
+        m_body.Int(f.day, 2).Int(f.month, 2).Int(f.year % 100, 2);
+    m_body.Lit(",,");
     i_Sentence();
 
     if (!m_buf.Append(kGsaLine))
@@ -85,5 +83,10 @@ void NmeaWriter_C::AddFix(double lat, double lon, double alt, double speedKmh, d
 
 bool NmeaWriter_C::SaveToFile(const char16_t* path)
 {
-    return !m_failed && ExportSaveText(m_buf, path, kTextEncUtf8);
+    return !m_failed && m_buf.SaveTo(path, false);
+}
+
+bool NmeaWriter_C::StreamTo(const char16_t* path)
+{
+    return m_buf.StreamTo(path, false);
 }

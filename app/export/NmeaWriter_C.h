@@ -9,18 +9,24 @@
 #include <cstdint>
 #include <string>
 
+#include "app/export/ExportBuf_C.h"
 #include "app/export/ExportText_C.h"
-#include "base/doDI/TextBuf_C.h"
 #include "base/zqSys/zqTime_S.h"
 
 class NmeaWriter_C {
 public:
     // The fixed GSA sentence written after every fix (its checksum is that of its body).
-    static constexpr const char16_t* kGsaLine = u"$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
+    static constexpr const char* kGsaLine = "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
 
     NmeaWriter_C() = default;
     NmeaWriter_C(const NmeaWriter_C&) = delete;
     NmeaWriter_C& operator=(const NmeaWriter_C&) = delete;
+
+    // Streams the text from now on into the side file of path instead of keeping it in
+    // memory (drivers that know their target call it first); SaveToFile must then be
+    // given the same path. False, with the text staying in memory, when the side file
+    // cannot be made.
+    bool StreamTo(const char16_t* path);
 
     // Appends $GPGGA, $GPRMC and $GPGSA for one fix. Speed in km/h (written in knots),
     // course in degrees, altitude in metres.
@@ -29,19 +35,18 @@ public:
     // written; an existing file is then left as it was.
     bool SaveToFile(const char16_t* path);
 
-    const TextBuf_C& GetBuffer() const { return m_buf; }
+    const ExportBuf_C& GetBuffer() const { return m_buf; }
 
     // The coordinate field pair "ddmm.mmmm,N" (degreeDigits 2) or "dddmm.mmmm,E" (3).
-    static void FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char16_t positive,
-                                 char16_t negative);
+    static void FormatCoordinate(ExportText_C& out, double value, int degreeDigits, char positive, char negative);
     // Two upper-case hexadecimal digits of the XOR of the low 8 bits of every unit.
-    static void FormatChecksum(ExportText_C& out, std::u16string_view body);
+    static void FormatChecksum(ExportText_C& out, std::string_view body);
 
 private:
     // Frames the body as "$" body "*" checksum CR LF and appends it.
     void i_Sentence();
 
-    TextBuf_C m_buf;
+    ExportBuf_C m_buf;
     ExportText_C m_body;
     ExportText_C m_line;
     ExportText_C m_lat;

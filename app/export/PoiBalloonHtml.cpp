@@ -33,7 +33,7 @@ void HtmlText(ExportText_C& out, std::u16string_view text)
             at = text.size();
         out.Xml(text.substr(from, at - from));
         if (at < text.size() && text[at] == u'\n')
-            out.Lit(u"<br />");
+            out.Lit("<br />");
         from = at + 1;
     }
 }
@@ -59,15 +59,15 @@ void ValueHtml(const qorvPOI_C* poi, const qorvValDef_C* def, const char16_t* te
     switch (def->GetValueType()) {
     case qorvValDef_C::kRating:
         if (SysWcsToInt(text) > 0)
-            out.Lit(u"<img src=\"../../res/Rating_").Xml(ViewOf(text)).Lit(u".png\" /> <br />");
+            out.Lit("<img src=\"../../res/Rating_").Xml(ViewOf(text)).Lit(".png\" /> <br />");
         return;
     case qorvValDef_C::kTagName:
         if (const char16_t* shown = TagShowName(poi, text))
-            out.Lit(u"<b>").Xml(ViewOf(shown)).Lit(u"</b> <br />");
+            out.Lit("<b>").Xml(ViewOf(shown)).Lit("</b> <br />");
         return;
     default:
         HtmlText(out, ViewOf(text));
-        out.Lit(u" <br />");
+        out.Lit(" <br />");
         return;
     }
 }
@@ -97,8 +97,8 @@ void ExportPOIBalloonHtml(const qorvPOI_C* poi, const char16_t* photoFolder, con
     zqTime_S time;
     int y, mo, d, h, mi, s;
     if (poi->GetTime(time) && time.GetLocalFields(y, mo, d, h, mi, s)) {
-        out.Int(y).Ch(u'/').Int(mo).Ch(u'/').Int(d).Ch(u' ');
-        out.Int(h).Ch(u':').Int(mi).Ch(u':').Int(s).Lit(u" <br />");
+        out.Int(y).Ch('/').Int(mo).Ch('/').Int(d).Ch(' ');
+        out.Int(h).Ch(':').Int(mi).Ch(':').Int(s).Lit(" <br />");
     }
     ExportPOIValuesHtml(poi, out);
     if (!photoFolder || !*photoFolder)
@@ -111,11 +111,11 @@ void ExportPOIBalloonHtml(const qorvPOI_C* poi, const char16_t* photoFolder, con
             continue;
         if (photoFilter && !photoFilter->FindNode(file))
             continue;
-        out.Lit(u"<br /><img src=\"").Xml(ViewOf(photoFolder)).Ch(u'/').Ch(u'p').Int(file->GetId());
-        out.Lit(u".jpg\" /><br />");
+        out.Lit("<br /><img src=\"").Xml(ViewOf(photoFolder)).Ch('/').Ch('p').Int(file->GetId());
+        out.Lit(".jpg\" /><br />");
         if (const char16_t* text = file->GetUserText(); text && *text) {
             HtmlText(out, ViewOf(text));
-            out.Lit(u"<br />");
+            out.Lit("<br />");
         }
     }
 }

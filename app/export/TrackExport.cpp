@@ -101,6 +101,7 @@ bool PrjExportGpx(PrjDB_C* /*prj*/, const char16_t* path, const zqPtrList_C& lin
     if (lines.IsEmpty())
         return false;
     GpxWriter_C gpx;
+    gpx.StreamTo(path);  // else the text stays in memory until the save
     for (void* p : lines) {
         if (const qorvLine_C* line = LineOf(p))
             WriteGpxWaypoints(gpx, line);
@@ -117,6 +118,7 @@ bool PrjExportNmea(PrjDB_C* /*prj*/, const char16_t* path, const zqPtrList_C& li
     if (lines.IsEmpty())
         return false;
     NmeaWriter_C nmea;
+    nmea.StreamTo(path);
     for (const qorvLine_C* line : SortedByStartTime(lines))
         WriteNmeaTrack(nmea, line);
     return nmea.SaveToFile(path);
@@ -127,6 +129,7 @@ bool PrjExportCsv(PrjDB_C* /*prj*/, const char16_t* path, zqPtrList_C& lines, in
     if (lines.IsEmpty())
         return false;
     CsvTrackWriter_C csv(offsetMinutes);
+    csv.StreamTo(path);
     SortLinesByStartTime(lines);
     csv.WriteHeader();
     for (void* p : lines) {

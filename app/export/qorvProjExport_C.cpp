@@ -54,6 +54,7 @@ bool qorvProjExportKML_C::Export()
     if (!m_pPrj || !m_pFolders)
         return false;
     KmlWriter_C kml;
+    kml.StreamTo(m_pFolders->m_outputPath.c_str());
     KmlWriteStyles(kml, m_pPrj, m_pFolders->m_iconFolder.c_str());
     ExportText_C style, desc;
     if (m_pPOIs) {
@@ -66,7 +67,7 @@ bool qorvProjExportKML_C::Export()
             desc.Clear();
             KmlStyleRef(poi, style);
             ExportPOIBalloonHtml(poi, m_pFolders->m_photoFolder.c_str(), m_pPhotos, desc);
-            kml.AddPointPlacemark(poi->GetName(), style.GetText(), desc.GetText(), pos.m_lon, pos.m_lat, pos.m_alt,
+            kml.AddPointPlacemark(poi->GetName(), style, desc, pos.m_lon, pos.m_lat, pos.m_alt,
                                   6000, 45, 0);
         }
     }

@@ -34,7 +34,7 @@ TEST(CsvTrackWriter, NegativeOffsetMovesTheLocalDateBackAndTheHeaderRestartsTheI
   csv.AddPoint(1, 1, 1, Utc(2000, 1, 1, 2, 0, 0), 1);
   csv.WriteHeader();
   csv.AddPoint(1, 1, 1, Utc(2000, 1, 1, 2, 0, 0), 1);
-  const std::string text = U8(csv.GetBuffer().View());
+  const std::string text = csv.GetBuffer().ToString();
   EXPECT_NE(text.find("\r\n1,2000/1/1,2:0:0,1999/12/31,21:0:0,"), std::string::npos) << text;
   EXPECT_EQ(csv.GetRowCount(), 1);
 }

@@ -78,7 +78,7 @@ TEST(GpxWriter, TrackPointWithoutCalendarDateHasNoTimeElement)
   GpxWriter_C gpx;
   gpx.BeginTrack(u"T");
   gpx.AddTrackPoint(1, 2, 3, 0, zqTime_S(5));  // 1601: before any calendar date we write
-  const std::string text = U8(gpx.GetBuffer().View());
+  const std::string text = gpx.GetBuffer().ToString();
   EXPECT_EQ(text.find("<time>"), std::string::npos) << text;
   EXPECT_NE(text.find("<speed>0.000000</speed>"), std::string::npos);
 }

@@ -77,7 +77,7 @@ TEST(KmlWriter, IconStyleAndEmptyPartsFollowTheirRules)
   kml.AddIconStyle(u"icon/a b.png");
   kml.AddLineStyle(u"", 0);  // neither colour nor width
   kml.EndStyle();
-  const std::string text = U8(kml.GetBuffer().View());
+  const std::string text = kml.GetBuffer().ToString();
   EXPECT_NE(text.find("\t<Style>\r\n\t\t<IconStyle>\r\n\t\t\t<scale>0.7</scale>\r\n\t\t\t<Icon>\r\n"
                       "\t\t\t\t<href>icon/a b.png</href>\r\n\t\t\t</Icon>\r\n\t\t</IconStyle>\r\n"
                       "\t\t<LineStyle>\r\n\t\t</LineStyle>\r\n\t</Style>\r\n"),
@@ -89,20 +89,20 @@ TEST(KmlWriter, IconStyleAndEmptyPartsFollowTheirRules)
 TEST(KmlWriter, FormattingOperationsReturnTheirLineWithoutAppending)
 {
   KmlWriter_C kml;
-  const int before = kml.GetBuffer().GetLength();
-  EXPECT_EQ(std::u16string_view(kml.FormatElement(u"name", u"", false)), u"");
-  EXPECT_EQ(std::u16string_view(kml.FormatElement(u"name", u"a&b", false)), u"\t<name>a&amp;b</name>\r\n");
-  EXPECT_EQ(std::u16string_view(kml.FormatElement(u"d", u"a&b", true)), u"\t<d><![CDATA[a&b]]></d>\r\n");
-  EXPECT_EQ(std::u16string_view(kml.FormatStartTag(u"Style", u"x\"y")), u"\t<Style id=\"x&quot;y\">\r\n");
+  const std::size_t before = kml.GetBuffer().Size();
+  EXPECT_EQ(std::string(kml.FormatElement("name", u"", false)), "");
+  EXPECT_EQ(std::string(kml.FormatElement("name", u"a&b", false)), "\t<name>a&amp;b</name>\r\n");
+  EXPECT_EQ(std::string(kml.FormatElement("d", u"a&b", true)), "\t<d><![CDATA[a&b]]></d>\r\n");
+  EXPECT_EQ(std::string(kml.FormatStartTag("Style", u"x\"y")), "\t<Style id=\"x&quot;y\">\r\n");
   kml.Indent();
-  EXPECT_EQ(std::u16string_view(kml.FormatEndTag(u"Style")), u"\t\t</Style>\r\n");
+  EXPECT_EQ(std::string(kml.FormatEndTag("Style")), "\t\t</Style>\r\n");
   kml.Unindent();
   kml.Unindent();
   kml.Unindent();  // never below 0
   EXPECT_EQ(kml.GetLevel(), 0);
-  EXPECT_EQ(std::u16string_view(kml.GetIndent()), u"");
-  EXPECT_EQ(std::u16string_view(kml.FormatCoordinates(-0.5, 90, -1e-7)), u"-0.500000,90.000000,-0.000000");
-  EXPECT_EQ(kml.GetBuffer().GetLength(), before);
+  EXPECT_EQ(std::string(kml.GetIndent()), "");
+  EXPECT_EQ(std::string(kml.FormatCoordinates(-0.5, 90, -1e-7)), "-0.500000,90.000000,-0.000000");
+  EXPECT_EQ(kml.GetBuffer().Size(), before);
 }
 
 TEST(KmlWriter, HostileTextStaysWellFormedAndComesBackUnchanged)

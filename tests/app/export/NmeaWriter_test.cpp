@@ -39,11 +39,11 @@ bool ChecksumVerifies(const std::string& s)
   return s.substr(s.size() - 2) == hex;
 }
 
-std::string Coord(double v, int digits, char16_t pos, char16_t neg)
+std::string Coord(double v, int digits, char pos, char neg)
 {
   ExportText_C t;
   NmeaWriter_C::FormatCoordinate(t, v, digits, pos, neg);
-  return U8(t.View());
+  return std::string(t.View());
 }
 
 } // namespace
@@ -71,7 +71,7 @@ TEST(NmeaWriter, CoordinatesArePaddedRoundedAndCarriedIntoTheDegrees)
       {0.00006 / 60, 2, "0000.0001,N"},            // 0.6 of a unit rounds up
   };
   for (const Case_S& c : cases)
-    EXPECT_EQ(Coord(c.value, c.digits, c.digits == 2 ? u'N' : u'E', c.digits == 2 ? u'S' : u'W'), c.text)
+    EXPECT_EQ(Coord(c.value, c.digits, c.digits == 2 ? 'N' : 'E', c.digits == 2 ? 'S' : 'W'), c.text)
         << c.value;
 }
 
@@ -80,7 +80,7 @@ TEST(NmeaWriter, FixWritesGgaRmcAndGsaWithTimeDateSpeedAndVerifiedChecksums)
   NmeaWriter_C nmea;
   nmea.AddFix(47.1, 8.0, 410.5, 18.52, 275.25, Utc(2008, 3, 7, 14, 5, 9));
   nmea.AddFix(-33.5, -121.0, -5000, 0, 0, Utc(1999, 12, 31, 23, 59, 59));
-  const std::vector<std::string> lines = Lines(U8(nmea.GetBuffer().View()));
+  const std::vector<std::string> lines = Lines(nmea.GetBuffer().ToString());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].substr(0, lines[0].size() - 3), "$GPGGA,140509,4706.0000,N,00800.0000,E,1,00,0.0,410.500000,M,0.0,M,,");
   EXPECT_EQ(lines[1].substr(0, lines[1].size() - 3),
@@ -99,7 +99,7 @@ TEST(NmeaWriter, YearIsTakenModuloHundredAndAMissingTimeLeavesItsFieldsEmpty)
   NmeaWriter_C nmea;
   nmea.AddFix(1, 2, 3, 4, 5, Utc(2105, 6, 7, 8, 9, 10));
   nmea.AddFix(1, 2, 3, 4, 5, zqTime_S());  // 1601: no calendar date
-  const std::vector<std::string> lines = Lines(U8(nmea.GetBuffer().View()));
+  const std::vector<std::string> lines = Lines(nmea.GetBuffer().ToString());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(lines[1].find(",070605,,*"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[3].substr(0, 9), "$GPGGA,,0");

@@ -108,7 +108,7 @@ TEST(TrackExport, UnloggedPointsAreTrackPointsWithoutTimeInGpxAndAbsentFromNmeaA
   EXPECT_EQ(Count(nmea, "$GPRMC"), 1u);
   ExportText_C course;
   course.Fixed6(GeoBearingDeg(8, 47, 8.001, 47.001));
-  EXPECT_NE(nmea.find(",19.438445," + U8(course.View()) + ",030212,,*"), std::string::npos) << nmea;
+  EXPECT_NE(nmea.find(",19.438445," + std::string(course.View()) + ",030212,,*"), std::string::npos) << nmea;
 }
 
 TEST(TrackExport, NmeaCourseIsTheBearingFromThePreviousPointAndZeroAtEachTrackStart)
@@ -124,7 +124,7 @@ TEST(TrackExport, NmeaCourseIsTheBearingFromThePreviousPointAndZeroAtEachTrackSt
   EXPECT_NE(nmea.find("$GPRMC,000001,A,0100.0000,N,00000.0000,E,0.000000,0.000000,010112,,*"), std::string::npos);
   ExportText_C east;
   east.Fixed6(GeoBearingDeg(0, 1, 1, 1));
-  EXPECT_NE(nmea.find(",0.000000," + U8(east.View()) + ",010112,,*"), std::string::npos);
+  EXPECT_NE(nmea.find(",0.000000," + std::string(east.View()) + ",010112,,*"), std::string::npos);
   EXPECT_NE(nmea.find("$GPRMC,010000,A,0500.0000,N,00500.0000,E,0.000000,0.000000,010112,,*"), std::string::npos);
   // Every sentence of the file carries the checksum of its body.
   std::size_t from = 0, sentences = 0;
@@ -188,4 +188,6 @@ TEST(TrackExport, EmptyListsWriteNothingAndSaveFailuresAreReported)
   qorvLine_C* bare = p.Track(u"bare", {{1, 1, 1, {}, 0, false}});
   FillList(list, {bare});
   EXPECT_FALSE(PrjExportNmea(p.Prj(), path.c_str(), list));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(p.Dir() / "x.tmp"));
 }
