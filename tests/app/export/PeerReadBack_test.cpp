@@ -1,13 +1,19 @@
 // PeerReadBack_test.cpp: every format we write, read back by gpsbabel, gives the
 // positions (1e-6 degree), UTC times and heights the project holds, for tracks across the
 // date line, the equator, the 2000 and 2038 boundaries, on whole degrees and at
-// x.99999999 minutes; hostile names come back unchanged.
+// x.99999999 minutes, and for tracks imported from the fixture logger dumps.
 #include <cmath>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "app/export/KmlExport.h"
 #include "app/export/TrackExport.h"
+#include "app/logger/DecodeDump.h"
+#include "app/logger/LogPointList_C.h"
+#include "app/logger/LogProgress_S.h"
+#include "app/logger/LogToTracks.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
@@ -119,6 +125,25 @@ void ExpectSamePoints(const std::vector<qorvWayPoint_C*>& ours, const std::vecto
   }
 }
 
+// NMEA names a fix by its time of day: a reader takes the next fix of the same second as
+// more of the same fix (the M-241 dump logs some seconds twice), so gpsbabel keeps the
+// first of each run of fixes that share a second.
+std::vector<qorvWayPoint_C*> OnePerSecond(const std::vector<qorvWayPoint_C*>& points)
+{
+  std::vector<qorvWayPoint_C*> kept;
+  int64_t last = -1;
+  for (qorvWayPoint_C* wp : points) {
+    zqTime_S t;
+    double speed;
+    if (!wp->GetGPSLogData(t, speed))
+      continue;
+    if (UnixOf(t) != last)
+      kept.push_back(wp);
+    last = UnixOf(t);
+  }
+  return kept;
+}
+
 } // namespace
 
 TEST(PeerReadBack, GpxGivesBackEveryPointWithTimesAndHeights)
@@ -182,4 +207,63 @@ TEST(PeerReadBack, KmlGivesBackEveryPointWithUnsetHeightsAtZero)
   ASSERT_TRUE(back.ok) << back.error;
   ExpectSamePoints(s.Points({s.lines[0], s.lines[2], s.lines[1]}, false), back.trackPoints, Times::None, Height::UnsetZero,
                    "kml");
+}
+
+// The fixture dumps, decoded and turned into tracks as a log download does, read back in
+// every format with the positions, times and heights the project holds.
+TEST(PeerReadBack, TracksImportedFromTheFixtureDumpsReadBackInEveryFormat)
+{
+  Project p;
+  zqPtrList_C lines;
+  for (const char* dump : {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"}) {
+    LogPointList_C points;
+    std::FILE* f = std::fopen(zvtest::FixturePath(dump).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << dump;
+    DecodeDump(f, points, 0);
+    std::fclose(f);
+    ASSERT_EQ(BuildTracks(p.Prj(), GetRouteType(p.Prj()), points, "", lines, 60, LogProgress_S()), 0) << dump;
+  }
+  ASSERT_GE(lines.GetCount(), 2);
+  std::vector<qorvLine_C*> given;
+  for (void* l : lines)
+    given.push_back(static_cast<qorvLine_C*>(l));
+  const std::vector<qorvLine_C*> byTime = SortedByStartTime(lines);
+  std::vector<qorvWayPoint_C*> all, allByTime;
+  for (qorvLine_C* l : given)
+    for (qorvWayPoint_C* wp : PointsOf(l))
+      all.push_back(wp);
+  for (qorvLine_C* l : byTime)
+    for (qorvWayPoint_C* wp : PointsOf(l))
+      allByTime.push_back(wp);
+  ASSERT_GT(all.size(), 1000u);
+
+  struct Case_S {
+    const char* ext;
+    const char* format;
+  } cases[] = {{"gpx", "gpx"}, {"kml", "kml"}, {"nmea", "nmea"}, {"csv", "unicsv"}};
+  for (const Case_S& c : cases) {
+    const auto file = p.Dir() / (std::string("dumps.") + c.ext);
+    const std::u16string path = U16(file.string());
+    const std::string ext = c.ext;
+    bool ok = false;
+    if (ext == "gpx")
+      ok = PrjExportGpx(p.Prj(), path.c_str(), lines);
+    else if (ext == "kml")
+      ok = PrjExportKml(p.Prj(), path.c_str(), lines, true);
+    else if (ext == "nmea")
+      ok = PrjExportNmea(p.Prj(), path.c_str(), lines);
+    else
+      ok = PrjExportCsv(p.Prj(), path.c_str(), lines, 60);
+    ASSERT_TRUE(ok) << ext;
+    const ReadBack_S back = ReadBack(c.format, file);
+    ASSERT_TRUE(back.ok) << back.error;
+    if (ext == "gpx")
+      ExpectSamePoints(all, back.trackPoints, Times::Exact, Height::UnsetOmitted, ext);
+    else if (ext == "kml")
+      ExpectSamePoints(allByTime, back.trackPoints, Times::None, Height::UnsetZero, ext);
+    else if (ext == "csv")
+      ExpectSamePoints(allByTime, back.trackPoints, Times::Exact, Height::Stored, ext);
+    else
+      ExpectSamePoints(OnePerSecond(allByTime), back.trackPoints, Times::TwoDigitYear, Height::Stored, ext);
+  }
 }

@@ -1,0 +1,138 @@
+// ExportTrackCmd_test.cpp: the exportTrack command end to end: tracks imported from the
+// fixture dumps by zvtool, a journal replayed by "zvtool play" that exports them as GPX,
+// KML, NMEA and CSV (each file read back by gpsbabel), and the failures of a wrong
+// extension and an empty track list, each shown as "Failed to export track(s)!" and
+// reported as not "true".
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/export/ExportTestUtil.h"
+
+namespace fs = std::filesystem;
+using namespace exptest;
+
+namespace {
+
+// A journal as the program writes it: UTF-16LE with mark, lines ending in CR CR LF.
+std::string Journal(const std::vector<std::string>& lines)
+{
+  std::u16string text;
+  for (const std::string& l : lines)
+    text += U16(l) + u"\r\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : text) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  }
+  return bytes;
+}
+
+std::string Quoted(const fs::path& p)
+{
+  return "\"" + p.string() + "\"";  // temporary paths: no quote or backslash in them
+}
+
+std::string ExportLine(const char* ext, const fs::path& file, const std::string& ids)
+{
+  return std::string("exportTrack( { \"exportFileName\" : ") + Quoted(file) +
+         " , \"exportTrackIdList\" : [ " + ids + " ] , \"ext\" : \"" + ext + "\" } );";
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+class ExportTrackCmd : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    m_home = m_dir / "home";
+    fs::create_directories(m_home);
+    m_oldHome = std::getenv("ZELVORAN_HOME") ? std::getenv("ZELVORAN_HOME") : "";
+    setenv("ZELVORAN_HOME", m_home.c_str(), 1);
+  }
+  void TearDown() override { setenv("ZELVORAN_HOME", m_oldHome.c_str(), 1); }
+
+  int Tool(const std::vector<std::string>& args, std::string& out, std::string& err)
+  {
+    std::vector<std::string> argv{zvtest::BuildPath("tools/zvtool").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return exptest::Run(argv, &out, &err);
+  }
+
+  fs::path Db() const { return m_home / "ZelvoranV4_Workspace" / "Trip" / "qjuser.poi"; }
+
+  std::string Sql(const std::string& query)
+  {
+    std::string out, err;
+    EXPECT_EQ(exptest::Run({"sqlite3", Db().string(), query}, &out, &err), 0) << err;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+      out.pop_back();
+    return out;
+  }
+
+  zvtest::TempDir m_dir;
+  fs::path m_home;
+  std::string m_oldHome;
+};
+
+} // namespace
+
+TEST_F(ExportTrackCmd, ReplayedExportsWriteEveryFormatAndFailuresAreShownAndReported)
+{
+  ASSERT_TRUE(fs::exists(zvtest::BuildPath("tools/zvtool"))) << "zvtool is built with the tests";
+  std::string out, err;
+  for (const char* dump : {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"})
+    ASSERT_EQ(Tool({"import", zvtest::FixturePath(dump).string(), "--project", "Trip"}, out, err), 0) << err;
+  std::string ids = Sql("SELECT group_concat(fID, ' , ') FROM Line WHERE fZero = 0 AND fIsGroup = 0;");
+  ASSERT_FALSE(ids.empty());
+  const int points = std::stoi(Sql("SELECT count(*) FROM WP WHERE fZero = 0;"));
+  ASSERT_GT(points, 1000);
+
+  const fs::path qjm = m_dir / "Trip.qjm";
+  const fs::path gpx = m_dir / "t.gpx", kml = m_dir / "t.kml", nmea = m_dir / "t.nmea", csv = m_dir / "t.csv";
+  const fs::path wrong = m_dir / "t.txt", empty = m_dir / "empty.gpx";
+  const std::vector<std::string> lines = {
+      "exportProject( { \"exportFileName\" : " + Quoted(qjm) + " , \"projectName\" : \"Trip\" } );",
+      "openProject( { \"projectFileName\" : " + Quoted(qjm) + " } );",
+      ExportLine("gpx", gpx, ids),
+      ExportLine("kml", kml, ids),
+      ExportLine("nmea", nmea, ids),
+      ExportLine("csv", csv, ids),
+      ExportLine("txt", wrong, ids),
+      ExportLine("gpx", empty, ""),
+  };
+  const fs::path journal = m_dir / "export.cmd";
+  zvtest::WriteFileBytes(journal, Journal(lines));
+  const fs::path log = m_dir / "replayed.cmd";
+  const int rc = Tool({"play", journal.string(), "-log:" + log.string()}, out, err);
+
+  EXPECT_EQ(rc, 1) << err;
+  EXPECT_EQ(Count(err, "message: Failed to export track(s)!"), 2u) << err;
+  EXPECT_NE(err.find("2 command(s) did not report true"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(wrong));
+  EXPECT_FALSE(fs::exists(empty));
+  // Every command, failed or not, was journalled again.
+  EXPECT_EQ(Count(zvtest::ReadFileBytes(log), std::string("e\0x\0p\0o\0r\0t\0T\0r\0a\0c\0k\0(\0", 24)), 6u);
+
+  struct Case_S {
+    fs::path file;
+    const char* format;
+  } cases[] = {{gpx, "gpx"}, {kml, "kml"}, {nmea, "nmea"}, {csv, "unicsv"}};
+  for (const Case_S& c : cases) {
+    ASSERT_TRUE(fs::is_regular_file(c.file)) << c.file;
+    const ReadBack_S back = ReadBack(c.format, c.file);
+    ASSERT_TRUE(back.ok) << back.error;
+    if (std::string(c.format) == "gpx" || std::string(c.format) == "kml")
+      EXPECT_EQ(back.trackPoints.size(), static_cast<std::size_t>(points)) << c.format;
+    else
+      EXPECT_GT(back.trackPoints.size(), static_cast<std::size_t>(points) * 9 / 10) << c.format;
+  }
+}
