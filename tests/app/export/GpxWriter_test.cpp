@@ -101,6 +101,8 @@ TEST(GpxWriter, SchemaAcceptsEverythingButTheSpeedElement)
   std::string messages;
   exptest::XmlLint(path, zvtest::FixturePath("schema/gpx11.xsd"), messages);
   EXPECT_EQ(SchemaProblems(messages), "") << messages;
+  // The date line is written as -180, which the schema's [-180, 180) accepts.
+  EXPECT_NE(zvtest::ReadFileBytes(path).find("<wpt lat=\"90.000000\" lon=\"-180.000000\">"), std::string::npos);
   // The filter removes exactly the speed complaint: there is one to remove.
   EXPECT_NE(messages.find("speed': This element is not expected"), std::string::npos) << messages;
 }
