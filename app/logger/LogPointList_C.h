@@ -10,13 +10,14 @@
 
 #include "base/zqSys/zqTime_S.h"
 
+// Ordered to leave no padding: a long log holds hundreds of thousands of these.
 struct LogPoint_S {
     int64_t m_time = 0;       // seconds since 1970-01-01 00:00 UTC
-    int32_t m_valid = 0;      // 1 fix, 0 no fix
     double m_lat = 0.0;       // degrees, south negative
     double m_lon = 0.0;       // degrees, west negative
     float m_height = 0.0f;    // metres
     float m_speed = 0.0f;     // km/h
+    int32_t m_valid = 0;      // 1 fix, 0 no fix
     int32_t m_pdop = 0;       // hundredths, as logged
     int32_t m_hdop = 0;
     int32_t m_vdop = 0;
