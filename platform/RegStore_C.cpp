@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/FileLock.h"
 #include "platform/RegStoreText.h"
 #include "platform/ZvPaths.h"
 
@@ -27,37 +28,6 @@ namespace
 constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
 
 std::atomic<RegStore_C::TestHook> g_testHook{nullptr};
-
-// Holds the exclusive lock of <file>.lock for one change.
-class i_FileLock
-{
-public:
-  explicit i_FileLock(const fs::path& lockFile)
-  {
-    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0)
-      return;
-    int rc;
-    do {
-      rc = ::flock(m_fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
-  }
-  ~i_FileLock()
-  {
-    if (m_fd >= 0)
-      ::close(m_fd);
-  }
-  i_FileLock(const i_FileLock&) = delete;
-  i_FileLock& operator=(const i_FileLock&) = delete;
-  bool Held() const { return m_fd >= 0; }
-
-private:
-  int m_fd = -1;
-};
 
 bool i_WriteAll(int fd, const std::string& data)
 {
@@ -296,7 +266,7 @@ template <class F> RegStatus RegStore_C::i_Change(F&& change)
   std::error_code ec;
   if (m_file.empty() || !ZvPaths::EnsurePrivateDir(m_file.parent_path(), ec))
     return RegStatus::kIoError;
-  i_FileLock fileLock(i_WithSuffix(m_file, ".lock"));
+  FileLock_C fileLock(i_WithSuffix(m_file, ".lock"));
   if (!fileLock.Held())
     return RegStatus::kIoError;
   i_Refresh();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileLock.h"
 #include "platform/ZvPaths.h"
 
 namespace fs = std::filesystem;
@@ -158,32 +160,13 @@ public:
   explicit i_Lock(const fs::path& file)
   {
     std::error_code ec;
-    if (!ZvPaths::EnsurePrivateDir(file.parent_path(), ec))
-      return;
-    const std::string lockPath = file.string() + ".lock";
-    m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0)
-      return;
-    int rc;
-    do {
-      rc = ::flock(m_fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
+    if (ZvPaths::EnsurePrivateDir(file.parent_path(), ec))
+      m_lock = std::make_unique<FileLock_C>(file.string() + ".lock");
   }
-  ~i_Lock()
-  {
-    if (m_fd >= 0)
-      ::close(m_fd);
-  }
-  i_Lock(const i_Lock&) = delete;
-  i_Lock& operator=(const i_Lock&) = delete;
-  bool Held() const { return m_fd >= 0; }
+  bool Held() const { return m_lock && m_lock->Held(); }
 
 private:
-  int m_fd = -1;
+  std::unique_ptr<FileLock_C> m_lock;
 };
 
 template <class F> bool i_Change(const fs::path& file, F&& change)
