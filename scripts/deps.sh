@@ -9,7 +9,7 @@ PKGS=(
   libexiv2-dev libicu-dev libcurl4-openssl-dev libsecret-1-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libjs-leaflet
   libimage-exiftool-perl xdg-utils
-  xvfb xauth x11-utils gpsbabel sqlite3 unzip socat libxml2-utils python3
+  xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
 )
 missing=()
 for p in "${PKGS[@]}"; do
