@@ -1,6 +1,7 @@
 // ZvTest.cpp: the test helpers of ZvTest.h.
 #include "tests/support/ZvTest.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,20 @@ TempDir::~TempDir()
 std::filesystem::path FixturePath(const std::string& rel) { return std::filesystem::path(ZV_FIXTURES_DIR) / rel; }
 std::filesystem::path TestDataPath(const std::string& rel) { return std::filesystem::path(ZV_TESTS_DIR) / rel; }
 std::filesystem::path BuildPath(const std::string& rel) { return std::filesystem::path(ZV_BUILD_DIR) / rel; }
+
+std::string RunCapture(const std::string& cmd)
+{
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p)
+    return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    out.append(buf, n);
+  pclose(p);
+  return out;
+}
 
 std::string ReadFileBytes(const std::filesystem::path& p)
 {

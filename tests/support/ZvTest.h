@@ -30,6 +30,10 @@ std::filesystem::path TestDataPath(const std::string& rel);
 // <build>/<rel>: programs built beside the tests (zvtool, loggersim, zelvoran).
 std::filesystem::path BuildPath(const std::string& rel);
 
+// Runs a shell command line (test oracles: md5sum, python3 scripts) and returns
+// what it printed on standard output; empty when it could not be started.
+std::string RunCapture(const std::string& cmd);
+
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 

@@ -22,20 +22,6 @@ struct Pair_S {
     double lon1, lat1, lon2, lat2;
 };
 
-std::string RunCapture(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 } // namespace
 
 TEST(GeoDistance, OneDegreeAlongTheEquatorIsTheProgramsDegree)
@@ -131,7 +117,7 @@ TEST(GeoDistance, AgreesWithPythonReadingOfTheFormula)
             in << p.lon1 << ' ' << p.lat1 << ' ' << p.lon2 << ' ' << p.lat2 << '\n';
     }
     const std::string script = zvtest::TestDataPath("base/util/geo_oracle.py").string();
-    std::istringstream out(RunCapture("python3 '" + script + "' < '" +
+    std::istringstream out(zvtest::RunCapture("python3 '" + script + "' < '" +
                                       (dir / "pairs.txt").string() + "'"));
     std::size_t checked = 0;
     for (const auto& p : pairs) {

@@ -13,23 +13,9 @@
 
 namespace {
 
-std::string RunCapture(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 std::string Md5sumOfFile(const std::filesystem::path& path)
 {
-    return RunCapture("md5sum '" + path.string() + "'").substr(0, 32);
+    return zvtest::RunCapture("md5sum '" + path.string() + "'").substr(0, 32);
 }
 
 std::string RandomBytes(std::mt19937& rng, std::size_t n)

@@ -18,20 +18,6 @@
 
 namespace {
 
-std::string RunCapture(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 std::string Hex(std::string_view bytes)
 {
     static const char kHex[] = "0123456789abcdef";
@@ -88,7 +74,7 @@ TEST(WebStrConv, DecodesEveryByteStringLikePythonsReplacingDecoder)
             in << Hex(s) << '\n';
     }
     const std::string script = zvtest::TestDataPath("base/util/utf8_oracle.py").string();
-    std::istringstream out(RunCapture("python3 '" + script + "' < '" +
+    std::istringstream out(zvtest::RunCapture("python3 '" + script + "' < '" +
                                       (dir / "bytes.txt").string() + "'"));
     for (const auto& s : samples) {
         std::string want;
