@@ -77,7 +77,7 @@ using LoggerPortSearchFn = std::function<void(std::vector<uint32_t>& ports)>;
 
 class LoggerSession_C {
 public:
-    LoggerSession_C() = default;
+    LoggerSession_C();  // out of line: the link type is complete only there
     ~LoggerSession_C();
     LoggerSession_C(const LoggerSession_C&) = delete;
     LoggerSession_C& operator=(const LoggerSession_C&) = delete;

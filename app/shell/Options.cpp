@@ -52,6 +52,7 @@ const OptionDef_S kOptions[] = {
   {u"AppViewOptions_ShowExternalPOI", OptionKind::kFlag, 1, u""},
   {u"AppViewOptions_ShowPOIInfoTip", OptionKind::kFlag, 0, u""},
   {u"FlickrRestAddress", OptionKind::kText, 0, u"https://api.flickr.com/services/rest/"},
+  {u"AgpsUrl", OptionKind::kText, 0, u"http://agps.kelmora.example/ftp_folder/AGPS/MTK7d.BIN"},
 };
 
 // The process's copy of the OptionsSetting key, for one store file.
@@ -288,6 +289,8 @@ bool LoadGPSAutoScanFromReg() { return i_Num(u"GPSAutoScan") != 0; }
 void SaveGPSAutoScanToReg(bool on) { SaveOptionNumber(u"GPSAutoScan", on ? 1 : 0); }
 int32_t LoadGPSComPortFromReg() { return i_Num(u"GPSComPort"); }
 void SaveGPSComPortToReg(int32_t v) { SaveOptionNumber(u"GPSComPort", v); }
+zqStrW_C LoadAgpsUrlFromReg() { return LoadOptionText(u"AgpsUrl", FindOptionDef(u"AgpsUrl")->defText); }
+void SaveAgpsUrlToReg(const char16_t* url) { SaveOptionText(u"AgpsUrl", url); }
 void SaveGPSBaudRateToReg(int32_t v) { SaveOptionNumber(u"GPSBaudRate", v); }
 int32_t LoadGPSLogModeFromReg() { return i_Num(u"GPSLogMode"); }
 void SaveGPSLogModeToReg(int32_t v) { SaveOptionNumber(u"GPSLogMode", v); }

@@ -93,6 +93,9 @@ bool LoadGPSAutoScanFromReg();
 void SaveGPSAutoScanToReg(bool on);
 int32_t LoadGPSComPortFromReg();
 void SaveGPSComPortToReg(int32_t port);
+// Where the AGPS (EPO) data is downloaded from: an http or https address.
+zqStrW_C LoadAgpsUrlFromReg();
+void SaveAgpsUrlToReg(const char16_t* url);
 void SaveGPSBaudRateToReg(int32_t baud);
 int32_t LoadGPSLogModeFromReg();
 void SaveGPSLogModeToReg(int32_t mode);
