@@ -97,7 +97,8 @@ DownloadOutcome_S i_Perform(CURL* curl, Sink_S& sink, const char* errorBuffer)
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status >= 400)
+  // An error status, or a redirect that was not followed, is not the file asked for.
+  if (status >= 300)
     return i_Fail(DownloadResult::kHttpStatus, "HTTP status " + std::to_string(status), status);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
     return i_Fail(DownloadResult::kTooLarge, "the file is larger than allowed", status);

@@ -22,7 +22,7 @@ enum class DownloadResult {
   kOk,
   kBadAddress,  // not an http:// or https:// address, or a text curl refuses
   kNetwork,     // name lookup, connection, TLS, time-out or transfer failure
-  kHttpStatus,  // the server answered with a status of 400 or more
+  kHttpStatus,  // the final answer was not a 2xx status (an error, or a redirect past the limit)
   kTooLarge,    // the body is larger than maxBytes
   kFile,        // the target file could not be created or written
 };
