@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/logger/DestMgr_C.h"
 #include "app/shell/NotifyHub_C.h"
+#include "app/shell/Options.h"
 #include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/UndoObj_V.h"
@@ -271,6 +273,9 @@ void PrjDoc_C::OnFileOpen()
 
 void PrjDoc_C::i_RefreshViews(bool reloadDest)
 {
+  // Only a project just created asks for the destinations preload file.
+  const bool preload = reloadDest && LoadPreloadDestFileFromReg();
+  DestMgr_C::GetInstance()->Init(LoadDefaultCategoriesFromReg(), preload);
   if (m_pViews)
     m_pViews->RefreshViews(reloadDest);
 }

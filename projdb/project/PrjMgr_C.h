@@ -218,3 +218,10 @@ bool CopyProjectDataFiles(const char16_t* targetFolder, const char16_t* sourceFo
 // Returns the zip writer's first failure (kZipOk when all went in), or kZipReadFailed
 // when a folder cannot be listed.
 int ZipAddFolderTree(ZipWriter_S* zip, const char16_t* folder, const char16_t* prefix, int level);
+// Unpacks a project file (an archive container when it starts with the container's magic
+// word, else a zip archive) into folder through the safe extractors: every entry name is
+// checked before anything is written, nothing lands outside folder and no link is
+// followed. kPrjOk, or kPrjErrOpenProject when the file cannot be read or holds a refused
+// or damaged entry (a refused name writes nothing; a damaged entry may leave the entries
+// before it, so the caller removes folder).
+int32_t UnpackProjectFile(const char16_t* filePath, const char16_t* folder);

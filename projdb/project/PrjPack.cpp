@@ -169,6 +169,19 @@ int32_t PrjMgr_C::i_ExtractInto(const char16_t* filePath, const zqStrW_C& folder
   return rc == kArchiveOk ? kPrjOk : kPrjErrOpenProject;
 }
 
+int32_t UnpackProjectFile(const char16_t* filePath, const char16_t* folder)
+{
+  if (!filePath || !*filePath || !folder || !*folder)
+    return kPrjErrOpenProject;
+  FileTarHeader_S header;
+  int rc;
+  if (FileTarReadHeader(filePath, &header) == kArchiveOk && header.GetMagic() == kFileTarMagic)
+    rc = FileTarExtractAll(filePath, folder, nullptr);
+  else
+    rc = ZipExtractAll(filePath, folder, nullptr);
+  return rc == kArchiveOk ? kPrjOk : kPrjErrOpenProject;
+}
+
 // {name}2 ... {name}1001: the first name nothing in the workspace has; "" when none.
 zqStrW_C PrjMgr_C::i_FreeImportName(const zqStrW_C& name) const
 {
