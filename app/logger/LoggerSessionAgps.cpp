@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::size_t kMaxTempPath = 4096;
+static_assert(kAgpsMaxDownloadBytes == kEpoMaxFileSize, "no larger download than an EPO file can be");
 constexpr const char16_t* kAgpsFileName = u"MTK7d.EPO";
 
 // Closes and forgets a file on every way out.

@@ -41,8 +41,12 @@ std::tm i_LocalNow()
 
 } // namespace
 
-zqStrW_C FormatDumpFileName(const zqStrW_C& folder, const std::tm& t, int32_t suffix)
+zqStrW_C FormatDumpFileName(const zqStrW_C& folderText, const std::tm& t, int32_t suffix)
 {
+    // A folder given without its separator still gets the file inside it.
+    zqStrW_C folder(folderText);
+    if (!folder.IsEmpty() && folder.GetAt(folder.GetLength() - 1) != u'/')
+        folder.AppendChar(u'/');
     zqStrW_C name;
     if (suffix > 0)
         name.Format(u"%s%d%d%d_%d%d%d-%d.bin", folder.GetText(), t.tm_year + 1900, t.tm_mon + 1,

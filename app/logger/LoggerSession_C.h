@@ -114,7 +114,8 @@ public:
     // Downloads the memory into a dump in rawFolder (in memory when the folder is empty
     // or cannot take the file), decodes it and builds tracks under parent; newLines
     // receives the new lines; status (optional) the device status read first.
-    // 0, 1, 2, 3, 10, 12, 13, 14.
+    // 0, 1, 2, 3, 10, 11 (not even a memory dump could be had), 12, 13, 14. When no link
+    // could be opened the (empty) dump file is removed again.
     int32_t DownloadLog(PrjDB_C* prj, qorvType_C* parent, zqPtrList_C& newLines,
                         int32_t separateMinutes, LoggerStatus_S* status,
                         const zqStrW_C& rawFolder);
@@ -189,8 +190,8 @@ zqStrW_C MakeTempFolder();
 // Removes a folder made by MakeTempFolder with everything in it; false on failure.
 bool RemoveTempFolder(const zqStrW_C& folder);
 
-// The dump file name of a download started at local time `t`: folder (ending with its
-// separator) + "%d%d%d_%d%d%d.bin" (year, month, day, hour, minute, second, no padding),
+// The dump file name of a download started at local time `t`: folder (a '/' is added when
+// it does not end with one) + "%d%d%d_%d%d%d.bin" (year, month, day, hour, minute, second, no padding),
 // e.g. "200939_957.bin". With suffix n > 0 the name becomes "200939_957-n.bin".
 zqStrW_C FormatDumpFileName(const zqStrW_C& folder, const std::tm& t, int32_t suffix = 0);
 // Creates the dump file for reading and writing without ever replacing an existing file:

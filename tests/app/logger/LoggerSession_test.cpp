@@ -155,6 +155,7 @@ TEST(LoggerSessionDump, NameHasNoPaddingAndASuffixOnlyWhenTaken)
     t.tm_sec = 7;
     EXPECT_EQ(FormatDumpFileName(zqStrW_C(u"/raw/"), t).ToUtf8(), "/raw/200939_957.bin");
     EXPECT_EQ(FormatDumpFileName(zqStrW_C(u"/raw/"), t, 2).ToUtf8(), "/raw/200939_957-2.bin");
+    EXPECT_EQ(FormatDumpFileName(zqStrW_C(u"/raw"), t).ToUtf8(), "/raw/200939_957.bin");
 
     TempDir dir;
     const zqStrW_C folder = zqStrW_C::FromUtf8(dir.Path().string() + "/");
@@ -529,7 +530,7 @@ TEST(LoggerSessionAgps, EveryPacketIsAcknowledgedAndTheValidityIsTheFilesSpan)
     ASSERT_TRUE(rig.server.Started());
     fs::create_directories(rig.www / "ftp_folder/AGPS");
     WriteFileBytes(rig.www / "ftp_folder/AGPS/MTK7d.BIN", EpoBytes(28));
-    Session session;
+    Session session(kPort, 1);  // packets are acknowledged within 1 s of the real clock
     session.s.SetAgpsUrl(rig.server.Url("ftp_folder/AGPS/MTK7d.BIN"));
     EpoValidity_S v;
     ASSERT_EQ(session.s.UpdateAgps(v), 0);
@@ -573,7 +574,7 @@ TEST(LoggerSessionAgps, BadDownloadsFailWithFifteenBeforeBinaryMode)
         ASSERT_TRUE(rig.server.Started());
         if (c.bytes >= 0)
             WriteFileBytes(rig.www / "MTK7d.BIN", std::string(static_cast<std::size_t>(c.bytes), 'x'));
-        Session session;
+        Session session(kPort, 1);  // the real clock, as an upload would need
         session.s.SetAgpsUrl(c.url ? std::string(c.url) : rig.server.Url("MTK7d.BIN"));
         session.s.SetAgpsTimeouts(3, 5);
         EpoValidity_S v;
@@ -606,7 +607,7 @@ TEST(LoggerSessionAgps, AddressComesFromTheOptionsWhenNoneIsGiven)
     EXPECT_EQ(LoadAgpsUrlFromReg().ToUtf8(), kDefaultAgpsUrl);
     WriteFileBytes(rig.www / "epo.bin", EpoBytes(4));
     SaveAgpsUrlToReg(zqStrW_C::FromUtf8(rig.server.Url("epo.bin")).GetText());
-    Session session;
+    Session session(kPort, 1);  // packets are acknowledged within 1 s of the real clock
     EpoValidity_S v;
     EXPECT_EQ(session.s.UpdateAgps(v), 0);
     EXPECT_EQ(v.m_days, 1);
