@@ -131,6 +131,11 @@ struct DataLogOption_S {
   int32_t period = 0;   // seconds
   int32_t distance = 0; // metres
   int32_t speed = 0;    // km/h
+  // The device's option words of the three criteria, carried along with the record
+  // (the device settings take them from here); never shown, never stored.
+  int32_t periodWord = 0;
+  int32_t distanceWord = 0;
+  int32_t speedWord = 0;
 };
 inline constexpr int32_t kLogModeCount = 4;
 

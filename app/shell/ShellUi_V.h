@@ -1,11 +1,13 @@
-// ShellUi_V.h: how headless code asks the user something: message boxes, file and
-// folder dialogs, questions, text prompts, progress displays and the wait cursor.
+// ShellUi_V.h: how headless code asks the user something: message boxes (plain and
+// extended, with a remembered "Don't show again"), file and folder dialogs, questions,
+// text prompts, progress displays, the track selection and the wait cursor.
 // Headless shell layer; used by command bodies, the document and start-up.  The
 // window form (ui/) installs itself with SetShellUi; until then, and always in
 // zvtool, the headless form answers: it records each message and question and gives
 // the default answer (the default button; a file or folder dialog is cancelled; a
 // question takes its default choice; a text prompt keeps its text; a progress
-// display is never cancelled).
+// display is never cancelled and writes its steps to the debug log; the track
+// selection keeps every track).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,10 @@ enum : uint32_t {
   kMbDefButton2 = 0x100,
   kMbDefButton3 = 0x200,
   kMbDefMask = 0xF00,
+  // Extended message box only (ShellXMessageBox): a "Don't show again" check box whose
+  // ticked answer is remembered under the message id.  Also the bit added to the
+  // answer when the box was ticked.
+  kMbCheckDontShow = 0x04000000,
 };
 
 // Message box answers.
@@ -72,11 +78,29 @@ public:
   virtual void SetPos(int32_t pos) = 0;
   // True once the user pressed Cancel.
   virtual bool IsCancelled() = 0;
+  // Moves the display out of sight (before an error message); it ends as usual.
+  virtual void Hide() {}
+};
+
+class qorvLine_C;
+
+// The extra settings of an extended message box.
+struct XMsgBoxParams_S {
+  // The key under which a ticked "Don't show again" answer is remembered; 0: never
+  // remembered (the box is always shown).
+  int32_t messageId = 0;
+  zqStrW_C checkText;     // the check box's caption ("Don't show again")
+  int32_t timeoutSec = 0; // the default button presses itself after this; 0: never
+
+  void Reset() { *this = XMsgBoxParams_S(); }
 };
 
 // What the headless form records, in order.
 struct UiRecord_S {
-  enum Kind : uint8_t { kMessage, kQuestion, kFileDialog, kFolderDialog, kTextPrompt, kProgress };
+  enum Kind : uint8_t {
+    kMessage, kQuestion, kFileDialog, kFolderDialog, kTextPrompt, kProgress,
+    kTrackSelection, // text: the prompt
+  };
   Kind kind;
   zqStrW_C text; // the message, question, dialog title or progress title
 };
@@ -102,6 +126,21 @@ public:
                                                       const char16_t* cancelText) = 0;
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+
+  // The extended message box: text, caption, style (kMb* bits, kMbCheckDontShow for
+  // the check box) and its settings; returns the button pressed, plus kMbCheckDontShow
+  // when the check box was ticked.  Callers go through ShellXMessageBox, which keeps
+  // the remembered answers.  This form shows a plain box without check box.
+  virtual int32_t XMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
+                              const XMsgBoxParams_S& params);
+  // The track selection after a log read: one checked row per line under the prompt.
+  // True for OK, with keep[i] telling whether lines[i] stays; false when cancelled.
+  // This form keeps every line.
+  virtual bool SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
+                            std::vector<bool>& keep);
+  // The main frame's left tab container shows its first page (the area map view);
+  // nothing without a main frame.
+  virtual void ShowFirstMapPage() {}
 };
 
 // The form without windows (see the head of this file).
@@ -118,6 +157,12 @@ public:
   bool AskText(const char16_t* prompt, zqStrW_C& text) override;
   std::unique_ptr<UiProgress_V> BeginProgress(const char16_t* title,
                                               const char16_t* cancelText) override;
+  // Records the text (kMessage) and answers the default button, never ticked.
+  int32_t XMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
+                      const XMsgBoxParams_S& params) override;
+  // Records the prompt (kTrackSelection) and keeps every line.
+  bool SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
+                    std::vector<bool>& keep) override;
 
   const std::vector<UiRecord_S>& GetRecords() const { return m_records; }
   void ClearRecords() { m_records.clear(); }
@@ -140,6 +185,18 @@ HeadlessUi_C* GetHeadlessUi();
 
 // Shorthand: GetShellUi()->MessageBox(text, null, style).
 int32_t ShellMessageBox(const char16_t* text, uint32_t style);
+
+// The extended message box with remembered answers: with kMbCheckDontShow and a
+// message id, an answer remembered for that id is returned without showing anything;
+// otherwise the box is shown, and a ticked answer is remembered (in the options store,
+// key "...\Zelvoran\XMessageBox", value named by the id).  Returns the button
+// pressed (kIdOk...), without the check-box bit.
+int32_t ShellXMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
+                         const XMsgBoxParams_S& params);
+// The remembered answer of a message id, 0 when none; ForgetXMessageBoxAnswers
+// forgets them all (the options dialog's "show all messages again").
+int32_t GetRememberedXMessageBoxAnswer(int32_t messageId);
+void ForgetXMessageBoxAnswers();
 
 // Shows the wait cursor for the life of the object.
 class UiWaitCursor_C
