@@ -88,6 +88,19 @@ public:
     }
 };
 
+// The headless form whose track selection answers Cancel.
+class RefusingSelectionUi final : public HeadlessUi_C {
+public:
+    bool SelectTracks(const char16_t*, const std::vector<qorvLine_C*>& lines,
+                      std::vector<bool>& keep) override
+    {
+        offered += static_cast<int32_t>(lines.size());
+        keep.assign(lines.size(), true);
+        return false;
+    }
+    int32_t offered = 0;
+};
+
 struct Heard_S {
     int32_t sender = 0, code = -1, data = -1, calls = 0;
 };
@@ -260,6 +273,42 @@ TEST_F(GpsCmdDevice, ReadLogStoresTracksKeepsTheDumpSavesThePortAndBroadcasts)
     const std::string stem = dumps[0].stem().string();
     EXPECT_EQ(stem.find('_'), stem.find_last_of('_'));
     EXPECT_TRUE(zvtest::ReadFileBytes(dumps[0]) == zvtest::ReadFileBytes(Image()).substr(0, 0x10000));
+}
+
+TEST_F(GpsCmdDevice, TrackSelectionDecidesWhichNewTracksStay)
+{
+    struct Case {
+        const char* what;
+        bool select;      // the selection flag of the call
+        bool cancel;      // the user cancels the selection
+        int32_t kept;     // lines in the project afterwards
+        bool ok;
+    };
+    const Case cases[] = {
+        {"selection cancelled", true, true, 0, false},
+        {"no selection asked", false, true, 1, true},
+    };
+    LoggerSim sim(zvtest::SimArgs(Image()));
+    ASSERT_TRUE(sim.Started());
+    sim.Bind(kPort);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenProject()) << c.what;
+        RefusingSelectionUi ui;
+        SetShellUi(&ui);
+        Heard_S heard;
+        const int32_t id = NotifyHub_C::GetInstance()->AddListener(Listen, &heard);
+        zqPtrList_C lines;
+        const CmdResult_S* r = gpsCmdObj_C::GetInstance()->ReadLog(lines, c.select);
+        NotifyHub_C::GetInstance()->RemoveListener(id);
+        EXPECT_EQ(r->IsTrue(), c.ok) << c.what;
+        EXPECT_EQ(ui.offered, c.select ? 1 : 0) << c.what;
+        EXPECT_EQ(LineCount(), c.kept) << c.what;
+        EXPECT_EQ(lines.GetCount(), c.kept) << c.what;
+        // A cancelled selection ends the command: nothing is broadcast.
+        EXPECT_EQ(heard.calls, c.ok ? 1 : 0) << c.what;
+        PrjMgr_C::GetInstance()->CloseActiveProject();
+        SetShellUi(nullptr);
+    }
 }
 
 TEST_F(GpsCmdDevice, ReadFailuresShowTheirMessageReportFalseAndLeaveNoTrack)
@@ -463,6 +512,24 @@ TEST_F(GpsCmdDevice, ReplayedConfigSetsTheLoggerTheSameFromTextsAndFromNumbers)
     EXPECT_EQ(State(state), first);
     ReloadOptions();
     EXPECT_EQ(LoadGPSLogModeFromReg(), 1);
+}
+
+TEST_F(GpsCmdDevice, ReplayedConfigAppliesTheLogNameOnlyWhenItWasSupported)
+{
+    const fs::path state = m_home / "state";
+    LoggerSim sim(zvtest::SimArgs(Image(), {"--state", state.string(), "--log-name", "OLD"}));
+    ASSERT_TRUE(sim.Started());
+    setenv("ZELVORAN_PORTS", ("5=" + sim.PtyPath()).c_str(), 1);
+    auto r = Play(u"gpsConfigGPS({\"autoScan\":\"false\",\"comPort\":\"5\",\"logMode\":\"General\","
+                  u"\"minTime\":\"5\",\"supportDeviceName\":\"true\",\"deviceName\":\"ALPS 2\"});\r\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(StateValue(State(state), "logName"), "ALPS 2");
+    // A line without name support leaves no name on the device (the settings write
+    // empties a name it is not given).
+    r = Play(u"gpsConfigGPS({\"autoScan\":\"false\",\"comPort\":\"5\",\"logMode\":\"General\","
+             u"\"minTime\":\"5\",\"deviceName\":\"IGNORED\"});\r\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(StateValue(State(state), "logName"), "");
 }
 
 TEST_F(GpsCmdDevice, ReplayedConfigReportsFalseWhenTheDeviceWriteFails)
