@@ -110,7 +110,9 @@ void i_AskToClearFullLogger(int32_t percentUsed)
   XMsgBoxParams_S params;
   params.messageId = kMsgIdMemoryFull;
   params.checkText = GpsString(kStrDontShowAgain);
-  const uint32_t style = kMbOkCancel | kMbIconInfo | kMbCheckDontShow;
+  // Cancel is the default: an answer nobody gave (a replay, a run without windows) never
+  // erases the logger. A user's OK is journalled as its own gpsClearLog line.
+  const uint32_t style = kMbOkCancel | kMbDefButton2 | kMbIconInfo | kMbCheckDontShow;
   if (ShellXMessageBox(text.GetText(), GpsString(kStrMemoryFullCaption), style, params) == kIdOk)
     gpsCmdObj_C::GetInstance()->ClearLog();
 }

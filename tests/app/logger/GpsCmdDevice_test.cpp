@@ -3,8 +3,9 @@
 // "zvtool play": a log read stores the image's tracks (the same ones "zvtool import"
 // builds from the dump), leaves the dump in the raw-log folder, saves the port and
 // broadcasts; failures, a stall and a cancel leave no track; the memory question comes
-// at 81 % and clears the logger; gpsConfigGPS and gpsResetDevice replays set the
-// simulator as asked, the same on a second replay; gpsReconnect touches no device.
+// at 81 % (unanswered it erases nothing) and gpsClearLog clears the logger; gpsConfigGPS
+// and gpsResetDevice replays set the simulator as asked, the same on a second replay;
+// gpsReconnect touches no device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -418,9 +419,12 @@ TEST_F(GpsCmdDevice, NearlyFullLoggerIsOfferedToBeClearedFrom81Percent)
         const std::string question =
             "The data logger is almost full (81% used) , do you want to clear log?\"";
         EXPECT_EQ(Has(messages, question), c.asked) << what;
-        // The headless answer is the default button, OK: the logger is cleared.
-        EXPECT_EQ(Has(messages, "Data log storage is empty now!"), c.asked) << what;
-        EXPECT_EQ(StateValue(State(state), "used"), c.asked ? "0" : std::to_string(c.used)) << what;
+        // The headless answer is the default button, Cancel: nothing is erased unasked.
+        EXPECT_FALSE(Has(messages, "Data log storage is empty now!")) << what;
+        EXPECT_EQ(StateValue(State(state), "used"), std::to_string(c.used)) << what;
+        // The user's OK runs the clear command.
+        EXPECT_TRUE(gpsCmdObj_C::GetInstance()->ClearLog()->IsTrue()) << what;
+        EXPECT_EQ(StateValue(State(state), "used"), "0") << what;
     }
 }
 
