@@ -2,6 +2,8 @@
 // 20,000 points one second apart, six hours between trips, a button press every 1,000
 // points) turned into lines, waypoints, GPS log records and placemarks in a new project
 // file, commit included. Goal: under 5 seconds. LOGTRACKS_BENCH_POINTS overrides the count.
+// BM_BuildTracks writes each line's points in runs (what the program does); the
+// OneByOne variant writes them one call per point, the reference it replaced.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,7 +44,7 @@ void i_FillPoints(LogPointList_C& points)
   }
 }
 
-void BM_BuildTracks(benchmark::State& state)
+void i_Build(benchmark::State& state, TrackWrite_E write)
 {
   LogPointList_C points(1, int64_t{1} << 40);
   i_FillPoints(points);
@@ -58,7 +60,8 @@ void BM_BuildTracks(benchmark::State& state)
     prj->Open(file.u16string().c_str());
     zqPtrList_C lines;
     state.ResumeTiming();
-    const int32_t code = BuildTracks(prj.get(), GetRouteType(prj.get()), points, "", lines, 0, LogProgress_S());
+    const int32_t code =
+        BuildTracks(prj.get(), GetRouteType(prj.get()), points, "", lines, 0, LogProgress_S(), write);
     if (code != kTracksOk)
       state.SkipWithError("track building failed");
     state.PauseTiming();
@@ -68,6 +71,15 @@ void BM_BuildTracks(benchmark::State& state)
   std::filesystem::remove_all(dir);
   state.SetItemsProcessed(state.iterations() * int64_t{kPoints});
 }
+void BM_BuildTracks(benchmark::State& state)
+{
+  i_Build(state, TrackWrite_E::kRuns);
+}
+void BM_BuildTracksOneByOne(benchmark::State& state)
+{
+  i_Build(state, TrackWrite_E::kOneByOne);
+}
 BENCHMARK(BM_BuildTracks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildTracksOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,6 +4,7 @@
 // of step with its id fails the open instead of being guessed at.
 #include "projdb/qorvDBStore_C.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -64,6 +65,22 @@ std::u16string i_InsertSql(const std::u16string& table, const qorvKindSpec_S& sp
   for (int i = 0; i < spec.m_columnCount; ++i)
     sql.append(u", ?");
   sql.append(u");");
+  return sql;
+}
+
+// The connection keeps track of 64 parameters per statement.
+constexpr uint32_t kMaxParams = 64;
+
+std::u16string i_InsertManySql(const std::u16string& table, const qorvKindSpec_S& spec, uint32_t rows)
+{
+  std::u16string sql = u"INSERT OR REPLACE INTO " + table + u" VALUES ";
+  for (uint32_t r = 0; r < rows; ++r) {
+    sql.append(r == 0 ? u"(?, ?" : u", (?, ?");
+    for (int i = 0; i < spec.m_columnCount; ++i)
+      sql.append(u", ?");
+    sql.append(u")");
+  }
+  sql.append(u";");
   return sql;
 }
 
@@ -203,6 +220,8 @@ bool qorvDBStore_C::i_BuildTypeInfo(const PrjTypeSpec_S* types)
     t.m_alloc->Init(m_owner->GetSlot(), t.m_typeId, t.m_kind, t.m_recordSize);
     t.m_updateSql = i_UpdateSql(t.m_tableName, *t.m_spec);
     t.m_insertSql = i_InsertSql(t.m_tableName, *t.m_spec);
+    t.m_insertRows = std::max<uint32_t>(1, kMaxParams / (2u + t.m_spec->m_columnCount));
+    t.m_insertManySql = i_InsertManySql(t.m_tableName, *t.m_spec, t.m_insertRows);
   }
   return true;
 }
@@ -420,6 +439,47 @@ bool qorvDBStore_C::InsertObject(qorvObject_C* rec)
   return ok;
 }
 
+bool qorvDBStore_C::InsertObjects(qorvObject_C* const* records, std::size_t count)
+{
+  if (!m_conn || (count > 0 && !records))
+    return count == 0;
+  std::size_t done = 0;
+  while (done < count) {
+    const qorvObject_C* head = records[done];
+    const qorvTypeInfo_S* t = head ? i_Type(head->GetTypeId()) : nullptr;
+    std::size_t rows = t && t->m_spec ? t->m_insertRows : 1;
+    for (std::size_t k = 0; k < rows && rows > 1; ++k) {
+      const qorvObject_C* r = done + k < count ? records[done + k] : nullptr;
+      if (!r || r->GetTypeId() != head->GetTypeId() || r->GetId() <= t->m_rowsAtOpen)
+        rows = 1;  // a short or mixed tail goes row by row (and a refused row fails there)
+    }
+    if (rows == 1) {
+      if (!InsertObject(records[done]))
+        return false;
+      ++done;
+      continue;
+    }
+    i_Begin();
+    if (!m_conn->PrepareCached(t->m_insertManySql.c_str()))
+      return false;
+    int index = 1;
+    for (std::size_t k = 0; k < rows; ++k) {
+      const qorvObject_C* r = records[done + k];
+      m_conn->BindInt(index, static_cast<int32_t>(r->GetId()));
+      m_conn->BindInt(index + 1, r->IsDeleted() ? 1 : 0);
+      i_BindColumns(r, *t->m_spec, index + 2);
+      index += 2 + t->m_spec->m_columnCount;
+    }
+    bool hasRow = false;
+    const bool ok = m_conn->Step(hasRow);
+    m_conn->Finalize();
+    if (!ok)
+      return false;
+    done += rows;
+  }
+  return true;
+}
+
 bool qorvDBStore_C::WriteSummaryRow(uint8_t typeId)
 {
   qorvTypeInfo_S* t = i_Type(typeId);
@@ -428,6 +488,23 @@ bool qorvDBStore_C::WriteSummaryRow(uint8_t typeId)
   i_Begin();
   t->m_summaryDirty = true;
   return true;
+}
+
+bool qorvDBStore_C::BeginSavepoint()
+{
+  // Outside a transaction a savepoint would open one that its release commits.
+  return m_conn && i_Begin() && m_conn->Exec(u"SAVEPOINT qorv_group;");
+}
+
+bool qorvDBStore_C::EndSavepoint(bool keep)
+{
+  if (!m_conn)
+    return false;
+  if (keep && m_conn->Exec(u"RELEASE qorv_group;"))
+    return true;
+  m_conn->Exec(u"ROLLBACK TO qorv_group;");
+  m_conn->Exec(u"RELEASE qorv_group;");
+  return false;
 }
 
 bool qorvDBStore_C::i_WriteSummaryNow(const qorvTypeInfo_S& t)

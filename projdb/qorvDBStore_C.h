@@ -35,6 +35,8 @@ struct qorvTypeInfo_S {
   std::unique_ptr<qorvObjAlloc_C> m_alloc;  // null in entry 0
   std::u16string m_updateSql;
   std::u16string m_insertSql;
+  std::u16string m_insertManySql;  // m_insertRows rows at once
+  uint32_t m_insertRows = 1;
   bool m_summaryDirty = false;  // counters changed since the summary row was written
 };
 
@@ -60,9 +62,20 @@ public:
   bool UpdateObject(qorvObject_C* record);
   // Inserts the row of an id issued since the open; refused for ids that had rows then.
   bool InsertObject(qorvObject_C* record);
+  // The same for many records, in their order, several rows to a statement (bulk appends
+  // spend most of their time in statement overhead otherwise). False at the first
+  // refused or failed row; rows before it may be in (a savepoint takes them back).
+  bool InsertObjects(qorvObject_C* const* records, std::size_t count);
   // Notes that the type's counters changed; its summary row is written before the next
   // commit, inside the same transaction as the rows it counts.
   bool WriteSummaryRow(uint8_t typeId);
+  // A group of writes that lands whole or not at all inside the open transaction (an
+  // SQLite savepoint; groups do not nest). The records and counters in memory are the
+  // caller's to put back when the group does not land.
+  bool BeginSavepoint();
+  // keep: the group's writes stay in the transaction. Otherwise, and when keeping them
+  // fails, they are rolled back. True when they stayed.
+  bool EndSavepoint(bool keep);
 
   uint32_t TypeIndex(uint8_t typeId) const;
   const char16_t* TableName(uint8_t typeId) const;

@@ -1,10 +1,13 @@
 // LogToTracks.cpp: log points to lines, waypoints and push-to-log placemarks (see
 // LogToTracks.h). Headless logger layer. The loop keeps only local state; the object
 // model writes every row inside the project's open transaction, and the commit at the
-// end makes the whole run land at once.
+// end makes the whole run land at once. A line's points wait in a run and go to the
+// track model together; the run is written before anything that could look at its
+// points (a placemark on one, the levels, a progress call that may cancel).
 #include "app/logger/LogToTracks.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/logger/LogPointList_C.h"
 #include "app/logger/LogProgress_S.h"
@@ -28,6 +31,8 @@ constexpr int64_t kTicksPerMinute = 60LL * 10000000LL;
 constexpr int64_t kAutoKeepTicks = 20 * kTicksPerMinute;
 constexpr int64_t kAutoBreakTicks = 5 * 60 * kTicksPerMinute;
 constexpr double kAutoBreakKm = 1.0;
+// Points written in one go at most: bounds the run's memory, costs one extra update each.
+constexpr std::size_t kRunPoints = 8192;
 
 qorvType_C* i_PlaceMarkType(PrjDB_C* prj)
 {
@@ -44,8 +49,8 @@ qorvType_C* i_PlaceMarkType(PrjDB_C* prj)
 
 // Loop state of one run.
 struct Run_S {
-  Run_S(PrjDB_C* p, qorvType_C* t, const char* n, int32_t s, const LogProgress_S& r)
-      : prj(p), parent(t), prefix(n), separate(s), progress(r)
+  Run_S(PrjDB_C* p, qorvType_C* t, const char* n, int32_t s, const LogProgress_S& r, TrackWrite_E w)
+      : prj(p), parent(t), prefix(n), separate(s), progress(r), write(w)
   {
   }
 
@@ -54,6 +59,7 @@ struct Run_S {
   const char* prefix;
   int32_t separate;
   const LogProgress_S& progress;
+  TrackWrite_E write;
   int32_t lineCount = 0;
   zqPtrList_C lines;         // this run's lines, in order
   qorvLine_C* line = nullptr;
@@ -62,6 +68,8 @@ struct Run_S {
   GeoPoint_S lastPos;
   int32_t lastReported = 0;
   int32_t used = 0;
+  std::vector<TrackPointIn_S> pending;  // the current line's points not written yet
+  std::vector<qorvWayPoint_C*> written; // the waypoints of the last run written
 };
 
 void i_PointName(const LogPoint_S& p, zqStrW_C& name)
@@ -69,9 +77,55 @@ void i_PointName(const LogPoint_S& p, zqStrW_C& name)
   name.Format(u"Lat:%f, Lon:%f, Ele:%f", p.m_lat, p.m_lon, static_cast<double>(p.m_height));
 }
 
+// Writes the points waiting for the current line; 0, or 10 when the project refused them.
+int32_t i_WriteRun(Run_S& run)
+{
+  if (run.pending.empty())
+    return 0;
+  run.written.assign(run.pending.size(), nullptr);
+  const bool ok = AppendWayPointsWithLog(run.prj, run.line, run.pending.data(), run.pending.size(), nullptr,
+                                         run.written.data());
+  run.pending.clear();
+  return ok ? 0 : kTracksLineRefused;
+}
+
+// A progress call; the points before it are written first, as a cancel deletes them.
+int32_t i_Report(Run_S& run, int32_t position)
+{
+  if (const int32_t code = i_WriteRun(run))
+    return code;
+  return run.progress.Report(position, kProgressBuildTracks, run.lineCount) ? 0 : kTracksCancelled;
+}
+
+// Adds a track point to the current line; wp is its waypoint when needed now (a button
+// press), null otherwise or when the point was refused. The result code, 0 to go on.
+int32_t i_AddWayPoint(Run_S& run, const GeoPoint_S& pos, zqTime_S time, double speed, bool needed,
+                      qorvWayPoint_C*& wp)
+{
+  wp = nullptr;
+  if (run.write == TrackWrite_E::kOneByOne) {
+    wp = CreateTrackWayPoint(run.prj, run.line, pos, time, speed, run.lastWayPoint);
+    if (wp)
+      run.lastWayPoint = wp;
+    return 0;
+  }
+  TrackPointIn_S& in = run.pending.emplace_back();
+  in.m_coord = pos;
+  in.m_time = time;
+  in.m_speed = speed;
+  if (!needed && run.pending.size() < kRunPoints)
+    return 0;
+  const int32_t code = i_WriteRun(run);
+  if (code == 0 && needed)
+    wp = run.written.back();
+  return code;
+}
+
 // Starts a new line; the result code, 0 to go on.
 int32_t i_StartLine(Run_S& run, zqTime_S time, int32_t position)
 {
+  if (const int32_t code = i_WriteRun(run))
+    return code;
   if (run.line)
     run.line->ComputeWayPointLevels();
   zqStrW_C name;
@@ -83,7 +137,7 @@ int32_t i_StartLine(Run_S& run, zqTime_S time, int32_t position)
   run.lastWayPoint = nullptr;
   run.lines.AddTail(line);
   run.lastReported = position;
-  return run.progress.Report(position, kProgressBuildTracks, run.lineCount) ? 0 : kTracksCancelled;
+  return i_Report(run, position);
 }
 
 // One point of the log; the result code, 0 to go on.
@@ -103,18 +157,20 @@ int32_t i_TakePoint(Run_S& run, const LogPointList_C& points, int32_t j, int32_t
   }
   if (position - run.lastReported >= 5) {
     run.lastReported = position;
-    if (!run.progress.Report(position, kProgressBuildTracks, run.lineCount))
-      return kTracksCancelled;
+    if (const int32_t code = i_Report(run, position))
+      return code;
   }
   zqStrW_C name;
   if (waypointMark) {
+    if (const int32_t code = i_WriteRun(run))
+      return code;
     i_PointName(p, name);
     CreatePushLogPOI(run.prj, name.GetText(), nullptr, pos, &time);
     return 0;
   }
-  qorvWayPoint_C* wp = CreateTrackWayPoint(run.prj, run.line, pos, time, p.m_speed, run.lastWayPoint);
-  if (wp)
-    run.lastWayPoint = wp;
+  qorvWayPoint_C* wp = nullptr;
+  if (const int32_t code = i_AddWayPoint(run, pos, time, p.m_speed, button, wp))
+    return code;
   if (button) {
     i_PointName(p, name);
     CreatePushLogPOI(run.prj, name.GetText(), wp, pos, &time);
@@ -221,11 +277,12 @@ void FormatTrackName(const char* namePrefix, zqTime_S time, zqStrW_C& out)
 }
 
 int32_t BuildTracks(PrjDB_C* prj, qorvType_C* parent, const LogPointList_C& points, const char* namePrefix,
-                    zqPtrList_C& newLines, int32_t separateMinutes, const LogProgress_S& progress)
+                    zqPtrList_C& newLines, int32_t separateMinutes, const LogProgress_S& progress,
+                    TrackWrite_E write)
 {
   if (!prj || !prj->IsOpen())
     return kTracksLineRefused;
-  Run_S run(prj, parent, namePrefix, separateMinutes, progress);
+  Run_S run(prj, parent, namePrefix, separateMinutes, progress, write);
   zqPtrList_C existing;
   run.lineCount = prj->ListLines(existing, nullptr, true);
   const int32_t count = points.GetCount();
@@ -238,6 +295,8 @@ int32_t BuildTracks(PrjDB_C* prj, qorvType_C* parent, const LogPointList_C& poin
     const int32_t position = std::min(start + static_cast<int32_t>((j + 1) * step), end - 1);
     code = i_TakePoint(run, points, j, position);
   }
+  if (code == 0)
+    code = i_WriteRun(run);
   if (run.used == 0) {
     code = kTracksNoData;
   } else if (code != 0) {

@@ -76,11 +76,18 @@ bool IsTrackBreak(zqTime_S lastTime, const GeoPoint_S& lastPos, zqTime_S time, c
 // namePrefix is UTF-8 (a device's log name).
 void FormatTrackName(const char* namePrefix, zqTime_S time, zqStrW_C& out);
 
+// How BuildTracks writes the waypoints: a line's points in runs (AppendWayPointsWithLog,
+// the default), or one call per point (the reference the runs must equal, kept for tests
+// and measurements). Both leave the same project.
+enum class TrackWrite_E : uint8_t { kRuns = 0, kOneByOne = 1 };
+
 // Turns the points into lines under parent (the project's route type), named with the
 // prefix, cut by separateMinutes (see IsTrackBreak). Every new line is appended to
 // newLines on success. Progress goes from progress.m_current to progress.m_end with code
 // 104 and the line count; a callback answering false cancels. Returns 0, 10 (a line was
 // refused), 12 (cancelled) or 13 (no usable point). On 10 and 12 this run's lines are
-// deleted again; placemarks not tied to them stay. The project is committed at the end.
+// deleted again; placemarks not tied to them stay. A run of waypoints the project refuses
+// (a failed write) ends the conversion with 10 as well. The project is committed at the end.
 int32_t BuildTracks(PrjDB_C* prj, qorvType_C* parent, const LogPointList_C& points, const char* namePrefix,
-                    zqPtrList_C& newLines, int32_t separateMinutes, const LogProgress_S& progress);
+                    zqPtrList_C& newLines, int32_t separateMinutes, const LogProgress_S& progress,
+                    TrackWrite_E write = TrackWrite_E::kRuns);

@@ -4,7 +4,9 @@
 #include "projdb/track/TrackCheck.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -143,7 +145,68 @@ bool i_CheckLinks(qorvLine_C* line, const qorvDB_C* db, const std::vector<qorvWa
   return i_Fail(why, "the link chain ends before the last link");
 }
 
+void i_Put(std::string& out, const char* key, double v)
+{
+  char buf[48];
+  std::snprintf(buf, sizeof buf, " %s=%016llx", key, static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
+  out += buf;
+}
+
+void i_Put(std::string& out, const char* key, long long v)
+{
+  out.append(" ").append(key).append("=").append(std::to_string(v));
+}
+
+void i_PutRecord(std::string& out, const LineSegment_S& s)
+{
+  i_Put(out, "n", static_cast<long long>(s.m_pointCount));
+  i_Put(out, "children", static_cast<long long>(s.m_childCount));
+  i_Put(out, "first", s.m_first ? static_cast<long long>(s.m_first->GetId()) : 0LL);
+  i_Put(out, "last", s.m_last ? static_cast<long long>(s.m_last->GetId()) : 0LL);
+  i_Put(out, "boxValid", static_cast<long long>(s.m_boxValid));
+  i_Put(out, "lengthValid", static_cast<long long>(s.m_lengthValid));
+  i_Put(out, "length", s.m_length);
+  const long long pixel[4] = {s.m_minX, s.m_minY, s.m_maxX, s.m_maxY};
+  for (long long v : pixel)
+    i_Put(out, "px", v);
+  const double geo[4] = {s.m_minLon, s.m_minLat, s.m_maxLon, s.m_maxLat};
+  for (double v : geo)
+    i_Put(out, "geo", v);
+  out += "\n";
+}
+
 } // namespace
+
+std::string DescribeTrackState(qorvLine_C* line)
+{
+  const qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db)
+    return {};
+  std::string out = "line " + std::to_string(line->GetId()) + " first=" + std::to_string(line->GetFirstWPId()) +
+                    " last=" + std::to_string(line->GetLastWPId()) + "\n";
+  std::unordered_map<const LineSegment_S*, long long> index;
+  if (const LineSegment_S* list = line->GetSegList()) {
+    out += "list";
+    i_PutRecord(out, *list);
+    long long i = 0;
+    for (const LineSegment_S* s = list->m_firstChild; s; s = s->m_next, ++i) {
+      index.emplace(s, i);
+      out += "segment " + std::to_string(i);
+      i_PutRecord(out, *s);
+    }
+  }
+  const uint32_t limit = db->CountObjects(kTypeWayPoint, true);
+  uint32_t steps = 0;
+  for (qorvWayPoint_C* p = line->GetFirstWayPoint(); p && steps <= limit; p = trackwalk::Next(db, p), ++steps) {
+    const auto it = index.find(p->GetSegment());
+    out += "point " + std::to_string(p->GetId()) + " level=" + std::to_string(p->GetLevel()) +
+           " segment=" + (it != index.end() ? std::to_string(it->second) : std::string(p->GetSegment() ? "?" : "-")) +
+           "\n";
+    if (p->GetId() == line->GetLastWPId())
+      break;
+  }
+  return out;
+}
 
 bool CheckTrackInvariants(qorvLine_C* line, std::string& why)
 {

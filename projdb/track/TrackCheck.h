@@ -1,7 +1,8 @@
 // TrackCheck.h: the invariant checker of the track model: walks a line's point chain, its
 // segment list and its line-link chain and compares every cached count, length and box
-// with one recomputed from the points. Project database layer (track model); the tests
-// run it after every edit, and a debugging session can call it on a suspect track.
+// with one recomputed from the points; and a text rendering of a track's in-memory state.
+// Project database layer (track model); the tests run them after every edit, and a
+// debugging session can call them on a suspect track.
 #pragma once
 
 #include <string>
@@ -15,3 +16,9 @@ class qorvLine_C;
 // sums of the point distances; valid boxes equal the boxes of the points; the line links
 // run from fStartID to fEndID in the order of the points, every link of the line on it.
 bool CheckTrackInvariants(qorvLine_C* line, std::string& why);
+
+// The line's in-memory state as text: its point ids, first and last, each point's
+// detail level and segment, and every segment's count, end points, length, boxes and
+// flags (doubles bit for bit). Tracks built by different paths that must agree give the
+// same text. Empty without a line or open database.
+std::string DescribeTrackState(qorvLine_C* line);

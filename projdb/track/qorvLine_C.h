@@ -6,6 +6,7 @@
 // the low/high halves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/util/GeoBounds_S.h"
@@ -127,6 +128,26 @@ qorvWayPoint_C* CreateWayPointInLine(PrjDB_C* prj, qorvLine_C* line, const IntPo
 qorvWayPoint_C* CreateWayPointInLineWithLog(PrjDB_C* prj, qorvLine_C* line, const IntPoint_S& pixel,
                                             const GeoPoint_S& coord, qorvMap_C* map, qorvWayPoint_C* pred,
                                             zqTime_S time, double speed);
+
+// One point of AppendWayPointsWithLog.
+struct TrackPointIn_S {
+  GeoPoint_S m_coord;
+  zqTime_S m_time;
+  double m_speed = 0.0;  // km/h
+  IntPoint_S m_pixel;    // none by default
+};
+
+// Appends the points after the line's last point, each with its GPS log record: ids,
+// rows, chain links, segments and levels come out exactly as from calling
+// CreateWayPointInLineWithLog for each point in turn, but each new row is written once
+// (the log first, then the point with its log and next id) and the old last point and
+// the line once per call. out (count entries) receives each point's waypoint, null for a
+// point refused as the one-by-one call refuses it (no map given and an invalid
+// coordinate). All or nothing: false (no open project data, no line, a group, a write
+// that failed) leaves file and model as they were. On a line whose chain or segments
+// are out of order the points go one by one, and a failure may keep the ones before it.
+bool AppendWayPointsWithLog(PrjDB_C* prj, qorvLine_C* line, const TrackPointIn_S* points, std::size_t count,
+                            qorvMap_C* map, qorvWayPoint_C** out);
 
 // Deletes a line or line group with its line links, its points and their GPS log records,
 // its child lines, its style link, its start-time properties and attribute values; with
