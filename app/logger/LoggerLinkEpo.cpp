@@ -80,18 +80,24 @@ int32_t LoggerLink_C::EnterBinaryMode(int32_t baud)
     zqStrA_C body;
     body.Format("PMTK253,1,%d", baud);
     const uint64_t ticket = Send(FrameSentence(body.View()));
+    // The send lock is held while the queue pump writes a sentence it has taken off the
+    // queue, so holding it here means the sentence is either still queued or written.
     const auto pending = [&] {
+        std::lock_guard<std::mutex> order(m_sendLock);
         std::lock_guard<std::mutex> g(m_lock);
         return std::any_of(m_queue.begin(), m_queue.end(),
                            [&](const Queued_S& q) { return q.ticket == ticket; });
     };
     if (ticket != 0)
         i_WaitUntil([&] { return WasWritten(ticket) || !pending(); }, kSwitchLeaveMs, 20);
-    if (!WasWritten(ticket)) {
-        // Never reached the logger: take it back so that it cannot leave later.
-        std::lock_guard<std::mutex> g(m_lock);
-        std::erase_if(m_queue, [&](const Queued_S& q) { return q.ticket == ticket; });
-        return kNoReply;
+    {
+        std::lock_guard<std::mutex> order(m_sendLock);
+        if (!WasWritten(ticket)) {
+            // Never reached the logger: take it back so that it cannot leave later.
+            std::lock_guard<std::mutex> g(m_lock);
+            std::erase_if(m_queue, [&](const Queued_S& q) { return q.ticket == ticket; });
+            return kNoReply;
+        }
     }
     i_ClearAll();
     m_waitState = kBinaryMode;
