@@ -12,26 +12,8 @@ using namespace zvtest;
 
 namespace {
 
-constexpr int64_t kWeek = 1234;
-constexpr int64_t kFirstHour = kWeek * 168 + 6;
-
-// `sets` 6-hour sets of 32 records (4 sets a day), each record dated by its set.
-std::string EpoBytes(int sets, int extraRecords = 0)
-{
-    std::string out;
-    const int records = sets * 32 + extraRecords;
-    for (int r = 0; r < records; ++r) {
-        std::string rec(60, '\x11');
-        const int64_t hour = kFirstHour + (r / 32) * 6;
-        rec[0] = static_cast<char>(hour & 0xFF);
-        rec[1] = static_cast<char>((hour >> 8) & 0xFF);
-        rec[2] = static_cast<char>((hour >> 16) & 0xFF);
-        rec[10] = rec[11] = 0;
-        rec[3] = static_cast<char>(r & 0xFF);
-        out += rec;
-    }
-    return out;
-}
+constexpr int64_t kWeek = kEpoWeek;
+constexpr int64_t kFirstHour = kEpoFirstHour;
 
 std::FILE* OpenBytes(const TempDir& dir, const std::string& bytes)
 {

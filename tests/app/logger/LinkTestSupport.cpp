@@ -57,4 +57,21 @@ ConnectedLink::ConnectedLink(const LoggerSim& sim, int clockFactor)
     connectResult = link.Connect(progress);
 }
 
+std::string EpoBytes(int sets, int extraRecords)
+{
+    std::string out;
+    const int records = sets * 32 + extraRecords;
+    for (int r = 0; r < records; ++r) {
+        std::string rec(60, '\x11');
+        const int64_t hour = kEpoFirstHour + (r / 32) * 6;
+        rec[0] = static_cast<char>(hour & 0xFF);
+        rec[1] = static_cast<char>((hour >> 8) & 0xFF);
+        rec[2] = static_cast<char>((hour >> 16) & 0xFF);
+        rec[10] = rec[11] = 0;
+        rec[3] = static_cast<char>(r & 0xFF);
+        out += rec;
+    }
+    return out;
+}
+
 } // namespace zvtest

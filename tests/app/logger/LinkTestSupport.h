@@ -2,6 +2,7 @@
 // connected to a running loggersim. Test-only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,5 +41,12 @@ struct ConnectedLink {
     LinkTrace trace;
     int32_t connectResult = -1;
 };
+
+// EPO test data: the GPS week and first hour the generated records are dated from.
+constexpr int64_t kEpoWeek = 1234;
+constexpr int64_t kEpoFirstHour = kEpoWeek * 168 + 6;
+// `sets` 6-hour sets of 32 records of 60 bytes (4 sets a day), each record dated by its
+// set, then extraRecords more.
+std::string EpoBytes(int sets, int extraRecords = 0);
 
 } // namespace zvtest

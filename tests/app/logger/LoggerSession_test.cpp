@@ -15,6 +15,7 @@
 
 #include "LocalHttpServer.h"
 #include "LogToTracksTestUtil.h"
+#include "LinkTestSupport.h"
 #include "LoggerSimHarness.h"
 #include "app/logger/DecodeDump.h"
 #include "app/logger/EpoFile.h"
@@ -467,25 +468,9 @@ TEST(LoggerSessionReset, NameIsEmptiedThenTheLogErasedAndInitialised)
 
 namespace {
 
-constexpr int64_t kWeek = 1234;
-constexpr int64_t kFirstHour = kWeek * 168 + 6;
-
-// `sets` 6-hour sets of 32 records, each dated by its set.
-std::string EpoBytes(int sets)
-{
-    std::string out;
-    for (int r = 0; r < sets * 32; ++r) {
-        std::string rec(60, '\x11');
-        const int64_t hour = kFirstHour + (r / 32) * 6;
-        rec[0] = static_cast<char>(hour & 0xFF);
-        rec[1] = static_cast<char>((hour >> 8) & 0xFF);
-        rec[2] = static_cast<char>((hour >> 16) & 0xFF);
-        rec[10] = rec[11] = 0;
-        rec[3] = static_cast<char>(r & 0xFF);
-        out += rec;
-    }
-    return out;
-}
+constexpr int64_t kWeek = zvtest::kEpoWeek;
+constexpr int64_t kFirstHour = zvtest::kEpoFirstHour;
+using zvtest::EpoBytes;
 
 // A simulator with its trace, a server folder and a private temporary folder.
 struct AgpsRig {
