@@ -171,6 +171,7 @@ bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
   m_boundMask = 0;
   if (i_FindRecent(sql)) {
     m_stmtCached = true;
+    i_ClearWideBindings();
     return true;
   }
   const std::u16string_view key(sql);
@@ -189,7 +190,17 @@ bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
   m_stmt = it->second;
   m_stmtCached = true;
   m_recent[m_recentNext++ % std::size(m_recent)] = {sql, &it->first, it->second};
+  i_ClearWideBindings();
   return true;
+}
+
+// A reused statement keeps the values of its last run. Step nulls the parameters the
+// caller left unbound, but its mask covers only the first 64; a wider statement is
+// cleared here, before the caller binds.
+void qorvSqlConn_C::i_ClearWideBindings()
+{
+  if (m_stmt && sqlite3_bind_parameter_count(m_stmt) > 64)
+    sqlite3_clear_bindings(m_stmt);
 }
 
 void qorvSqlConn_C::i_NoteBound(int index)
@@ -206,8 +217,6 @@ bool qorvSqlConn_C::Step(bool& hasRow)
     return false;
   if (first && m_stmtCached) {
     const int count = sqlite3_bind_parameter_count(m_stmt);
-    if (count > 64)
-      sqlite3_clear_bindings(m_stmt);  // more than the mask tracks: clear them all
     for (int i = 1; i <= count && i <= 64; ++i) {
       if (!(m_boundMask & (uint64_t{1} << (i - 1))))
         sqlite3_bind_null(m_stmt, i);

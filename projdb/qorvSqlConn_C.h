@@ -87,6 +87,7 @@ private:
   bool i_SetPhase(uint8_t target);
   bool i_FindRecent(const char16_t* sql);
   void i_NoteBound(int index);
+  void i_ClearWideBindings();
   bool i_Compile(const char16_t* sql, bool persistent, sqlite3_stmt** out);
   void i_ReleaseStmt();
   bool i_CanRead(int index) const;

@@ -142,6 +142,33 @@ TEST_F(ConnFixture, CachedStatementIsReusedWithFreshBindings)
             "100|'first'\n101|NULL\n102|NULL");
 }
 
+// A statement with more parameters than the bound-parameter mask covers keeps what the
+// caller binds, and still forgets what an earlier run bound.
+TEST_F(ConnFixture, CachedStatementWiderThanSixtyFourParametersKeepsItsBindings)
+{
+  OpenWithTable();
+  std::u16string sql = u"INSERT INTO t VALUES ";
+  for (int r = 0; r < 30; ++r)
+    sql += r ? u", (?, ?, ?)" : u"(?, ?, ?)";
+  sql += u";";
+  bool hasRow = false;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(conn.PrepareCached(sql.c_str()));
+    for (int r = 0; r < 30; ++r) {
+      conn.BindInt(3 * r + 1, 1000 + 100 * run + r);
+      if (run == 0)
+        conn.BindText(3 * r + 3, u"x");
+    }
+    ASSERT_TRUE(conn.Step(hasRow));
+    ASSERT_TRUE(conn.Finalize());
+  }
+  conn.Close();
+  EXPECT_EQ(Sqlite(dir / "c.db", "SELECT count(*), min(a), max(a) FROM t WHERE a >= 1000 AND a < 1100 AND c = 'x';"),
+            "30|1000|1029");
+  EXPECT_EQ(Sqlite(dir / "c.db", "SELECT count(*), min(a), max(a) FROM t WHERE a >= 1100 AND c IS NULL;"),
+            "30|1100|1129");
+}
+
 TEST_F(ConnFixture, OpeningAgainClosesTheFirstFile)
 {
   OpenWithTable();
