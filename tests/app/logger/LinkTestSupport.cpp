@@ -5,16 +5,16 @@ namespace zvtest {
 
 LinkTraceFn LinkTrace::Fn()
 {
-    return [this](bool out, std::string_view text) {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_lines.push_back(std::string(out ? "OUT->" : "IN->") + std::string(text));
+    return [store = m_store](bool out, std::string_view text) {
+        std::lock_guard<std::mutex> g(store->lock);
+        store->lines.push_back(std::string(out ? "OUT->" : "IN->") + std::string(text));
     };
 }
 
 std::vector<std::string> LinkTrace::Lines()
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_lines;
+    std::lock_guard<std::mutex> g(m_store->lock);
+    return m_store->lines;
 }
 
 std::vector<std::string> LinkTrace::SentBodies()

@@ -14,7 +14,9 @@
 
 namespace zvtest {
 
-// Collects the link's trace: ("OUT->" or "IN->") + sentence, in order.
+// Collects the link's trace: ("OUT->" or "IN->") + sentence, in order. The lines live in
+// a shared store, so a link whose reader thread outlives the recorder (declared before
+// it) still writes into live memory.
 class LinkTrace {
 public:
     LinkTraceFn Fn();
@@ -25,8 +27,11 @@ public:
     int Find(const std::string& text);
 
 private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
+    struct Store_S {
+        std::mutex lock;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Store_S> m_store = std::make_shared<Store_S>();
 };
 
 // The sentence body of a traced or framed sentence: between "$" and "*".
