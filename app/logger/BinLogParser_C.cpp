@@ -74,6 +74,21 @@ uint8_t i_Xor(const uint8_t* p, std::size_t n)
     return x;
 }
 
+// End of the run of erased (0xFF) bytes that starts at s, 32 bytes a step.
+std::size_t i_ErasedRunEnd(const uint8_t* d, std::size_t n, std::size_t s)
+{
+    constexpr uint64_t kErased = ~uint64_t{0};
+    std::size_t e = s;
+    while (e + 32 <= n && (i_Load64(d + e) & i_Load64(d + e + 8) & i_Load64(d + e + 16) &
+                           i_Load64(d + e + 24)) == kErased)
+        e += 32;
+    while (e + 8 <= n && i_Load64(d + e) == kErased)
+        e += 8;
+    while (e < n && d[e] == 0xFF)
+        ++e;
+    return e;
+}
+
 bool i_Repeats(const uint8_t* p, std::size_t n, uint8_t v)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -151,6 +166,13 @@ void BinLogParser_C::SetFormat(uint32_t word)
 
 int32_t BinLogParser_C::Decode(LogPointList_C& out)
 {
+    // Every record takes at least two bytes (a '*' and its XOR, or one byte and its
+    // XOR), so a large dump's list is sized once for the most the dump can hold and its
+    // points are never copied. Only the room the points fill costs memory; refused room
+    // just leaves the list to grow. A small dump's list grows cheaply instead.
+    const uint64_t most = m_dump.Size() / 2;
+    if (most >= kReserveFrom)
+        out.Reserve(static_cast<int64_t>(most < INT32_MAX ? most : INT32_MAX));
     try {
         i_Walk(&out, nullptr);
     } catch (const std::bad_alloc&) {
@@ -319,6 +341,11 @@ std::size_t BinLogParser_C::i_TryStandard(const uint8_t* d, std::size_t n, std::
     std::size_t p = s + len;
     if (p > limit)
         return 0;
+    // Most records have the expected length: their '*' is checked before any search.
+    if (d[p] == kStar && d[p + 1] == i_RangeXor(d, s, p)) {
+        check = p;
+        return p + 2;
+    }
     const uint8_t* star = d + p;
     for (;;) {
         star = static_cast<const uint8_t*>(std::memchr(star, kStar, limit + 1 - static_cast<std::size_t>(star - d)));
@@ -347,13 +374,8 @@ std::size_t BinLogParser_C::i_NextStart(const uint8_t* d, std::size_t n, std::si
     if (d[s] != 0xFF)
         return s + 1;
     // The end of the erased run holding s is remembered, so a run is scanned once.
-    if (m_runEnd <= s) {
-        m_runEnd = s;
-        while (m_runEnd + 8 <= n && i_Load64(d + m_runEnd) == ~uint64_t{0})
-            m_runEnd += 8;
-        while (m_runEnd < n && d[m_runEnd] == 0xFF)
-            ++m_runEnd;
-    }
+    if (m_runEnd <= s)
+        m_runEnd = i_ErasedRunEnd(d, n, s);
     const std::size_t e = m_runEnd;
     if (final && e == n)
         return n;

@@ -28,6 +28,8 @@ public:
     // The compact walk's word for a first sector whose header says "keep the current".
     static constexpr uint32_t kDefaultCompactWord = 0x8000001D;
     static constexpr uint32_t kKeepWord = 0xFFFFFFFF;
+    // Decode sizes the point list in advance for dumps that may hold this many records.
+    static constexpr uint64_t kReserveFrom = 0x40000;
 
     // The parser borrows the dump. Family 0 means "standard unless the dump's first
     // format word has bit 31 set", which selects family 1 for the whole walk.

@@ -4,6 +4,9 @@
 #include "app/logger/LogDumpSource.h"
 
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 std::span<const uint8_t> LogDumpMemory_C::Fetch(uint64_t pos, std::size_t n)
 {
@@ -11,6 +14,12 @@ std::span<const uint8_t> LogDumpMemory_C::Fetch(uint64_t pos, std::size_t n)
         return {};
     const uint64_t left = m_bytes.size() - pos;
     return m_bytes.subspan(static_cast<std::size_t>(pos), n < left ? n : static_cast<std::size_t>(left));
+}
+
+LogDumpFile_C::LogDumpFile_C(std::FILE* file) : m_file(file)
+{
+    if (m_file && std::fflush(m_file) == 0)
+        m_fd = fileno(m_file);
 }
 
 uint64_t LogDumpFile_C::Size()
@@ -21,19 +30,37 @@ uint64_t LogDumpFile_C::Size()
     return end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
+// Fills m_buf from pos with up to want bytes; returns how many were read.
+std::size_t LogDumpFile_C::i_ReadAt(uint64_t pos, std::size_t want)
+{
+    if (!m_file || pos > static_cast<uint64_t>(INT64_MAX) - want)
+        return 0;
+    if (m_fd < 0) {
+        if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0)
+            return 0;
+        return std::fread(m_buf.data(), 1, want, m_file);
+    }
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t r = pread(m_fd, m_buf.data() + got, want - got, static_cast<off_t>(pos + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
 std::span<const uint8_t> LogDumpFile_C::Fetch(uint64_t pos, std::size_t n)
 {
     const bool inBuffer = pos >= m_bufPos && pos - m_bufPos <= m_bufLen && m_bufLen - (pos - m_bufPos) >= n;
     if (!inBuffer) {
-        m_bufLen = 0;
-        if (!m_file || pos > static_cast<uint64_t>(INT64_MAX) ||
-            fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0)
-            return {};
         const std::size_t want = n > kReadAhead ? n : kReadAhead;
         if (m_buf.size() < want)
             m_buf.resize(want);
         m_bufPos = pos;
-        m_bufLen = std::fread(m_buf.data(), 1, want, m_file);
+        m_bufLen = i_ReadAt(pos, want);
     }
     const std::size_t at = static_cast<std::size_t>(pos - m_bufPos);
     const std::size_t left = m_bufLen - at;

@@ -33,17 +33,22 @@ private:
 
 // A dump in an open file (binary mode), borrowed: the source neither closes it nor
 // keeps its position. The file is read a sector (64 KiB) at a time into one buffer,
-// from which the decoder's smaller requests are served.
+// from which the decoder's smaller requests are served. A file with a descriptor is
+// read with positioned reads (no seek per sector; data the stream still held for
+// writing is flushed first), one without (fmemopen) through the stream.
 class LogDumpFile_C final : public LogDumpSource_V {
 public:
     static constexpr std::size_t kReadAhead = 0x10000;
 
-    explicit LogDumpFile_C(std::FILE* file) : m_file(file) {}
+    explicit LogDumpFile_C(std::FILE* file);
     uint64_t Size() override;
     std::span<const uint8_t> Fetch(uint64_t pos, std::size_t n) override;
 
 private:
+    std::size_t i_ReadAt(uint64_t pos, std::size_t want);
+
     std::FILE* m_file;
+    int m_fd = -1;             // the file's descriptor, -1 when it has none
     std::vector<uint8_t> m_buf;
     uint64_t m_bufPos = 0;     // file offset of m_buf[0]
     std::size_t m_bufLen = 0;  // bytes of m_buf read from the file

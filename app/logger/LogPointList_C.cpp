@@ -4,12 +4,10 @@
 #include "app/logger/LogPointList_C.h"
 
 #include <ctime>
-#include <new>
+#include <exception>
 
 namespace
 {
-
-constexpr int64_t kBadTime = 0xFFFFFFFFLL;
 
 // 2000-01-01 00:00:00 in the local time zone (TZ), in Unix seconds.
 int64_t i_Year2000Local()
@@ -38,48 +36,26 @@ LogPointList_C::LogPointList_C(int64_t windowStart, int64_t windowEnd)
 {
 }
 
-bool LogPointList_C::i_IsAcceptable(const LogPoint_S& p) const
+bool LogPointList_C::Reserve(int64_t more)
 {
-    return p.m_valid == 1 && p.m_time > m_windowStart && p.m_time < m_windowEnd &&
-           p.m_time != kBadTime && p.m_lat >= -90.0 && p.m_lat <= 90.0 && p.m_lon >= -180.0 &&
-           p.m_lon <= 180.0;
-}
-
-bool LogPointList_C::i_IsSameAsLast(const LogPoint_S& p) const
-{
-    if (m_count == 0)
-        return false;
-    const LogPoint_S& last = m_blocks.back().back();
-    return last.m_time == p.m_time && last.m_lat == p.m_lat && last.m_lon == p.m_lon &&
-           last.m_height == p.m_height && last.m_speed == p.m_speed && last.m_button == p.m_button;
-}
-
-bool LogPointList_C::Add(const LogPoint_S& point, bool waypointMark, bool logMark)
-{
-    if (!i_IsAcceptable(point) || i_IsSameAsLast(point) || m_count == INT32_MAX)
-        return false;
+    if (more <= 0)
+        return true;
+    const int64_t want = more < INT32_MAX - m_count ? m_count + more : INT32_MAX;
     try {
-        if (m_count % kBlock == 0) {
-            // The first block grows as needed (short logs stay small); once a log has
-            // filled it, later blocks take their full size at once.
-            m_blocks.emplace_back();
-            if (m_blocks.size() > 1)
-                m_blocks.back().reserve(kBlock);
-        }
-        m_blocks.back().push_back(point);
-    } catch (const std::bad_alloc&) {
+        m_points.reserve(static_cast<std::size_t>(want));
+    } catch (const std::exception&) {  // bad_alloc, or a size the vector cannot hold
         return false;
     }
-    ++m_count;
-    LogPoint_S& added = m_blocks.back().back();
-    added.m_waypointMark = waypointMark ? 1 : 0;
-    added.m_logMark = logMark ? 1 : 0;
     return true;
 }
 
-const LogPoint_S& LogPointList_C::i_Slot(int32_t index) const
+// Room for one more point: an unsized list starts with 64, then kBlock, then doubles.
+bool LogPointList_C::i_Grow()
 {
-    return m_blocks[static_cast<std::size_t>(index / kBlock)][static_cast<std::size_t>(index % kBlock)];
+    const std::size_t room = m_points.capacity();
+    std::size_t next = room < 64 ? 64 : (room < kBlock ? kBlock : room * 2);
+    next = next < INT32_MAX ? next : INT32_MAX;
+    return Reserve(static_cast<int64_t>(next) - m_count);
 }
 
 const LogPoint_S& LogPointList_C::At(int32_t index) const
@@ -87,20 +63,17 @@ const LogPoint_S& LogPointList_C::At(int32_t index) const
     static const LogPoint_S kNone{};
     if (m_count == 0)
         return kNone;
-    return i_Slot(index < 0 || index >= m_count ? 0 : index);
+    return m_points[static_cast<std::size_t>(index < 0 || index >= m_count ? 0 : index)];
 }
 
 std::vector<LogPoint_S> LogPointList_C::ToVector() const
 {
-    std::vector<LogPoint_S> out;
-    out.reserve(static_cast<std::size_t>(m_count));
-    for (const std::vector<LogPoint_S>& block : m_blocks)
-        out.insert(out.end(), block.begin(), block.end());
-    return out;
+    return std::vector<LogPoint_S>(m_points.begin(), m_points.end());
 }
 
 void LogPointList_C::Clear()
 {
-    m_blocks.clear();
+    // The memory goes too: a cleared list may live on long after a large decode.
+    decltype(m_points)().swap(m_points);
     m_count = 0;
 }

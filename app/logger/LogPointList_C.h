@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/zqSys/zqTime_S.h"
+#include "platform/PageMemory.h"
 
 // Ordered to leave no padding: a long log holds hundreds of thousands of these.
 struct LogPoint_S {
@@ -30,13 +31,19 @@ struct LogPoint_S {
     bool GetFileTime(zqTime_S& out) const { return zqTime_S::FromUnixTime(m_time, out); }
 };
 
-// Points live in blocks of 8192; a full block is never moved or copied again, so a
-// long log is not copied as it grows, and a short one takes little memory.
+// Points live in one array. The decoder sizes it once from the dump (Reserve), so a
+// long log is never copied as it grows; a large array is laid on huge pages
+// (ZvMem::PageAllocator_T) and costs memory only as far as points are written.
+// Adding may move the points: a reference from At holds until the next Add.
 class LogPointList_C {
 public:
     // Five 365-day years: how far past the present a log time may lie.
     static constexpr int64_t kWindowAhead = 157680000;
+    // A list that was not sized in advance starts small, takes room for kBlock points
+    // when its start is full, and doubles from there.
     static constexpr int32_t kBlock = 8192;
+    // A time the logger writes for "no time" (an erased field).
+    static constexpr int64_t kBadTime = 0xFFFFFFFFLL;
 
     // Window from 2000-01-01 00:00 local time to kWindowAhead seconds after the later
     // of that start and the present time.
@@ -50,7 +57,11 @@ public:
     // from the last accepted point in time, position, height, speed or button. The
     // flags set the point's waypoint and log markers. False when the point is dropped
     // (also when memory runs out).
-    bool Add(const LogPoint_S& point, bool waypointMark, bool logMark);
+    inline bool Add(const LogPoint_S& point, bool waypointMark, bool logMark);
+    // Makes room for `more` points beyond those held, in one allocation (at most up to
+    // INT32_MAX points in all); room that is never filled costs address space only.
+    // False when the memory is refused; the list is then unchanged and still grows.
+    bool Reserve(int64_t more);
 
     int32_t GetCount() const { return m_count; }
     // Point at index; point 0 (or a zeroed point for an empty list) when out of range.
@@ -63,13 +74,45 @@ public:
     int64_t GetWindowEnd() const { return m_windowEnd; }
 
 private:
-    bool i_IsAcceptable(const LogPoint_S& p) const;
-    bool i_IsSameAsLast(const LogPoint_S& p) const;
+    inline bool i_IsAcceptable(const LogPoint_S& p) const;
+    inline bool i_IsSameAsLast(const LogPoint_S& p) const;
 
-    const LogPoint_S& i_Slot(int32_t index) const;
+    bool i_Grow();
 
     int64_t m_windowStart;
     int64_t m_windowEnd;
     int32_t m_count = 0;
-    std::vector<std::vector<LogPoint_S>> m_blocks;  // each of at most kBlock points
+    std::vector<LogPoint_S, ZvMem::PageAllocator_T<LogPoint_S>> m_points;
 };
+
+// Inline: the decoder hands every record here, hundreds of thousands per dump.
+bool LogPointList_C::i_IsAcceptable(const LogPoint_S& p) const
+{
+    return p.m_valid == 1 && p.m_time > m_windowStart && p.m_time < m_windowEnd &&
+           p.m_time != kBadTime && p.m_lat >= -90.0 && p.m_lat <= 90.0 && p.m_lon >= -180.0 &&
+           p.m_lon <= 180.0;
+}
+
+bool LogPointList_C::i_IsSameAsLast(const LogPoint_S& p) const
+{
+    if (m_count == 0)
+        return false;
+    const LogPoint_S& last = m_points.back();
+    return last.m_time == p.m_time && last.m_lat == p.m_lat && last.m_lon == p.m_lon &&
+           last.m_height == p.m_height && last.m_speed == p.m_speed && last.m_button == p.m_button;
+}
+
+bool LogPointList_C::Add(const LogPoint_S& point, bool waypointMark, bool logMark)
+{
+    if (!i_IsAcceptable(point) || i_IsSameAsLast(point) || m_count == INT32_MAX)
+        return false;
+    if (m_points.size() == m_points.capacity() && !i_Grow())
+        return false;
+    LogPoint_S& added = m_points.emplace_back(point);
+    ++m_count;
+    added.m_waypointMark = waypointMark ? 1 : 0;
+    added.m_logMark = logMark ? 1 : 0;
+    return true;
+}
+
+static_assert(sizeof(LogPoint_S) == 56, "a long log holds hundreds of thousands of points");
