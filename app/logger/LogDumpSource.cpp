@@ -3,10 +3,10 @@
 // seek or a short read gives fewer bytes, never bytes from outside the dump.
 #include "app/logger/LogDumpSource.h"
 
+#include <cerrno>
+
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 std::span<const uint8_t> LogDumpMemory_C::Fetch(uint64_t pos, std::size_t n)
 {
