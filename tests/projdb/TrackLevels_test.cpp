@@ -4,6 +4,7 @@
 // zigzag that a recursive pass could not survive.
 #include "projdb/track/TrackLevels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -219,13 +220,16 @@ TEST(TrackLevels, TwoHundredThousandPointZigzagIsGradedWithoutRecursion)
   Project p;
   qorvLine_C* line = CreateLineObject(p.Prj(), u"zigzag", p.LineType(), nullptr, nullptr);
   constexpr std::size_t kN = 200000;
-  qorvWayPoint_C* prev = nullptr;
+  // Written as one run (the way log imports write): building the line point by point
+  // would take most of the test's time.
+  std::vector<TrackPointIn_S> points(kN);
   for (std::size_t i = 0; i < kN; ++i) {
     const double lat = (i % 2 ? 1.0 : -1.0) * (0.001 + static_cast<double>(i) * 2e-6);
-    prev = CreateWayPointInLine(p.Prj(), line, IntPoint_S(), GeoPoint_S(static_cast<double>(i) * 1e-5, lat, 0), nullptr,
-                                prev);
-    ASSERT_NE(prev, nullptr);
+    points[i].m_coord = GeoPoint_S(static_cast<double>(i) * 1e-5, lat, 0);
   }
+  std::vector<qorvWayPoint_C*> made(kN, nullptr);
+  ASSERT_TRUE(AppendWayPointsWithLog(p.Prj(), line, points.data(), kN, nullptr, made.data()));
+  ASSERT_EQ(std::count(made.begin(), made.end(), nullptr), 0);
   line->ComputeWayPointLevels();
   const std::vector<int> levels = Levels(line);
   ASSERT_EQ(levels.size(), kN);
