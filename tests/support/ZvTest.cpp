@@ -8,6 +8,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace zvtest {
 
 TempDir::TempDir()
@@ -56,6 +67,57 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes)
 {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+pid_t SpawnReadingFirstLine(const std::vector<std::string>& args, std::string& firstLine,
+                            bool quietStderr)
+{
+  firstLine.clear();
+  if (args.empty())
+    return -1;
+  std::vector<std::string> all = args;
+  std::vector<char*> argv;
+  for (std::string& a : all)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0)
+    return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  if (quietStderr)
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return -1;
+  }
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0)
+      break;
+    char c = 0;
+    if (read(out[0], &c, 1) != 1 || c == '\n')
+      break;
+    firstLine += c;
+  }
+  close(out[0]);
+  return pid;
+}
+
+int StopChild(pid_t pid)
+{
+  if (pid <= 0)
+    return -1;
+  kill(pid, SIGTERM);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace zvtest

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace zvtest {
 
@@ -36,5 +39,13 @@ std::string RunCapture(const std::string& cmd);
 
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+// Starts argv[0] (an absolute path) with argv, waits up to 10 s for the first line it
+// writes to its standard output and puts it (without '\n') in firstLine. Standard error
+// goes to /dev/null when quietStderr. Returns the child's id, or -1 when it did not start.
+pid_t SpawnReadingFirstLine(const std::vector<std::string>& argv, std::string& firstLine,
+                            bool quietStderr = false);
+// Ends a child started above (SIGTERM, then waits); its exit status, -1 when killed.
+int StopChild(pid_t pid);
 
 } // namespace zvtest

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,38 +18,10 @@ namespace zvtest {
 
 LoggerSim::LoggerSim(const std::vector<std::string>& args)
 {
-    const std::string exe = BuildPath("tools/loggersim").string();
-    std::vector<std::string> all = {exe};
+    std::vector<std::string> all = {BuildPath("tools/loggersim").string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    const int rc = posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    if (rc != 0) {
-        m_pid = -1;
-        close(out[0]);
-        return;
-    }
     std::string line;
-    for (;;) {
-        pollfd p {out[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
-            break;
-        char c = 0;
-        if (read(out[0], &c, 1) != 1 || c == '\n')
-            break;
-        line += c;
-    }
-    close(out[0]);
+    m_pid = SpawnReadingFirstLine(all, line);
     if (line.rfind("/dev/", 0) == 0)
         m_pty = line;
 }
@@ -69,14 +39,9 @@ void LoggerSim::Bind(int port) const
 
 int LoggerSim::Stop()
 {
-    if (m_pid <= 0)
-        return -1;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = StopChild(m_pid);
     m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 std::vector<std::string> SimArgs(const std::string& image, std::vector<std::string> extra)
