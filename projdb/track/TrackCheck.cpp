@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "base/zqSys/zqPtrList_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
 #include "projdb/qorvDB_C.h"
+#include "projdb/qorvObjAlloc_C.h"
 #include "projdb/qorvVP_C.h"
 #include "projdb/track/LineSegment_S.h"
 #include "projdb/track/TrackWalk.h"
@@ -215,4 +218,23 @@ bool CheckTrackInvariants(qorvLine_C* line, std::string& why)
     return i_Fail(why, "no line or no open database");
   std::vector<qorvWayPoint_C*> pts;
   return i_CheckChain(line, db, pts, why) && i_CheckSegments(line, pts, why) && i_CheckLinks(line, db, pts, why);
+}
+
+std::string DescribeTracksModelState(PrjDB_C& prj)
+{
+  std::string out;
+  zqPtrList_C lines;
+  prj.ListLines(lines, nullptr, true);
+  for (void* l : lines)
+    out += DescribeTrackState(static_cast<qorvLine_C*>(l));
+  if (const LineSegment_S* root = prj.GetRootSegment())
+    out += "root children=" + std::to_string(root->m_childCount) + " boxValid=" + std::to_string(root->m_boxValid) + "\n";
+  qorvDB_C* db = prj.GetDB();
+  qorvDBStore_C* store = db ? db->GetStore() : nullptr;
+  for (uint8_t t = 1; store && t <= store->GetTypeCount(); ++t) {
+    const qorvObjAlloc_C* a = store->AllocatorOf(t);
+    out += "type " + std::to_string(t) + " issued=" + std::to_string(a->GetIssued()) +
+           " free=" + std::to_string(a->GetFreeCount()) + " head=" + std::to_string(a->GetFreeHead()) + "\n";
+  }
+  return out;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class PrjDB_C;
 class qorvLine_C;
 
 // True when every invariant holds; otherwise false with the first broken one in why.
@@ -22,3 +23,9 @@ bool CheckTrackInvariants(qorvLine_C* line, std::string& why);
 // flags (doubles bit for bit). Tracks built by different paths that must agree give the
 // same text. Empty without a line or open database.
 std::string DescribeTrackState(qorvLine_C* line);
+
+// The whole project's track model as text: DescribeTrackState of every line, the root
+// segment's child count and box flag, and each type's id counters and free-chain head
+// (which decide the next ids). Two projects built by paths that must agree give the same
+// text.
+std::string DescribeTracksModelState(PrjDB_C& prj);

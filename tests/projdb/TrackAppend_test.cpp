@@ -21,6 +21,7 @@
 #include "projdb/track/qorvWayPoint_C.h"
 #include "tests/projdb/ObjModelTestUtil.h"
 #include "tests/projdb/ProjdbTestUtil.h"
+#include "tests/support/ZvTest.h"
 
 using objtest::CheckAllTracks;
 using objtest::CteChainProblems;
@@ -28,49 +29,11 @@ using objtest::MakeTrack;
 using objtest::Points;
 using objtest::Project;
 using objtest::RandomWalk;
+using zvtest::FirstDifference;
 
 namespace {
 
 const zqTime_S kStart(0x01D9'0000'0000'0000ULL);
-
-// The project's model in memory: every line's track state, the root's box and flags,
-// and each type's id counters and free-chain head (which decides the next ids).
-std::string ModelState(PrjDB_C* prj)
-{
-  std::string out;
-  zqPtrList_C lines;
-  prj->ListLines(lines, nullptr, true);
-  for (void* l : lines)
-    out += DescribeTrackState(static_cast<qorvLine_C*>(l));
-  const LineSegment_S* root = prj->GetRootSegment();
-  out += "root children=" + std::to_string(root->m_childCount) + " boxValid=" + std::to_string(root->m_boxValid) + "\n";
-  qorvDBStore_C* store = prj->GetDB()->GetStore();
-  for (uint8_t t = 1; t <= store->GetTypeCount(); ++t) {
-    const qorvObjAlloc_C* a = store->AllocatorOf(t);
-    out += "type " + std::to_string(t) + " issued=" + std::to_string(a->GetIssued()) +
-           " free=" + std::to_string(a->GetFreeCount()) + " head=" + std::to_string(a->GetFreeHead()) + "\n";
-  }
-  return out;
-}
-
-// "" when the texts agree, else the first line where they part (the texts run long).
-std::string Diff(const std::string& a, const std::string& b)
-{
-  if (a == b)
-    return "";
-  std::size_t line = 1, i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) {
-    if (a[i] == '\n')
-      ++line;
-    ++i;
-  }
-  auto lineAt = [&](const std::string& s) {
-    const std::size_t from = s.rfind('\n', i == 0 ? 0 : i - 1);
-    const std::size_t start = from == std::string::npos || i == 0 ? 0 : from + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  };
-  return "line " + std::to_string(line) + ": \"" + lineAt(a) + "\" vs \"" + lineAt(b) + "\"";
-}
 
 std::string Dump(Project& p)
 {
@@ -174,16 +137,16 @@ TEST(TrackAppend, RunsGiveTheOneByOneIdsModelAndFileByteForByte)
     const std::vector<uint32_t> idsRuns =
         InRuns(runs, lineRuns, in, c.withMap ? runs.Prj()->GetGlobalMap() : nullptr, static_cast<std::size_t>(c.chunk));
     EXPECT_EQ(idsRuns, idsOne);
-    EXPECT_EQ(Diff(ModelState(runs.Prj()), ModelState(one.Prj())), "");
+    EXPECT_EQ(FirstDifference(DescribeTracksModelState(*runs.Prj()), DescribeTracksModelState(*one.Prj())), "");
     EXPECT_EQ(CheckAllTracks(one.Prj()), "");
     EXPECT_EQ(CheckAllTracks(runs.Prj()), "");
     // The levels graded afterwards agree as well.
     lineOne->ComputeWayPointLevels();
     lineRuns->ComputeWayPointLevels();
-    EXPECT_EQ(Diff(ModelState(runs.Prj()), ModelState(one.Prj())), "");
+    EXPECT_EQ(FirstDifference(DescribeTracksModelState(*runs.Prj()), DescribeTracksModelState(*one.Prj())), "");
     const std::string dump = Dump(runs);
     EXPECT_NE(dump.find("INSERT INTO GPSLog"), std::string::npos);
-    EXPECT_EQ(Diff(dump, Dump(one)), "");
+    EXPECT_EQ(FirstDifference(dump, Dump(one)), "");
     EXPECT_EQ(CteChainProblems(runs.File()), "");
   }
 }
@@ -200,8 +163,8 @@ TEST(TrackAppend, ALineOutOfOrderAtItsEndTakesThePointsOneByOneWithTheSameResult
   lineOne->FreeSegments();
   lineRuns->FreeSegments();
   EXPECT_EQ(InRuns(runs, lineRuns, in, nullptr, 40), OneByOne(one, lineOne, in, nullptr));
-  EXPECT_EQ(Diff(ModelState(runs.Prj()), ModelState(one.Prj())), "");
-  EXPECT_EQ(Diff(Dump(runs), Dump(one)), "");
+  EXPECT_EQ(FirstDifference(DescribeTracksModelState(*runs.Prj()), DescribeTracksModelState(*one.Prj())), "");
+  EXPECT_EQ(FirstDifference(Dump(runs), Dump(one)), "");
 }
 
 TEST(TrackAppend, NothingToAppendOrNoPlaceToAppendTo)
@@ -236,20 +199,20 @@ TEST(TrackAppend, ReadOnlyFileRefusesTheRunAndKeepsFileModelAndIds)
   qorvLine_C* refLine = Prepare(ref, c);
   p.Commit();
   const std::string digest = projdbtest::FileDigest(p.File());
-  const std::string before = ModelState(p.Prj());
+  const std::string before = DescribeTracksModelState(*p.Prj());
   ASSERT_TRUE(Exec(p, u"PRAGMA query_only = 1;"));
   std::vector<qorvWayPoint_C*> out(in.size(), line->GetFirstWayPoint());
   EXPECT_FALSE(AppendWayPointsWithLog(p.Prj(), line, in.data(), in.size(), nullptr, out.data()));
   EXPECT_EQ(out, std::vector<qorvWayPoint_C*>(in.size(), nullptr));
-  EXPECT_EQ(Diff(ModelState(p.Prj()), before), "");
+  EXPECT_EQ(FirstDifference(DescribeTracksModelState(*p.Prj()), before), "");
   EXPECT_EQ(CheckAllTracks(p.Prj()), "");
   EXPECT_FALSE(p.Prj()->Commit());
   EXPECT_EQ(projdbtest::FileDigest(p.File()), digest);
   // Writable again, the same run gives what it gives on a project that never failed.
   ASSERT_TRUE(Exec(p, u"PRAGMA query_only = 0;"));
   EXPECT_EQ(InRuns(p, line, in, nullptr, in.size()), InRuns(ref, refLine, in, nullptr, in.size()));
-  EXPECT_EQ(Diff(ModelState(p.Prj()), ModelState(ref.Prj())), "");
-  EXPECT_EQ(Diff(Dump(p), Dump(ref)), "");
+  EXPECT_EQ(FirstDifference(DescribeTracksModelState(*p.Prj()), DescribeTracksModelState(*ref.Prj())), "");
+  EXPECT_EQ(FirstDifference(Dump(p), Dump(ref)), "");
 }
 
 TEST(TrackAppend, AFailingRowAnywhereInTheRunRollsTheWholeRunBack)
@@ -278,17 +241,17 @@ TEST(TrackAppend, AFailingRowAnywhereInTheRunRollsTheWholeRunBack)
     ASSERT_TRUE(Exec(p, f.trigger));
     ASSERT_TRUE(Exec(ref, f.trigger));
     const std::string dumpBefore = Dump(p);
-    const std::string before = ModelState(p.Prj());
+    const std::string before = DescribeTracksModelState(*p.Prj());
     std::vector<qorvWayPoint_C*> out(in.size(), nullptr);
     EXPECT_FALSE(AppendWayPointsWithLog(p.Prj(), line, in.data(), in.size(), nullptr, out.data()));
-    EXPECT_EQ(Diff(ModelState(p.Prj()), before), "");
+    EXPECT_EQ(FirstDifference(DescribeTracksModelState(*p.Prj()), before), "");
     EXPECT_EQ(CheckAllTracks(p.Prj()), "");
-    EXPECT_EQ(Diff(Dump(p), dumpBefore), "");
+    EXPECT_EQ(FirstDifference(Dump(p), dumpBefore), "");
     // Without the fault the run lands as on a project that never failed.
     ASSERT_TRUE(Exec(p, u"DROP TRIGGER stop;"));
     ASSERT_TRUE(Exec(ref, u"DROP TRIGGER stop;"));
     EXPECT_EQ(InRuns(p, line, in, nullptr, in.size()), InRuns(ref, refLine, in, nullptr, in.size()));
-    EXPECT_EQ(Diff(ModelState(p.Prj()), ModelState(ref.Prj())), "");
-    EXPECT_EQ(Diff(Dump(p), Dump(ref)), "");
+    EXPECT_EQ(FirstDifference(DescribeTracksModelState(*p.Prj()), DescribeTracksModelState(*ref.Prj())), "");
+    EXPECT_EQ(FirstDifference(Dump(p), Dump(ref)), "");
   }
 }

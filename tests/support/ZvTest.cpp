@@ -69,6 +69,24 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+  if (a == b)
+    return "";
+  std::size_t line = 1, i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) {
+    if (a[i] == '\n')
+      ++line;
+    ++i;
+  }
+  auto lineAt = [&](const std::string& s) {
+    const std::size_t from = s.rfind('\n', i == 0 ? 0 : i - 1);
+    const std::size_t start = from == std::string::npos || i == 0 ? 0 : from + 1;
+    return s.substr(start, s.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": \"" + lineAt(a) + "\" vs \"" + lineAt(b) + "\"";
+}
+
 pid_t SpawnReadingFirstLine(const std::vector<std::string>& args, std::string& firstLine,
                             bool quietStderr)
 {

@@ -40,6 +40,10 @@ std::string RunCapture(const std::string& cmd);
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
+// "" when the texts agree, else the first line where they part: "line N: \"a\" vs \"b\""
+// (for comparing long texts such as database dumps without printing them whole).
+std::string FirstDifference(const std::string& a, const std::string& b);
+
 // Starts argv[0] (an absolute path) with argv, waits up to 10 s for the first line it
 // writes to its standard output and puts it (without '\n') in firstLine. Standard error
 // goes to /dev/null when quietStderr. Returns the child's id, or -1 when it did not start.

@@ -98,45 +98,6 @@ void i_Dump(LogPointList_C& list, const char* rel, int32_t family)
   ASSERT_GT(list.GetCount(), 0) << rel;
 }
 
-// The project's model in memory: every line's track state, the root, and each type's
-// id counters and free-chain head (which decides the next ids).
-std::string i_ModelState(PrjDB_C& prj)
-{
-  std::string out;
-  zqPtrList_C lines;
-  prj.ListLines(lines, nullptr, true);
-  for (void* l : lines)
-    out += DescribeTrackState(static_cast<qorvLine_C*>(l));
-  const LineSegment_S* root = prj.GetRootSegment();
-  out += "root children=" + std::to_string(root->m_childCount) + " boxValid=" + std::to_string(root->m_boxValid) + "\n";
-  qorvDBStore_C* store = prj.GetDB()->GetStore();
-  for (uint8_t t = 1; t <= store->GetTypeCount(); ++t) {
-    const qorvObjAlloc_C* a = store->AllocatorOf(t);
-    out += "type " + std::to_string(t) + " issued=" + std::to_string(a->GetIssued()) +
-           " free=" + std::to_string(a->GetFreeCount()) + " head=" + std::to_string(a->GetFreeHead()) + "\n";
-  }
-  return out;
-}
-
-// "" when the texts agree, else the first line where they part (the texts run long).
-std::string i_Diff(const std::string& a, const std::string& b)
-{
-  if (a == b)
-    return "";
-  std::size_t line = 1, i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) {
-    if (a[i] == '\n')
-      ++line;
-    ++i;
-  }
-  auto lineAt = [&](const std::string& s) {
-    const std::size_t from = s.rfind('\n', i == 0 ? 0 : i - 1);
-    const std::size_t start = from == std::string::npos || i == 0 ? 0 : from + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  };
-  return "line " + std::to_string(line) + ": \"" + lineAt(a) + "\" vs \"" + lineAt(b) + "\"";
-}
-
 std::string i_Invariants(PrjDB_C& prj)
 {
   std::string out;
@@ -227,7 +188,7 @@ Outcome_S i_Run(const Scenario_S& s, TrackWrite_E write)
   r.calls = cancel.calls;
   for (void* l : lines)
     r.lineIds.push_back(static_cast<qorvLine_C*>(l)->GetId());
-  r.model = i_ModelState(prj);
+  r.model = DescribeTracksModelState(prj);
   r.invariants = i_Invariants(prj);
   r.dump = Sqlite(file, ".dump");
   return r;
@@ -247,9 +208,9 @@ TEST(LogToTracksRuns, RunsLeaveTheSameProjectAsOneCallPerPoint)
     EXPECT_EQ(runs.lineIds, one.lineIds);
     EXPECT_EQ(one.invariants, "");
     EXPECT_EQ(runs.invariants, "");
-    EXPECT_EQ(i_Diff(runs.model, one.model), "");
+    EXPECT_EQ(zvtest::FirstDifference(runs.model, one.model), "");
     ASSERT_NE(one.dump.find("INSERT INTO Line"), std::string::npos);
-    EXPECT_EQ(i_Diff(runs.dump, one.dump), "");
+    EXPECT_EQ(zvtest::FirstDifference(runs.dump, one.dump), "");
     if (s.code == kTracksOk) {
       EXPECT_FALSE(runs.lineIds.empty());
     } else {
