@@ -29,15 +29,8 @@ bool i_Inside(const GeoBounds_S& area, double lon, double lat)
 // Rebuilds the marked segment boxes of a track's list and the list's own box.
 void i_RefreshListBox(LineSegment_S* list)
 {
-  if (list->m_boxValid)
-    return;
-  list->ResetBounds();
-  for (LineSegment_S* s = list->m_firstChild; s; s = s->m_next) {
-    if (!s->m_boxValid)
-      s->RecomputeBoxes();
-    list->GrowByBox(*s);
-  }
-  list->m_boxValid = 1;
+  if (!list->m_boxValid)
+    list->RebuildListBox();
 }
 
 bool i_LevelKeeps(int level, int maxLevel)

@@ -350,6 +350,17 @@ void LineSegment_S::RemoveWayPoint(qorvWayPoint_C* p)
     p->SetSegment(nullptr);
 }
 
+void LineSegment_S::RebuildListBox()
+{
+  ResetBounds();
+  for (LineSegment_S* s = m_firstChild; s; s = s->m_next) {
+    if (!s->m_boxValid)
+      s->RecomputeBoxes();
+    GrowByBox(*s);
+  }
+  m_boxValid = 1;
+}
+
 void LineSegment_S::RecomputeBoxes()
 {
   ResetBounds();

@@ -84,6 +84,10 @@ struct LineSegment_S {
   void RemoveWayPoint(qorvWayPoint_C* p);
   // Rebuilds both boxes from the points and sets the box-valid flag.
   void RecomputeBoxes();
+  // For a track's segment list: rebuilds the stale boxes of its segments and the list's
+  // own box from theirs (a box without area, one point or a due-north run, still counts),
+  // and sets the list's box-valid flag.
+  void RebuildListBox();
 
   bool IsFull() const { return m_pointCount >= kMaxPoints; }
 };

@@ -115,14 +115,7 @@ bool qorvLine_C::RecomputeBounds()
   LineSegment_S* list = GetSegList();
   if (!list)
     return false;
-  list->ResetBounds();
-  for (LineSegment_S* s = list->m_firstChild; s; s = s->m_next) {
-    if (!s->m_boxValid)
-      s->RecomputeBoxes();
-    // Boxes without area (a due-north run, one point) still belong to the track.
-    list->GrowByBox(*s);
-  }
-  list->m_boxValid = 1;
+  list->RebuildListBox();
   GeoBounds_S box;
   return list->GetBoundsRect(box);
 }
