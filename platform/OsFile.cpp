@@ -138,11 +138,11 @@ bool OsFile_C::ReadAt(uint64_t offset, void* buffer, std::size_t size)
   return true;
 }
 
-bool OsFile_C::WriteAll(const void* data, std::size_t size)
+bool WriteAllFd(int fd, const void* data, std::size_t size)
 {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = write(m_fd, p, size);
+    const ssize_t n = write(fd, p, size);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -151,6 +151,11 @@ bool OsFile_C::WriteAll(const void* data, std::size_t size)
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool OsFile_C::WriteAll(const void* data, std::size_t size)
+{
+  return WriteAllFd(m_fd, data, size);
 }
 
 bool OsFile_C::SeekTo(uint64_t offset)

@@ -28,6 +28,10 @@ struct FileStat_S {
 // Links followed; false (errno set) when the path names nothing.
 bool StatPath(const std::string& path, FileStat_S& out);
 
+// Writes all of size bytes to the open descriptor fd (EINTR retried, short writes
+// continued); false when a write fails or writes nothing.
+bool WriteAllFd(int fd, const void* data, std::size_t size);
+
 // An owned file descriptor; closed by the destructor when still open.
 class OsFile_C
 {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/FileLock.h"
+#include "platform/OsFile.h"
 #include "platform/RegStoreText.h"
 #include "platform/ZvPaths.h"
 
@@ -28,20 +29,6 @@ namespace
 constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
 
 std::atomic<RegStore_C::TestHook> g_testHook{nullptr};
-
-bool i_WriteAll(int fd, const std::string& data)
-{
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool i_ReadAll(int fd, off_t size, std::string& out)
 {
@@ -312,7 +299,7 @@ RegStatus RegStore_C::i_Write(const RegKey_S& tree)
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0)
     return RegStatus::kIoError;
-  bool ok = ::fchmod(fd, 0600) == 0 && i_WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && ZvFs::WriteAllFd(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) {
     if (TestHook hook = g_testHook.load())

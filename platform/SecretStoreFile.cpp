@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/FileLock.h"
+#include "platform/OsFile.h"
 #include "platform/ZvPaths.h"
 
 namespace fs = std::filesystem;
@@ -116,20 +117,6 @@ i_Map i_Parse(const std::string& data)
   return map;
 }
 
-bool i_WriteAll(int fd, const std::string& data)
-{
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool i_WriteFile(const fs::path& file, const i_Map& map)
 {
   std::string data = kHeader;
@@ -140,7 +127,7 @@ bool i_WriteFile(const fs::path& file, const i_Map& map)
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0)
     return false;
-  const bool ok = ::fchmod(fd, 0600) == 0 && i_WriteAll(fd, data) && ::fsync(fd) == 0;
+  const bool ok = ::fchmod(fd, 0600) == 0 && ZvFs::WriteAllFd(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), file.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
