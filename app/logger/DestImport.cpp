@@ -6,11 +6,9 @@
 // its own, and the folder is removed afterwards whatever happened.
 #include "app/logger/DestMgr_C.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <system_error>
 
+#include "app/logger/LoggerSession_C.h"
 #include "base/util/FsOps.h"
 #include "base/util/GeoPoint_S.h"
 #include "base/util/IntRect_S.h"
@@ -32,26 +30,13 @@ namespace
 constexpr const char16_t* kDestTypeName = u"Dest";
 constexpr const char16_t* kPreloadFileName = u"preload.dst";
 
-// A private folder (mode 0700) under the temporary folder ($TMPDIR, else /tmp), removed
-// with its content when the object goes.
+// A private temporary folder (MakeTempFolder: mkdtemp, mode 0700), removed with its content
+// when the object goes.
 class DestTempFolder_C
 {
 public:
-  DestTempFolder_C()
-  {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec)
-      base = "/tmp";
-    std::string tmpl = (base / "zvdest-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()))
-      m_path = zqStrW_C::FromUtf8(tmpl);
-  }
-  ~DestTempFolder_C()
-  {
-    if (!m_path.IsEmpty())
-      FsDeleteFolder(m_path.GetText(), true);
-  }
+  DestTempFolder_C() : m_path(MakeTempFolder()) {}
+  ~DestTempFolder_C() { RemoveTempFolder(m_path); }
   DestTempFolder_C(const DestTempFolder_C&) = delete;
   DestTempFolder_C& operator=(const DestTempFolder_C&) = delete;
 
