@@ -464,6 +464,28 @@ TEST(LoggerSessionReset, NameIsEmptiedThenTheLogErasedAndInitialised)
     }
 }
 
+// ---- Log format ----------------------------------------------------------------------
+
+TEST(LoggerSessionFormat, WrittenFormatAlwaysKeepsWhatTracksAreBuiltFrom)
+{
+    LoggerSim sim(SimArgs(Image()));
+    ASSERT_TRUE(sim.Started());
+    sim.Bind(kPort);
+    Session session(kPort, 10);
+    LogFormat_S asked(LogFormat_S::kPresetNone);
+    asked.SetHdop(true);
+    ASSERT_EQ(session.s.WriteLogFormat(asked), 0);
+    EXPECT_EQ(session.rec.calls.back()[0], 100);
+    LogFormat_S want(LogFormat_S::kPresetNone);
+    for (int field : {kLogUtc, kLogValid, kLogLatitude, kLogLongitude, kLogHeight, kLogSpeed,
+                      kLogRcr, kLogHdop})
+        want.Set(field, true);
+    EXPECT_EQ(asked.ToWord(), want.ToWord());  // the caller's record shows what was written
+    LogFormat_S read;
+    ASSERT_EQ(session.s.ReadLogFormat(read), 0);
+    EXPECT_EQ(read.ToWord(), want.ToWord());
+}
+
 // ---- AGPS ----------------------------------------------------------------------------
 
 namespace {
