@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -85,6 +86,54 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     return s.substr(start, s.find('\n', start) - start);
   };
   return "line " + std::to_string(line) + ": \"" + lineAt(a) + "\" vs \"" + lineAt(b) + "\"";
+}
+
+RunResult_S RunCaptured(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                        bool mergeErr)
+{
+  RunResult_S result;
+  TempDir tmp;
+  const std::string outPath = (tmp / "out").string();
+  const std::string errPath = (tmp / "err").string();
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    const std::string name(*e, eq ? static_cast<std::size_t>(eq - *e) : std::strlen(*e));
+    bool replaced = false;
+    for (const std::string& extra : env)
+      replaced = replaced || extra.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced)
+      envText.emplace_back(*e);
+  }
+  envText.insert(envText.end(), env.begin(), env.end());
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : envText)
+    envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (mergeErr)
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0)
+    return result;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFileBytes(outPath);
+  if (!mergeErr)
+    result.err = ReadFileBytes(errPath);
+  return result;
 }
 
 pid_t SpawnReadingFirstLine(const std::vector<std::string>& args, std::string& firstLine,

@@ -44,6 +44,19 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 // (for comparing long texts such as database dumps without printing them whole).
 std::string FirstDifference(const std::string& a, const std::string& b);
 
+// What a program run by RunCaptured did.
+struct RunResult_S {
+  int exitCode = -1;  // -1 when it could not start, 128 + signal when a signal ended it
+  std::string out;    // standard output (with mergeErr, standard error too)
+  std::string err;    // standard error
+};
+
+// Runs argv (argv[0] looked up in PATH when it has no '/') with standard input from
+// /dev/null, the given extra environment entries ("NAME=VALUE") on top of this
+// process's, and both outputs collected; mergeErr sends standard error into out.
+RunResult_S RunCaptured(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                        bool mergeErr = false);
+
 // Starts argv[0] (an absolute path) with argv, waits up to 10 s for the first line it
 // writes to its standard output and puts it (without '\n') in firstLine. Standard error
 // goes to /dev/null when quietStderr. Returns the child's id, or -1 when it did not start.

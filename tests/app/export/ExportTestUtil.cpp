@@ -2,9 +2,6 @@
 // ExportTestUtil.h.
 #include "tests/app/export/ExportTestUtil.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -16,8 +13,7 @@
 #include "projdb/qorvVP_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
-
-extern char** environ;
+#include "tests/support/ZvTest.h"
 
 namespace exptest {
 
@@ -111,30 +107,12 @@ void FillList(zqPtrList_C& list, const std::vector<qorvLine_C*>& lines)
 
 int Run(const std::vector<std::string>& argv, std::string* out, std::string* err)
 {
-  zvtest::TempDir dir;
-  const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0)
-    return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return -1;
+  zvtest::RunResult_S r = zvtest::RunCaptured(argv);
   if (out)
-    *out = zvtest::ReadFileBytes(outPath);
+    *out = std::move(r.out);
   if (err)
-    *err = zvtest::ReadFileBytes(errPath);
-  return WEXITSTATUS(status);
+    *err = std::move(r.err);
+  return r.exitCode > 127 ? -1 : r.exitCode;
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // LogToTracksTestUtil.h: helpers of the track-building and zvtool decode/import tests:
-// running a program with its standard output captured, the sqlite3 shell as the oracle
+// the sqlite3 shell as the oracle
 // of a project file, and finding a saved workspace project. Test-only.
 #pragma once
 
@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZvTest.h"
+
 namespace tracktest {
 
-struct RunResult_S {
-  int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs argv (argv[0] looked up in PATH when it has no '/') with the given extra
-// environment entries ("NAME=VALUE") on top of this process's environment.
-RunResult_S RunCaptured(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+using zvtest::RunCaptured;
+using zvtest::RunResult_S;
 
 // The output of `sqlite3 -batch db sql`, without its final line end.
 std::string Sqlite(const std::filesystem::path& db, const std::string& sql);

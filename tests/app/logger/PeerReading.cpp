@@ -3,9 +3,6 @@
 // is enough for the one-element-per-line text it writes.
 #include "PeerReading.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -16,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ZvTest.h"
-
-extern char** environ;
 
 namespace logtest {
 
@@ -158,23 +153,8 @@ PeerMatch_S MatchWithPeer(const std::vector<LogPoint_S>& ours, const std::vector
 
 int RunProgram(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const int code = zvtest::RunCaptured(argv).exitCode;
+    return code > 127 ? -1 : code;
 }
 
 bool RunPeer(const std::string& format, const std::filesystem::path& dump, PeerReading_S& out,

@@ -2,17 +2,13 @@
 #include "tests/projdb/project/ProjectTestUtil.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "projdb/project/PrjFile_C.h"
-
-extern char** environ;
+#include "tests/support/ZvTest.h"
 
 namespace prjtest
 {
@@ -56,28 +52,10 @@ std::vector<std::pair<std::string, std::string>> TreeBytes(const fs::path& root)
 
 int RunTool(const std::vector<std::string>& argv, std::string* outText)
 {
-  const fs::path outFile = fs::temp_directory_path() / ("zvrun-" + std::to_string(::getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = -1;
-  if (rc == 0 && ::waitpid(pid, &status, 0) == pid)
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  else
-    status = -1;
+  zvtest::RunResult_S r = zvtest::RunCaptured(argv, {}, true);
   if (outText)
-    *outText = zvtest::ReadFileBytes(outFile);
-  std::error_code ec;
-  fs::remove(outFile, ec);
-  return status;
+    *outText = std::move(r.out);
+  return r.exitCode > 127 ? -1 : r.exitCode;
 }
 
 ProjectEnv::ProjectEnv() : m_mgr(std::make_unique<PrjMgr_C>())
