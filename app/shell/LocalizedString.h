@@ -1,0 +1,19 @@
+// LocalizedString.h: every text the user sees, fetched by its string id in the
+// interface language.  Headless shell layer; used by command bodies, the document,
+// start-up and every window.  The tables are the gettext files res/strings/<lang>.po
+// (msgctxt the id, msgid English, msgstr the translation); a text missing in the
+// interface language falls back to English, and only its first line is returned.
+#pragma once
+
+#include <cstdint>
+
+#include "base/zqSys/zqStrW_C.h"
+
+// The text of a string id in the interface language ("" for an unknown id).
+zqStrW_C LoadLocalizedString(uint32_t id);
+
+// The interface language as a Windows language id (1033 English, 1031 German, ...).
+int32_t GetUiLanguage();
+// Switches the interface language; an id without a table falls back to 1033.
+// Returns the language now in use.
+int32_t SetUiLanguage(int32_t langId);
