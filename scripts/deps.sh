@@ -10,6 +10,8 @@ PKGS=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libjs-leaflet
   libimage-exiftool-perl xdg-utils
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
+  imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
+  libgif-dev libstb-dev libjpeg-turbo-progs exiv2
 )
 missing=()
 for p in "${PKGS[@]}"; do
