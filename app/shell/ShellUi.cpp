@@ -129,6 +129,17 @@ bool HeadlessUi_C::SelectTracks(const char16_t* prompt, const std::vector<qorvLi
   return true;
 }
 
+void HeadlessUi_C::ShowAboutBox()
+{
+  i_Record(UiRecord_S::kAboutBox, u"");
+}
+
+bool HeadlessUi_C::OpenWithDesktop(const char16_t* target)
+{
+  i_Record(UiRecord_S::kOpenWithDesktop, target);
+  return true;
+}
+
 int32_t ShellUi_V::XMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
                                const XMsgBoxParams_S&)
 {

@@ -100,6 +100,8 @@ struct UiRecord_S {
   enum Kind : uint8_t {
     kMessage, kQuestion, kFileDialog, kFolderDialog, kTextPrompt, kProgress,
     kTrackSelection, // text: the prompt
+    kAboutBox,       // text: empty
+    kOpenWithDesktop, // text: the file or address handed to the desktop
   };
   Kind kind;
   zqStrW_C text; // the message, question, dialog title or progress title
@@ -141,6 +143,11 @@ public:
   // The main frame's left tab container shows its first page (the area map view);
   // nothing without a main frame.
   virtual void ShowFirstMapPage() {}
+  // The program's about box.
+  virtual void ShowAboutBox() {}
+  // Hands a file or an http/https address to the desktop's opener (xdg-open); true
+  // when the opener was started.
+  virtual bool OpenWithDesktop(const char16_t* /*target*/) { return false; }
 };
 
 // The form without windows (see the head of this file).
@@ -163,6 +170,9 @@ public:
   // Records the prompt (kTrackSelection) and keeps every line.
   bool SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
                     std::vector<bool>& keep) override;
+  // Record only (kAboutBox, kOpenWithDesktop); opening reports true.
+  void ShowAboutBox() override;
+  bool OpenWithDesktop(const char16_t* target) override;
 
   const std::vector<UiRecord_S>& GetRecords() const { return m_records; }
   void ClearRecords() { m_records.clear(); }
