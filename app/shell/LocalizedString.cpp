@@ -11,6 +11,11 @@ zqStrW_C LoadLocalizedString(uint32_t /*id*/)
   return zqStrW_C();
 }
 
+zqStrW_C LoadLocalizedText(const char* /*key*/)
+{
+  return zqStrW_C();
+}
+
 int32_t GetUiLanguage()
 {
   return g_uiLanguage;

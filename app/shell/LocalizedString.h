@@ -12,6 +12,10 @@
 // The text of a string id in the interface language ("" for an unknown id).
 zqStrW_C LoadLocalizedString(uint32_t id);
 
+// The text of a named key (menu, tool-bar and tab captions, whose msgctxt is a name
+// such as "menu:File" rather than a number), with the same fallback rule.
+zqStrW_C LoadLocalizedText(const char* key);
+
 // The interface language as a Windows language id (1033 English, 1031 German, ...).
 int32_t GetUiLanguage();
 // Switches the interface language; an id without a table falls back to 1033.
