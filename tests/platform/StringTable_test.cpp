@@ -171,3 +171,30 @@ TEST(StringTable, ShippedTablesPassMsgfmtAndLoad)
   }
   EXPECT_EQ(tables, 15);
 }
+
+// The captions every window shows (menus, tool bar, tabs, the common dialogs' buttons
+// and titles) are translated in every table, not left to the English fallback.
+TEST(StringTable, ShippedTablesTranslateTheCommonTexts)
+{
+  const char* const keys[] = {
+    "menu:File", "menu:Photo/Media", "menu:AddMediaFiles", "menu:Track", "menu:Tools", "menu:Help",
+    "menu:33036", "menu:32995", "menu:57601", "menu:32981", "menu:57665", "menu:57664",
+    "tool:33036", "tool:32995", "tool:33039",
+    "133", "114", "96", "245", "333", "97", "99", "271", "115", "412",
+    "61195", "61196", "9001", "9002", "9007", "9008", "9012", "9019", "328",
+    "text:Error", "text:PleaseWait", "text:SelectFolder", "text:FolderName", "text:FolderNotAccessible",
+    "248", "249", "250", "21", "27", "326", "165", "149", "58", "342",
+  };
+  const fs::path folder = fs::path(ZV_SOURCE_DIR) / "res/strings";
+  StringTable_C english;
+  ASSERT_TRUE(english.LoadFile(folder / "en.po"));
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".po" || e.path().stem() == "en")
+      continue;
+    StringTable_C t;
+    ASSERT_TRUE(t.LoadFile(e.path(), &english)) << e.path();
+    for (const char* key : keys)
+      EXPECT_NE(t.Find(key), nullptr) << e.path().filename() << " " << key;
+  }
+}
+

@@ -117,7 +117,8 @@ TEST_F(LocalizedString, EveryLanguageHasItsTable)
   for (int32_t id : StringTableLanguages()) {
     EXPECT_TRUE(fs::is_regular_file(StringTableFile(id))) << id;
     EXPECT_EQ(SetUiLanguage(id), id);
-    EXPECT_FALSE(Text(61196).empty()) << id;
+    EXPECT_EQ(Text(61196) == "Cancel", id == 1033) << id;
+    EXPECT_EQ(Key("menu:Tools") == "T&ools", id == 1033) << id;
   }
 }
 
