@@ -1,7 +1,7 @@
 // LocalizedString_test.cpp: the string-id lookup over the shipped tables and over
 // tables written by the test: interface language, English fallback, the cut at the
 // first line feed, refused translations, languages without a usable table, and the
-// project error messages that come from the tables.
+// project error messages and document texts that come from the tables.
 #include "app/shell/LocalizedString.h"
 
 #include <string>
@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/LocalizedStringTables.h"
+#include "app/shell/NotifyHub_C.h"
+#include "app/shell/PrjDoc_C.h"
 #include "app/shell/PrjErrors.h"
+#include "app/shell/ShellUi_V.h"
+#include "app/shell/prjCmdObj_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "tests/app/shell/ShellTestUtil.h"
 #include "tests/support/ZvTest.h"
 
 namespace fs = std::filesystem;
@@ -143,4 +149,29 @@ TEST_F(LocalizedString, ProjectErrorMessagesComeFromTheTable)
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatPrjMgrError(c.arg, c.code).ToUtf8(), c.message) << c.code;
+}
+
+// The document's question and title come from the table in the interface language; a
+// project name holding '%' is shown as it is, never read as a format.
+class LocalizedDocument : public shelltest::StartedShellTest
+{
+protected:
+  void TearDown() override
+  {
+    SetUiLanguage(1033);
+    StartedShellTest::TearDown();
+  }
+};
+
+TEST_F(LocalizedDocument, SaveQuestionAndNewTitleInTheInterfaceLanguage)
+{
+  ASSERT_EQ(SetUiLanguage(1031), 1031);
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()->NewProject(u"Trip %s%d 100%")->IsTrue());
+  NotifyHub_C::GetInstance()->Broadcast(-1, kNotifyObjectChanged, nullptr);
+  GetHeadlessUi()->ClearRecords();
+  PrjDoc_C::GetInstance()->OnFileNew();
+  const auto& rec = GetHeadlessUi()->GetRecords();
+  ASSERT_FALSE(rec.empty());
+  EXPECT_EQ(rec[0].text.ToUtf8(), "Änderungen an Trip %s%d 100% speichern?");
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Unbenannt");
 }
