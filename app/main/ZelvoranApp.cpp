@@ -10,6 +10,7 @@
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
+#include "app/shell/ui/CShellUi_C.h"
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
@@ -25,6 +26,8 @@ public:
     CCmdLineParser args(false);
     args.ParseArgs(argc, static_cast<const char* const*>(argv));
     m_started = true;
+    // Messages, questions and progress of the start-up already show as windows.
+    InstallWindowShellUi();
     if (!ShellApp_C::Get().RunHeadlessStartUp(args))
       return false; // OnExit is not called: wx ends at once
 

@@ -273,6 +273,7 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
     if (std::chrono::steady_clock::now() >= end)
       return pred();
     wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle(); // windows closed with Destroy() go here
     wxMilliSleep(5);
   }
   return true;
