@@ -37,5 +37,5 @@ public:
   virtual void Draw(MapDrawCanvas_V& canvas) = 0;
 
 protected:
-  ~CMapDraw() = default;  // layers are owned by whoever made them, never freed through this
+  ~CMapDraw() = default; // layers are owned by whoever made them, never freed through this
 };

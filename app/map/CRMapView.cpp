@@ -14,7 +14,8 @@
 RasterMapProjectionFn RasterMapProjectionHook = nullptr;
 const RasterImageLoader_V* RasterMapImageLoaderHook = nullptr;
 
-namespace {
+namespace
+{
 
 // A map is skipped when it would be magnified more than this many times on screen.
 constexpr long long kMaxMagnification = 30;
@@ -51,8 +52,7 @@ bool i_ReadSmallFile(const std::filesystem::path& file, std::string* bytes, std:
 
 // Reads and parses one calibration file; false (logged) when it is to be skipped.
 bool i_ReadCalibration(const std::filesystem::path& file,
-                       bool (*parse)(std::string_view, MapFileCalib_S*, std::string*),
-                       MapFileCalib_S* calib)
+                       bool (*parse)(std::string_view, MapFileCalib_S*, std::string*), MapFileCalib_S* calib)
 {
   std::string bytes, reason;
   if (!i_ReadSmallFile(file, &bytes, &reason) || !parse(bytes, calib, &reason)) {
@@ -88,8 +88,8 @@ bool i_HasExtension(const std::filesystem::path& file, const char* ext)
 std::filesystem::path GetRasterMapFolder()
 {
   const zqStrW_C root = PrjMgr_C::GetInstance()->GetProgramFolder();
-  const std::filesystem::path base = root.IsEmpty() ? ZvPaths::DataDir()
-                                                    : std::filesystem::path(root.ToUtf8());
+  const std::filesystem::path base =
+      root.IsEmpty() ? ZvPaths::DataDir() : std::filesystem::path(root.ToUtf8());
   return base / "RasterMap";
 }
 
@@ -100,8 +100,8 @@ CRMapView* CRMapView::GetInstance()
   return &s_view;
 }
 
-CRMapView::CRMapView(std::unique_ptr<MapDrawProjection_V> projection,
-                     const RasterImageLoader_V* loader, const std::filesystem::path& folder)
+CRMapView::CRMapView(std::unique_ptr<MapDrawProjection_V> projection, const RasterImageLoader_V* loader,
+                     const std::filesystem::path& folder)
     : m_projection(std::move(projection)), m_loader(loader)
 {
   LoadFolder(folder);
@@ -112,7 +112,7 @@ void CRMapView::LoadFolder(const std::filesystem::path& folder)
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec))  // folders, and pipes that would block a read, are skipped
+    if (it->is_regular_file(ec)) // folders, and pipes that would block a read, are skipped
       files.push_back(it->path());
   std::sort(files.begin(), files.end());
   for (const auto& f : files)
@@ -161,8 +161,7 @@ bool CRMapView::LoadOziMapFile(const std::filesystem::path& folder, const std::f
     const std::string name = i_BaseName(calib.image);
     imagePath = name.empty() ? std::filesystem::path() : file.parent_path() / name;
   }
-  std::unique_ptr<RasterImage_V> image =
-      m_loader && !imagePath.empty() ? m_loader->Load(imagePath) : nullptr;
+  std::unique_ptr<RasterImage_V> image = m_loader && !imagePath.empty() ? m_loader->Load(imagePath) : nullptr;
   if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
     i_LogSkip(file, "image cannot be loaded");
     return false;
@@ -220,8 +219,7 @@ void CRMapView::DrawMap(MapDrawCanvas_V& canvas, const RasterMapEntry_S& map)
 {
   if (!m_window || !m_projection)
     return;
-  if (!(map.left < m_viewRight && map.right > m_viewLeft && map.top > m_viewBottom &&
-        map.bottom < m_viewTop))
+  if (!(map.left < m_viewRight && map.right > m_viewLeft && map.top > m_viewBottom && map.bottom < m_viewTop))
     return;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   m_projection->GeoToPixel(map.left, map.top, &x0, &y0);

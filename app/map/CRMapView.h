@@ -23,12 +23,12 @@ struct MapFileCalib_S;
 struct RasterMapEntry_S {
   std::unique_ptr<CalibPointList_C> calibration;
   std::unique_ptr<RasterImage_V> image;
-  int width = 0;  // image size in pixels, at least 1
+  int width = 0; // image size in pixels, at least 1
   int height = 0;
-  double left = 0.0;    // longitude of pixel (0, 0)
-  double right = 0.0;   // longitude of pixel (width, height)
-  double top = 0.0;     // latitude of pixel (0, 0)
-  double bottom = 0.0;  // latitude of pixel (width, height)
+  double left = 0.0;   // longitude of pixel (0, 0)
+  double right = 0.0;  // longitude of pixel (width, height)
+  double top = 0.0;    // latitude of pixel (0, 0)
+  double bottom = 0.0; // latitude of pixel (width, height)
 };
 
 // What start-up installs before the first paint: a maker of private zoom projections
@@ -72,12 +72,12 @@ private:
                 std::unique_ptr<RasterImage_V> image);
   void DrawMap(MapDrawCanvas_V& canvas, const RasterMapEntry_S& map);
 
-  std::vector<std::unique_ptr<RasterMapEntry_S>> m_maps;  // in load order
+  std::vector<std::unique_ptr<RasterMapEntry_S>> m_maps; // in load order
   std::vector<const RasterMapEntry_S*> m_sorted;
   std::unique_ptr<MapDrawProjection_V> m_projection;
   const RasterImageLoader_V* m_loader = nullptr;
-  const MapDrawWindow_V* m_window = nullptr;  // null until the first update
-  int m_width = 0;  // client size of that window
+  const MapDrawWindow_V* m_window = nullptr; // null until the first update
+  int m_width = 0;                           // client size of that window
   int m_height = 0;
   double m_viewLeft = 0.0, m_viewRight = 0.0, m_viewTop = 0.0, m_viewBottom = 0.0;
   GeoPoint_S m_centre;

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kPi = 3.141592653589793;
 constexpr size_t kInitialCapacity = 256;
@@ -113,7 +114,7 @@ bool CalibPointList_C::SolveTriple(int i, int j, int l, Coeffs_S* out) const
   const double dlat1 = b.lat - a.lat, dlat2 = c.lat - a.lat;
   const double det = dx1 * dy2 - dx2 * dy1;
   if (det == 0.0)
-    return false;  // the three pixels lie on one line
+    return false; // the three pixels lie on one line
   out->lonPerX = (dlon1 * dy2 - dlon2 * dy1) / det;
   out->lonPerY = (dx1 * dlon2 - dx2 * dlon1) / det;
   out->latPerX = (dlat1 * dy2 - dlat2 * dy1) / det;
@@ -148,8 +149,7 @@ CalibPointList_C::Nearest_S CalibPointList_C::FindNearestByPixel(int32_t x, int3
   return near;
 }
 
-void CalibPointList_C::i_Estimate(const CalibPoint_S& p, int32_t x, int32_t y, double* lon,
-                                  double* lat) const
+void CalibPointList_C::i_Estimate(const CalibPoint_S& p, int32_t x, int32_t y, double* lon, double* lat) const
 {
   const double dx = double(x) - double(p.x);
   const double dy = double(y) - double(p.y);

@@ -11,10 +11,10 @@
 #include <vector>
 
 struct CalibPoint_S {
-  int32_t x = 0;     // pixel column
-  int32_t y = 0;     // pixel row, downwards
-  double lon = 0.0;  // degrees, east positive
-  double lat = 0.0;  // degrees, north positive
+  int32_t x = 0;    // pixel column
+  int32_t y = 0;    // pixel row, downwards
+  double lon = 0.0; // degrees, east positive
+  double lat = 0.0; // degrees, north positive
 };
 
 class CalibPointList_C
@@ -40,7 +40,7 @@ private:
   };
   struct Nearest_S {
     int anchor = 0;
-    int second = -1;  // -1: the anchor alone
+    int second = -1; // -1: the anchor alone
   };
 
   void Fit();
@@ -50,9 +50,9 @@ private:
   void i_Estimate(const CalibPoint_S& p, int32_t x, int32_t y, double* lon, double* lat) const;
 
   std::vector<CalibPoint_S> m_points;
-  double m_rotation = 0.0;      // radians, of the two-point fit
-  double m_squaredScale = 0.0;  // square degrees per square pixel, of the two-point fit
-  double m_cosLat = 1.0;        // cosine of the two points' mean latitude
+  double m_rotation = 0.0;     // radians, of the two-point fit
+  double m_squaredScale = 0.0; // square degrees per square pixel, of the two-point fit
+  double m_cosLat = 1.0;       // cosine of the two points' mean latitude
   bool m_dirty = false;
   bool m_hasFit = false;
   Coeffs_S m_coeffs;

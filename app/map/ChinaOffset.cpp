@@ -21,7 +21,8 @@ int FindChinaOffsetRow(double longitude, double latitude)
   return best;
 }
 
-namespace {
+namespace
+{
 
 GeoPoint_S i_Shift(const GeoPoint_S& point, double sign)
 {

@@ -13,8 +13,7 @@ public:
   virtual void PixelToGeo(int x, int y, double* lon, double* lat) = 0;
 };
 
-template <class Projection>
-class MapDrawProjectionOf_T final : public MapDrawProjection_V
+template <class Projection> class MapDrawProjectionOf_T final : public MapDrawProjection_V
 {
 public:
   void SetView(double centerLon, double centerLat, int level, int width, int height) override

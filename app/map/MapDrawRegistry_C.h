@@ -19,5 +19,5 @@ public:
   void DrawAll(MapDrawCanvas_V& canvas);
 
 private:
-  std::vector<CMapDraw*> m_members;  // not owned
+  std::vector<CMapDraw*> m_members; // not owned
 };

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxLineRead = 4095;
 
@@ -111,14 +112,12 @@ double MapFieldReal(std::string_view field)
     }
   }
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(field.data() + numStart, field.data() + i, value,
-                                         std::chars_format::general);
+  const auto [ptr, ec] =
+      std::from_chars(field.data() + numStart, field.data() + i, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Too big or too small for a double: which one, the exponent's sign tells.
     const std::string_view num = field.substr(numStart, i - numStart);
-    value = i_Contains(num, "e-") || i_Contains(num, "E-")
-                ? 0.0
-                : std::numeric_limits<double>::infinity();
+    value = i_Contains(num, "e-") || i_Contains(num, "E-") ? 0.0 : std::numeric_limits<double>::infinity();
   }
   (void)ptr;
   return negative ? -value : value;
@@ -132,7 +131,8 @@ double MapFieldReal(std::string_view field)
 // coordinates of pixel (0, 0) and pixel (width, height), added as two more points while
 // they fit in the 256.
 
-namespace {
+namespace
+{
 
 void i_ReadGmiBorder(MapFileLineReader_C& lines, MapFileCalib_S* out)
 {
@@ -173,8 +173,7 @@ bool ParseGmiFile(std::string_view bytes, MapFileCalib_S* out, std::string* reas
     const std::vector<std::string> f = SplitMapFields(line, ';');
     if (f.size() < 4)
       break;
-    out->points.push_back({MapFieldInt(f[0]), MapFieldInt(f[1]), MapFieldReal(f[2]),
-                           MapFieldReal(f[3])});
+    out->points.push_back({MapFieldInt(f[0]), MapFieldInt(f[1]), MapFieldReal(f[2]), MapFieldReal(f[3])});
   }
   if (border)
     i_ReadGmiBorder(lines, out);
@@ -191,7 +190,8 @@ bool ParseGmiFile(std::string_view bytes, MapFileCalib_S* out, std::string* reas
 // point slots), 6-8 latitude degrees, minutes and hemisphere, 9-11 the same for the
 // longitude.
 
-namespace {
+namespace
+{
 
 bool i_HasDigit(std::string_view s)
 {

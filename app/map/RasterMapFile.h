@@ -46,10 +46,10 @@ double MapFieldReal(std::string_view field);
 
 // What a calibration file says about its map.
 struct MapFileCalib_S {
-  std::string image;  // .gmi: file name relative to the folder; .map: path as written
-  int width = 0;      // .gmi: the image size the file declares; .map: 0
+  std::string image; // .gmi: file name relative to the folder; .map: path as written
+  int width = 0;     // .gmi: the image size the file declares; .map: 0
   int height = 0;
-  std::vector<CalibPoint_S> points;  // in file order
+  std::vector<CalibPoint_S> points; // in file order
 };
 
 // Each returns true with the calibration filled, or false with a short reason (for the

@@ -17,9 +17,10 @@
 namespace fs = std::filesystem;
 using namespace maptest;
 
-namespace {
+namespace
+{
 
-constexpr double kDeg = 1.0 / 1024;  // degrees per pixel of the stand-in projection
+constexpr double kDeg = 1.0 / 1024; // degrees per pixel of the stand-in projection
 const PnmSizeLoader_C kLoader;
 
 std::unique_ptr<CRMapView> i_Load(const fs::path& folder)
@@ -57,7 +58,7 @@ TEST(CRMapView, LoadsTheUsableFilesOfTheFolderAndLogsEachSkippedOne)
 {
   zvtest::TempDir dir;
   const fs::path maps = dir / "RasterMap";
-  fs::create_directories(maps / "sub.gmi");  // a folder: not a file to read
+  fs::create_directories(maps / "sub.gmi"); // a folder: not a file to read
   // The Windows path of its line 3 does not exist: the image is found by name beside it.
   i_CopyFixture("three_points.map", maps);
   i_CopyFixture("lake.pgm", maps);
@@ -70,10 +71,10 @@ TEST(CRMapView, LoadsTheUsableFilesOfTheFolderAndLogsEachSkippedOne)
   WriteBorderGmi(maps, "border", 64, 32, 9.0, 46.0, 9.5, 45.75);
   // An absolute path that exists is used as written.
   WritePgm(dir / "elsewhere.pgm", 40, 30);
-  zvtest::WriteFileBytes(maps / "abs.map",
-                         "OziExplorer Map Data File Version 2.2\nAbs\n" + (dir / "elsewhere.pgm").string() +
-                             "\nWGS 84\nPoint01,xy,0,0,in, deg,46,0,N,6,0,E, grid, , , ,N\n"
-                             "Point02,xy,40,30,in, deg,45,30,N,6,30,E, grid, , , ,N\n");
+  zvtest::WriteFileBytes(maps / "abs.map", "OziExplorer Map Data File Version 2.2\nAbs\n" +
+                                               (dir / "elsewhere.pgm").string() +
+                                               "\nWGS 84\nPoint01,xy,0,0,in, deg,46,0,N,6,0,E, grid, , , ,N\n"
+                                               "Point02,xy,40,30,in, deg,45,30,N,6,30,E, grid, , , ,N\n");
   // Skipped: an image that is nowhere, and points on one pixel row (no calibration).
   zvtest::WriteFileBytes(maps / "gone.map",
                          "OziExplorer Map Data File Version 2.2\nGone\nC:\\maps\\gone.png\nWGS 84\n"
@@ -85,11 +86,11 @@ TEST(CRMapView, LoadsTheUsableFilesOfTheFolderAndLogsEachSkippedOne)
 
   const auto view = i_Load(maps);
   EXPECT_EQ(view->GetMapCount(), 4);
-  EXPECT_NE(i_FindMap(*view, 200, 150), nullptr);  // lake
+  EXPECT_NE(i_FindMap(*view, 200, 150), nullptr); // lake
   EXPECT_NE(i_FindMap(*view, 800, 600), nullptr);
   EXPECT_NE(i_FindMap(*view, 40, 30), nullptr);
   const RasterMapEntry_S* border = i_FindMap(*view, 64, 32);
-  ASSERT_NE(border, nullptr);  // only a "Border" line: the corners are the points
+  ASSERT_NE(border, nullptr); // only a "Border" line: the corners are the points
   EXPECT_EQ(border->left, 9.0);
   EXPECT_EQ(border->top, 46.0);
   EXPECT_NEAR(border->right, 9.5, 1e-12);
@@ -131,7 +132,7 @@ TEST(CRMapView, DrawsCoarserMapsFirst)
   EXPECT_EQ(calls[0].image, "b_coarse.pgm");
   EXPECT_EQ(calls[1].image, "c_middle.pgm");
   EXPECT_EQ(calls[2].image, "a_fine.pgm");
-  EXPECT_EQ(calls[0].x, 1024);  // (9 - 8) degrees at 1024 pixels per degree
+  EXPECT_EQ(calls[0].x, 1024); // (9 - 8) degrees at 1024 pixels per degree
   EXPECT_EQ(calls[0].y, 1024);
   EXPECT_EQ(calls[0].w, 512);
 }
@@ -141,15 +142,12 @@ TEST(CRMapView, SkipsMapsTooSmallOrMagnifiedTooMuch)
   struct Case_S {
     const char* what;
     int imageW, imageH;
-    double spanW, spanH;  // the box on screen, in pixels
+    double spanW, spanH; // the box on screen, in pixels
     bool drawn;
   } cases[] = {
-      {"30 times", 100, 100, 3099.5, 500.5, true},
-      {"31 times", 100, 100, 3100.5, 500.5, false},
-      {"31 times upwards", 100, 10, 900.5, 310.5, false},
-      {"9 x 9 pixels", 5, 5, 9.5, 9.5, false},
-      {"9 x 12 pixels", 5, 5, 9.5, 12.5, true},
-      {"12 x 9 pixels", 5, 5, 12.5, 9.5, true},
+      {"30 times", 100, 100, 3099.5, 500.5, true},        {"31 times", 100, 100, 3100.5, 500.5, false},
+      {"31 times upwards", 100, 10, 900.5, 310.5, false}, {"9 x 9 pixels", 5, 5, 9.5, 9.5, false},
+      {"9 x 12 pixels", 5, 5, 9.5, 12.5, true},           {"12 x 9 pixels", 5, 5, 12.5, 9.5, true},
   };
   for (const Case_S& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,7 +188,7 @@ TEST(CRMapView, DrawsOnlyMapsThatMeetTheViewAfterAnUpdate)
   const auto view = i_Load(dir.Path());
   ASSERT_EQ(view->GetMapCount(), 3);
   RecordingCanvas_C before;
-  view->Draw(before);  // nothing before the first update with a window
+  view->Draw(before); // nothing before the first update with a window
   view->Update(nullptr, nullptr, 12);
   view->Draw(before);
   EXPECT_TRUE(before.m_calls.empty());

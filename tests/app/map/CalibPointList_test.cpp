@@ -15,7 +15,8 @@
 
 #include "tests/support/ZvTest.h"
 
-namespace {
+namespace
+{
 
 constexpr double kPi = 3.141592653589793;
 
@@ -36,16 +37,16 @@ TEST(CalibPointList, AddPointReplacesAPointWithTheSamePixelOrCoordinate)
 {
   CalibPointList_C list;
   list.AddPoint(10, 20, 5.0, 45.0);
-  list.AddPoint(10, 20, 5.1, 45.1);  // same pixel: replaces
+  list.AddPoint(10, 20, 5.1, 45.1); // same pixel: replaces
   ASSERT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.GetPoint(0).lon, 5.1);
-  list.AddPoint(30, 40, 5.0, 45.0);  // the first point no longer has (5.0, 45.0)
+  list.AddPoint(30, 40, 5.0, 45.0); // the first point no longer has (5.0, 45.0)
   ASSERT_EQ(list.GetCount(), 2);
-  list.AddPoint(50, 60, 5.0, 45.0);  // same coordinate as the second: replaces it
+  list.AddPoint(50, 60, 5.0, 45.0); // same coordinate as the second: replaces it
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.GetPoint(1).x, 50);
 
-  CalibPointList_C big;  // no fixed limit
+  CalibPointList_C big; // no fixed limit
   for (int i = 0; i < 300; ++i)
     big.AddPoint(i, 2 * i, 10.0 + i * 1e-3, 46.0 - i * 1e-3);
   EXPECT_EQ(big.GetCount(), 300);
@@ -71,7 +72,7 @@ TEST(CalibPointList, TwoPointsRotatedKeepTheirRotation)
   list.AddPoint(0, 0, 10.0, 46.0);
   list.AddPoint(1000, 1000, 11.0, 45.0);
   const Geo_S first = i_Convert(list, 0, 0);
-  EXPECT_EQ(first.lon, 10.0);  // the anchor itself, exactly
+  EXPECT_EQ(first.lon, 10.0); // the anchor itself, exactly
   EXPECT_EQ(first.lat, 46.0);
   const Geo_S second = i_Convert(list, 1000, 1000);
   EXPECT_NEAR(second.lon, 11.0, 1e-9);
@@ -82,9 +83,9 @@ TEST(CalibPointList, TwoPointsUnderThreeDegreesOffAreTakenAsNorthUp)
 {
   CalibPointList_C list;
   list.AddPoint(0, 0, 10.0, 46.0);
-  list.AddPoint(1000, 20, 11.0, 46.0);  // about 1.1 degrees off
+  list.AddPoint(1000, 20, 11.0, 46.0); // about 1.1 degrees off
   const Geo_S second = i_Convert(list, 1000, 20);
-  EXPECT_GT(std::fabs(second.lat - 46.0), 1e-4);  // slightly off its own coordinate
+  EXPECT_GT(std::fabs(second.lat - 46.0), 1e-4); // slightly off its own coordinate
   EXPECT_GT(std::fabs(second.lon - 11.0), 1e-6);
 }
 
@@ -102,7 +103,7 @@ TEST(CalibPointList, ARectangleOfFourPointsInterpolatesLinearly)
 
 TEST(CalibPointList, WithFivePointsAQueryOnAPointGivesItsCoordinate)
 {
-  CalibPointList_C list;  // not quite affine, so the fit passes beside the points
+  CalibPointList_C list; // not quite affine, so the fit passes beside the points
   const int px[] = {0, 800, 0, 800, 410};
   const int py[] = {0, 0, 600, 600, 290};
   const double lon[] = {7.0, 7.8003, 7.0002, 7.7998, 7.4107};
@@ -134,7 +135,7 @@ TEST(CalibPointList, ListsWithoutAFitRefuseToConvert)
       list.AddPoint(p.x, p.y, p.lon, p.lat);
     double lon = 1.5, lat = 2.5;
     EXPECT_FALSE(list.PixelToGeo(10, 10, &lon, &lat)) << c.what;
-    EXPECT_EQ(lon, 1.5) << c.what;  // outputs untouched
+    EXPECT_EQ(lon, 1.5) << c.what; // outputs untouched
     EXPECT_EQ(lat, 2.5) << c.what;
   }
 }
@@ -214,5 +215,5 @@ TEST(CalibPointList, AgreesWithThePythonReadingOverRandomPoints)
     ++fits;
   }
   EXPECT_GT(fits, 900);
-  EXPECT_GT(noFits, 0);  // the lists on one pixel row
+  EXPECT_GT(noFits, 0); // the lists on one pixel row
 }

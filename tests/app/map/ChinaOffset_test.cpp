@@ -15,7 +15,8 @@
 
 #include "tests/support/ZvTest.h"
 
-namespace {
+namespace
+{
 
 struct FixedRow_S {
   int row;
@@ -51,7 +52,7 @@ std::vector<Reference_S> i_ReadReference()
   std::ifstream in(zvtest::TestDataPath("app/map/data/gcj02_coordtransform.csv"));
   std::vector<Reference_S> refs;
   std::string line;
-  std::getline(in, line);  // header
+  std::getline(in, line); // header
   while (std::getline(in, line)) {
     for (char& c : line)
       if (c == ',')
@@ -103,9 +104,9 @@ TEST(ChinaOffsetTable, GeneratedRowsMatchCoordtransform)
     points.insert({row[0], row[1]});
     if (row[2] == 0.0 && row[3] == 0.0) {
       // Taiwan: the tiles there are not shifted, as row 0 says.
-      EXPECT_LT(std::fmax(std::fabs(row[0] - ChinaOffsetTable[0][0]),
-                          std::fabs(row[1] - ChinaOffsetTable[0][1])),
-                2.0);
+      EXPECT_LT(
+          std::fmax(std::fabs(row[0] - ChinaOffsetTable[0][0]), std::fabs(row[1] - ChinaOffsetTable[0][1])),
+          2.0);
       ++nearRow0;
       continue;
     }
@@ -113,7 +114,7 @@ TEST(ChinaOffsetTable, GeneratedRowsMatchCoordtransform)
     EXPECT_NEAR(row[3], r.gcjLon - r.lon, 1e-5);
     ++compared;
   }
-  EXPECT_EQ(points.size(), size_t(19 * 19));  // every grid point, each once
+  EXPECT_EQ(points.size(), size_t(19 * 19)); // every grid point, each once
   EXPECT_GT(nearRow0, 0);
   EXPECT_EQ(compared + nearRow0, 19 * 19);
 }
@@ -135,7 +136,7 @@ TEST(ChinaOffsetTable, FixedRowsAgreeWithTheTransformExceptRows0And367)
 
 TEST(ChinaOffset, LookupFindsTheNearestRowWithinReach)
 {
-  const double edgeLon = ChinaOffsetTable[2][0] - 2.0;  // exactly 2.0 west of rows 2 and 23
+  const double edgeLon = ChinaOffsetTable[2][0] - 2.0; // exactly 2.0 west of rows 2 and 23
   struct Case_S {
     const char* what;
     double lon, lat;
@@ -166,7 +167,7 @@ TEST(ChinaOffset, AddsAndSubtractsTheRowsOffsets)
   EXPECT_NEAR(back.m_lat, beijing.m_lat, 1e-12);
 
   const GeoPoint_S paris(2.35, 48.85, 35.0), taipei(121.56, 25.04, 9.0);
-  for (const GeoPoint_S& p : {paris, taipei}) {  // no row, and row 0's zeros
+  for (const GeoPoint_S& p : {paris, taipei}) { // no row, and row 0's zeros
     EXPECT_EQ(ChinaOffsetToMap(p), p);
     EXPECT_EQ(ChinaOffsetFromMap(p), p);
   }

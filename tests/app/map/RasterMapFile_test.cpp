@@ -12,7 +12,8 @@
 
 #include "tests/support/ZvTest.h"
 
-namespace {
+namespace
+{
 
 std::string i_OziPoint(int n, const std::string& x, const std::string& y, const std::string& lat,
                        const std::string& lon)
@@ -41,7 +42,7 @@ TEST(MapFileLineReader, CutsLinesAtTheFirstUnprintableByteAnd4095Bytes)
   // The rest of a long line comes as the next line.
   EXPECT_TRUE(lines.ReadLine() == std::string(4095, 'a'));
   EXPECT_TRUE(lines.ReadLine() == std::string(905, 'a'));
-  EXPECT_EQ(lines.ReadLine(), "last");  // no line end at the end of the file
+  EXPECT_EQ(lines.ReadLine(), "last"); // no line end at the end of the file
   EXPECT_EQ(lines.ReadLine(), "");
   EXPECT_EQ(lines.ReadLine(), "");
 }
@@ -54,9 +55,16 @@ TEST(MapFileFields, SplitAndNumbers)
   const struct {
     const char* text;
     int value;
-  } ints[] = {{" 42x", 42}, {"-7", -7}, {"+5", 5}, {"abc", 0}, {"", 0}, {"  ", 0},
-              {"2147483647", INT_MAX}, {"99999999999999999999", INT_MAX},
-              {"-99999999999999999999", INT_MIN}, {"12.9", 12}};
+  } ints[] = {{" 42x", 42},
+              {"-7", -7},
+              {"+5", 5},
+              {"abc", 0},
+              {"", 0},
+              {"  ", 0},
+              {"2147483647", INT_MAX},
+              {"99999999999999999999", INT_MAX},
+              {"-99999999999999999999", INT_MIN},
+              {"12.9", 12}};
   for (const auto& c : ints)
     EXPECT_EQ(MapFieldInt(c.text), c.value) << c.text;
 
@@ -64,9 +72,9 @@ TEST(MapFileFields, SplitAndNumbers)
   const struct {
     const char* text;
     double value;
-  } reals[] = {{" 30.0000", 30.0}, {"-.5e1", -5.0}, {".5", 0.5}, {"1e3x", 1000.0},
-               {"1e", 1.0}, {"1e+", 1.0}, {"1,5", 1.0}, {"abc", 0.0}, {"-", 0.0},
-               {"nan", 0.0}, {"inf", 0.0}, {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0.0}};
+  } reals[] = {{" 30.0000", 30.0}, {"-.5e1", -5.0}, {".5", 0.5},      {"1e3x", 1000.0}, {"1e", 1.0},
+               {"1e+", 1.0},       {"1,5", 1.0},    {"abc", 0.0},     {"-", 0.0},       {"nan", 0.0},
+               {"inf", 0.0},       {"1e999", inf},  {"-1e999", -inf}, {"1e-999", 0.0}};
   for (const auto& c : reals)
     EXPECT_EQ(MapFieldReal(c.text), c.value) << c.text;
 }
@@ -82,8 +90,8 @@ TEST(GmiFile, ReadsPointsAndTheBorderCorners)
   EXPECT_EQ(calib.width, 800);
   EXPECT_EQ(calib.height, 600);
   ASSERT_EQ(calib.points.size(), 4u);
-  const CalibPoint_S want[] = {{10, 20, 8.5, 47.25}, {790, 590, 9.5, 46.75}, {0, 0, 8.4, 47.3},
-                               {800, 600, 9.6, 46.7}};
+  const CalibPoint_S want[] = {
+      {10, 20, 8.5, 47.25}, {790, 590, 9.5, 46.75}, {0, 0, 8.4, 47.3}, {800, 600, 9.6, 46.7}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(calib.points[i].x, want[i].x);
     EXPECT_EQ(calib.points[i].y, want[i].y);
@@ -133,8 +141,7 @@ TEST(GmiFile, ReadsAtMost256Points)
 
   // 255 points and a border: only the first corner still fits.
   std::string first255 = points.substr(0, points.find("255;255"));
-  ASSERT_TRUE(ParseGmiFile("Calibration data file\nb.png\n800\n600\n" + first255 +
-                               "Border\n47;8;46;9\n",
+  ASSERT_TRUE(ParseGmiFile("Calibration data file\nb.png\n800\n600\n" + first255 + "Border\n47;8;46;9\n",
                            &calib, &reason));
   ASSERT_EQ(calib.points.size(), 256u);
   EXPECT_EQ(calib.points.back().x, 0);
@@ -143,8 +150,7 @@ TEST(GmiFile, ReadsAtMost256Points)
 
 TEST(OziMapFile, ReadsPointsUpToTheFirstEmptySlot)
 {
-  const std::string text = std::string(kOziHead) +
-                           "Map Projection,Latitude/Longitude,PolyCal,No\r\n" +
+  const std::string text = std::string(kOziHead) + "Map Projection,Latitude/Longitude,PolyCal,No\r\n" +
                            i_OziPoint(1, "    0", "    0", "  45, 30.0000,S", "   9, 15.0000,W") +
                            i_OziPoint(2, "  799", "    0", "  45, 30.0000,S", "   9,  5.0000,W") +
                            i_OziPoint(3, "    0", "  599", "  44, 50.0000,N", "   9, 15.0000,E") +
@@ -218,10 +224,13 @@ TEST(OziMapFile, AgreesWithGdalinfoOnTheFixtures)
       gdal.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     std::smatch m;
     if (gdal.empty() &&
-        std::regex_search(info, m, std::regex(R"(Origin = \(([-0-9.e]+),([-0-9.e]+)\)\s+Pixel Size = \(([-0-9.e]+),([-0-9.e]+)\))"))) {
+        std::regex_search(
+            info, m,
+            std::regex(
+                R"(Origin = \(([-0-9.e]+),([-0-9.e]+)\)\s+Pixel Size = \(([-0-9.e]+),([-0-9.e]+)\))"))) {
       for (const CalibPoint_S& p : calib.points)
-        gdal.push_back({p.x, p.y, std::stod(m[1]) + p.x * std::stod(m[3]),
-                        std::stod(m[2]) + p.y * std::stod(m[4])});
+        gdal.push_back(
+            {p.x, p.y, std::stod(m[1]) + p.x * std::stod(m[3]), std::stod(m[2]) + p.y * std::stod(m[4])});
     }
     ASSERT_EQ(gdal.size(), calib.points.size()) << info;
     for (size_t i = 0; i < gdal.size(); ++i) {

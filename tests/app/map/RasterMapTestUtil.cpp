@@ -9,7 +9,8 @@
 #include "app/shell/DebugLog.h"
 #include "tests/support/ZvTest.h"
 
-namespace maptest {
+namespace maptest
+{
 
 std::unique_ptr<RasterImage_V> PnmSizeLoader_C::Load(const std::filesystem::path& file) const
 {
@@ -51,15 +52,15 @@ void WritePgm(const std::filesystem::path& file, int w, int h)
   zvtest::WriteFileBytes(file, bytes);
 }
 
-void WriteBorderGmi(const std::filesystem::path& folder, const std::string& name, int w, int h,
-                    double left, double top, double right, double bottom)
+void WriteBorderGmi(const std::filesystem::path& folder, const std::string& name, int w, int h, double left,
+                    double top, double right, double bottom)
 {
   WritePgm(folder / (name + ".pgm"), w, h);
   char border[160];
   std::snprintf(border, sizeof border, "%.17g;%.17g;%.17g;%.17g", top, left, bottom, right);
-  zvtest::WriteFileBytes(folder / (name + ".gmi"),
-                         "Calibration data file\r\n" + name + ".pgm\r\n" + std::to_string(w) +
-                             "\r\n" + std::to_string(h) + "\r\nBorder\r\n" + border + "\r\n");
+  zvtest::WriteFileBytes(folder / (name + ".gmi"), "Calibration data file\r\n" + name + ".pgm\r\n" +
+                                                       std::to_string(w) + "\r\n" + std::to_string(h) +
+                                                       "\r\nBorder\r\n" + border + "\r\n");
 }
 
 std::vector<std::string> SkippedMapLogLines()

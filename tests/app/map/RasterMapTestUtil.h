@@ -12,7 +12,8 @@
 #include "app/map/MapDrawProjection_V.h"
 #include "app/map/RasterImage_V.h"
 
-namespace maptest {
+namespace maptest
+{
 
 class PnmImage_C final : public RasterImage_V
 {
@@ -20,7 +21,7 @@ public:
   PnmImage_C(int w, int h, std::string name) : m_w(w), m_h(h), m_name(std::move(name)) {}
   int GetWidth() const override { return m_w; }
   int GetHeight() const override { return m_h; }
-  const std::string& GetName() const { return m_name; }  // the file's name
+  const std::string& GetName() const { return m_name; } // the file's name
 
 private:
   int m_w, m_h;
@@ -64,7 +65,7 @@ private:
 };
 
 struct Stretch_S {
-  std::string image;  // the image file's name
+  std::string image; // the image file's name
   int x, y, w, h;
 };
 
@@ -79,8 +80,8 @@ public:
 void WritePgm(const std::filesystem::path& file, int w, int h);
 // A .gmi file (and its PGM image) for an image of w x h pixels whose corners (0, 0) and
 // (w, h) lie at (left, top) and (right, bottom), given by a "Border" line.
-void WriteBorderGmi(const std::filesystem::path& folder, const std::string& name, int w, int h,
-                    double left, double top, double right, double bottom);
+void WriteBorderGmi(const std::filesystem::path& folder, const std::string& name, int w, int h, double left,
+                    double top, double right, double bottom);
 // The debug log's lines that mention a skipped raster map.
 std::vector<std::string> SkippedMapLogLines();
 
