@@ -37,6 +37,32 @@ bool i_IsDigit(char c)
   return c >= '0' && c <= '9';
 }
 
+// For a number too big or too small for a double: roughly its power of ten (positive
+// for a huge one), from the digits before the point and the exponent.
+long long i_DecimalMagnitude(std::string_view num)
+{
+  size_t i = 0;
+  long long mag = 0;
+  while (i < num.size() && num[i] == '0')
+    ++i;
+  for (; i < num.size() && i_IsDigit(num[i]); ++i)
+    ++mag;
+  if (i < num.size() && num[i] == '.' && mag == 0)
+    for (++i; i < num.size() && num[i] == '0'; ++i)
+      --mag;
+  const size_t e = num.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    const std::string_view exp = num.substr(e + 1);
+    const long long sign = !exp.empty() && exp[0] == '-' ? -1 : 1;
+    long long value = 0;
+    for (char c : exp)
+      if (i_IsDigit(c) && value < 100000000)
+        value = value * 10 + (c - '0');
+    mag += sign * value;
+  }
+  return mag;
+}
+
 } // namespace
 
 std::string MapFileLineReader_C::ReadLine()
@@ -114,11 +140,10 @@ double MapFieldReal(std::string_view field)
   double value = 0.0;
   const auto [ptr, ec] =
       std::from_chars(field.data() + numStart, field.data() + i, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    // Too big or too small for a double: which one, the exponent's sign tells.
-    const std::string_view num = field.substr(numStart, i - numStart);
-    value = i_Contains(num, "e-") || i_Contains(num, "E-") ? 0.0 : std::numeric_limits<double>::infinity();
-  }
+  if (ec == std::errc::result_out_of_range)
+    value = i_DecimalMagnitude(field.substr(numStart, i - numStart)) > 0
+                ? std::numeric_limits<double>::infinity()
+                : 0.0;
   (void)ptr;
   return negative ? -value : value;
 }

@@ -77,6 +77,10 @@ TEST(MapFileFields, SplitAndNumbers)
                {"inf", 0.0},       {"1e999", inf},  {"-1e999", -inf}, {"1e-999", 0.0}};
   for (const auto& c : reals)
     EXPECT_EQ(MapFieldReal(c.text), c.value) << c.text;
+  // Beyond the double range without an exponent.
+  EXPECT_EQ(MapFieldReal("0." + std::string(400, '0') + "1"), 0.0);
+  EXPECT_EQ(MapFieldReal("-1" + std::string(400, '0')), -inf);
+  EXPECT_EQ(MapFieldReal("1" + std::string(400, '0') + "e-10"), inf);
 }
 
 TEST(GmiFile, ReadsPointsAndTheBorderCorners)
