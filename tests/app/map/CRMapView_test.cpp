@@ -62,11 +62,12 @@ TEST(CRMapView, LoadsTheUsableFilesOfTheFolderAndLogsEachSkippedOne)
   // The Windows path of its line 3 does not exist: the image is found by name beside it.
   i_CopyFixture("three_points.map", maps);
   i_CopyFixture("lake.pgm", maps);
-  // The image size must be what the file says.
-  WritePgm(maps / "alps.pgm", 800, 600);
-  zvtest::WriteFileBytes(maps / "alps.gmi", "Calibration data file\nalps.pgm\n800\n600\n"
+  // The image size must be what the file says.  A name written on Windows may use '\'.
+  fs::create_directories(maps / "img");
+  WritePgm(maps / "img" / "alps.pgm", 800, 600);
+  zvtest::WriteFileBytes(maps / "alps.gmi", "Calibration data file\nimg\\alps.pgm\n800\n600\n"
                                             "0;0;7.0;47.0\n800;600;8.0;46.5\n");
-  zvtest::WriteFileBytes(maps / "alps601.gmi", "Calibration data file\nalps.pgm\n800\n601\n"
+  zvtest::WriteFileBytes(maps / "alps601.gmi", "Calibration data file\nimg\\alps.pgm\n800\n601\n"
                                                "0;0;7.0;47.0\n800;601;8.0;46.5\n");
   WriteBorderGmi(maps, "border", 64, 32, 9.0, 46.0, 9.5, 45.75);
   // An absolute path that exists is used as written.
@@ -80,7 +81,7 @@ TEST(CRMapView, LoadsTheUsableFilesOfTheFolderAndLogsEachSkippedOne)
                          "OziExplorer Map Data File Version 2.2\nGone\nC:\\maps\\gone.png\nWGS 84\n"
                          "Point01,xy,0,0,in, deg,46,0,N,6,0,E, grid, , , ,N\n"
                          "Point02,xy,40,30,in, deg,45,30,N,6,30,E, grid, , , ,N\n");
-  zvtest::WriteFileBytes(maps / "row.gmi", "Calibration data file\nalps.pgm\n800\n600\n"
+  zvtest::WriteFileBytes(maps / "row.gmi", "Calibration data file\nimg\\alps.pgm\n800\n600\n"
                                            "0;5;7.0;47.0\n400;5;7.5;47.0\n800;5;8.0;46.9\n");
   zvtest::WriteFileBytes(maps / "notes.txt", "not a map");
 
@@ -204,8 +205,10 @@ TEST(CRMapView, TheProcessWideLayerReadsRasterMapInTheDataRoot)
   fs::create_directories(GetRasterMapFolder());
   WriteBorderGmi(GetRasterMapFolder(), "home", 64, 64, 9.0, 1.0, 9.5, 0.5);
   RasterMapImageLoaderHook = &kLoader;
+  // The wrapper start-up uses for the program's projection class.
   RasterMapProjectionHook = [] {
-    return std::unique_ptr<MapDrawProjection_V>(std::make_unique<LinearProjection_C>(kDeg));
+    return std::unique_ptr<MapDrawProjection_V>(
+        std::make_unique<MapDrawProjectionOf_T<LinearProjection_C>>());
   };
   const FixedWindow_C window(4096, 4096);
   const GeoPoint_S centre(10.0, 0.0, 0.0);

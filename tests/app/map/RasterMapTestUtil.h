@@ -40,7 +40,7 @@ public:
 class LinearProjection_C final : public MapDrawProjection_V
 {
 public:
-  explicit LinearProjection_C(double degPerPixel) : m_deg(degPerPixel) {}
+  explicit LinearProjection_C(double degPerPixel = 1.0 / 1024) : m_deg(degPerPixel) {}
   void SetView(double centerLon, double centerLat, int level, int width, int height) override;
   void GeoToPixel(double lon, double lat, int* x, int* y) override;
   void PixelToGeo(int x, int y, double* lon, double* lat) override;
