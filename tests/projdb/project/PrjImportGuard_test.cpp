@@ -99,8 +99,10 @@ TEST(PrjImportGuard, ProjectFilesThatDoNotOpenLeaveTheWorkspaceProjectOfTheirNam
     std::string log;
     ASSERT_EQ(RunTool({"sh", "-c", "cd \"$1\" && zip -qr \"$2\" .", "sh", src.string(), qjm.string()}, &log), 0)
         << log;
+    const std::string fileBefore = zvtest::ReadFileBytes(qjm);
     int32_t code = -1;
     EXPECT_TRUE(env.Mgr().ImportProjectFile(W(qjm).GetText(), nullptr, code).IsEmpty()) << c.what;
+    EXPECT_TRUE(zvtest::ReadFileBytes(qjm) == fileBefore) << "the project file is only read: " << c.what;
     EXPECT_EQ(code, kPrjErrOpenProject) << c.what;
     EXPECT_EQ(TreeBytes(env.Saved("Trip")), tripBefore) << c.what;
     EXPECT_EQ(Tree(env.Workspace()), workspaceBefore) << "nothing staged is left: " << c.what;

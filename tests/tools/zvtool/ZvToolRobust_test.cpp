@@ -239,3 +239,20 @@ TEST_F(ZvToolRobust, OwnFoldersOpenToOthersAreClosedAgainAtStart)
     EXPECT_EQ(Mode(Home() / sub), 0700u) << sub;
   EXPECT_EQ(Mode(Workspace()), 0755u) << "the workspace is the user's to share";
 }
+
+TEST_F(ZvToolRobust, ADatabaseThatCannotBeReplacedFailsTheSaveWithItsCode)
+{
+  const std::string dump = zvtest::FixturePath("logger/mtk_logger.bin").string();
+  ASSERT_EQ(Tool({"import", dump, "--project", "Trip"}).exitCode, 0);
+  const fs::path db = Workspace() / "Trip" / "qjuser.poi";
+  const std::string before = zvtest::ReadFileBytes(db);
+  // Immutable, so that even a privileged run cannot replace it.
+  if (zvtest::RunCaptured({"chattr", "+i", db.string()}).exitCode != 0)
+    GTEST_SKIP() << "chattr +i is not available here";
+  const auto r = Tool({"import", dump, "--project", "Trip"});
+  zvtest::RunCaptured({"chattr", "-i", db.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot save project 'Trip' (project error 1)"), std::string::npos) << r.err;
+  EXPECT_TRUE(zvtest::ReadFileBytes(db) == before);
+  EXPECT_TRUE(Leftovers(Workspace()).empty());
+}
