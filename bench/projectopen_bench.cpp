@@ -61,10 +61,11 @@ struct BigProject_S {
       return false;
     const qorvObject_C* line = db.NewLine(kTypeLine, u"Log", nullptr, nullptr, nullptr, nullptr, 0);
     for (int i = 1; i <= kPoints; ++i) {
-      const qorvObject_C* log = db.NewGPSLog(kTypeGPSLog, zqTime_S(kStart + uint64_t(i) * 10000000ULL), (i % 50) * 0.5);
+      const qorvObject_C* log =
+          db.NewGPSLog(kTypeGPSLog, zqTime_S(kStart + uint64_t(i) * 10000000ULL), (i % 50) * 0.5);
       if (!log || !db.NewWayPoint(kTypeWayPoint, line, IntPoint_S(i % 4096, i / 4096),
-                                  GeoPoint_S(8.0 + i * 1e-6, 47.0 + i * 1e-6, 400.0 + i % 100), nullptr, nullptr,
-                                  log, i))
+                                  GeoPoint_S(8.0 + i * 1e-6, 47.0 + i * 1e-6, 400.0 + i % 100), nullptr,
+                                  nullptr, log, i))
         return false;
     }
     return db.Flush();
@@ -96,7 +97,8 @@ void BM_OpenWithoutCheck(benchmark::State& state)
     if (!OpenFolder(Big().folder))
       state.SkipWithError("open failed");
   }
-  state.counters["points/s"] = benchmark::Counter(double(kPoints) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["points/s"] =
+      benchmark::Counter(double(kPoints) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_OpenWithCheck(benchmark::State& state)
@@ -108,7 +110,8 @@ void BM_OpenWithCheck(benchmark::State& state)
     if (!PrjDatabaseQuickCheck(db) || !OpenFolder(Big().folder))
       state.SkipWithError("check or open failed");
   }
-  state.counters["points/s"] = benchmark::Counter(double(kPoints) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["points/s"] =
+      benchmark::Counter(double(kPoints) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_QuickCheckAlone(benchmark::State& state)

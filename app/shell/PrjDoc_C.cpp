@@ -97,7 +97,8 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
     return false;
   }
   if (i_Mgr()->IsOpenProjectDamaged())
-    i_WarnDamaged(zqStrW_C(name), u"What could be read has been opened; some of its data may be missing or wrong.");
+    i_WarnDamaged(zqStrW_C(name),
+                  u"What could be read has been opened; some of its data may be missing or wrong.");
   i_MigrateDescriptions();
   if (m_pViews)
     m_pViews->ShowFirstRightPage();

@@ -46,7 +46,8 @@ std::FILE* i_OpenUtf16(const char16_t* path)
   std::string sidePath;
   if (!ZvFs::CreateSideFile(side, target, 0666, sidePath))
     return nullptr;
-  const bool written = side.WriteAll("\xFF\xFE", 2) && side.Sync() && ::rename(sidePath.c_str(), target.c_str()) == 0;
+  const bool written =
+      side.WriteAll("\xFF\xFE", 2) && side.Sync() && ::rename(sidePath.c_str(), target.c_str()) == 0;
   if (!written) {
     ZvFs::DiscardSideFile(side, sidePath);
     return nullptr;

@@ -51,7 +51,8 @@ public:
     if (i_Depth(name) > m_b.maxDepth)
       return i_Refuse(u"an entry lies more than %d folders deep", static_cast<int64_t>(m_b.maxDepth));
     if (size >= m_b.ratioFromBytes && size / std::max<uint64_t>(packed, 1) > m_b.maxRatio)
-      return i_Refuse(u"an entry would grow more than %d times when unpacked", static_cast<int64_t>(m_b.maxRatio));
+      return i_Refuse(u"an entry would grow more than %d times when unpacked",
+                      static_cast<int64_t>(m_b.maxRatio));
     m_total += size;
     if (m_total > m_limit)
       return i_Refuse(u"it would unpack to more than %d MiB, the space there is for it",

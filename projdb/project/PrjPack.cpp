@@ -239,7 +239,8 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
     if (name.IsEmpty())
       code = kPrjErrCreateFolder;
   }
-  if (code == kPrjOk && !ZvFs::MovePath(stageFolder.Path(), JoinPath(m_workspaceFolder, name.GetText()).ToUtf8()))
+  if (code == kPrjOk &&
+      !ZvFs::MovePath(stageFolder.Path(), JoinPath(m_workspaceFolder, name.GetText()).ToUtf8()))
     code = kPrjErrCreateFolder;
   if (code != kPrjOk) {
     FsDeleteFolder(stage.GetText(), true);

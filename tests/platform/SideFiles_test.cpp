@@ -49,12 +49,12 @@ TEST(SideFiles, CleanupTakesOnlyOurNameShapesAndNeverALink)
   const Case_S cases[] = {
       {".zvcopy-aB3dE9", Case_S::kFile, true},
       {".zvimport-Zz0011", Case_S::kFolder, true},
-      {".zvcopy-aB3dE", Case_S::kFile, false},      // five characters
-      {".zvcopy-aB3dE9x", Case_S::kFile, false},    // seven
-      {".zvcopy-aB3-E9", Case_S::kFile, false},     // not a mkstemp character
+      {".zvcopy-aB3dE", Case_S::kFile, false},   // five characters
+      {".zvcopy-aB3dE9x", Case_S::kFile, false}, // seven
+      {".zvcopy-aB3-E9", Case_S::kFile, false},  // not a mkstemp character
       {"x.zvcopy-aB3dE9", Case_S::kFile, false},
-      {".zvcopy-FOLDER", Case_S::kFolder, false},   // a side file is never a folder
-      {".zvimport-file00", Case_S::kFile, false},   // a staging folder is never a file
+      {".zvcopy-FOLDER", Case_S::kFolder, false}, // a side file is never a folder
+      {".zvimport-file00", Case_S::kFile, false}, // a staging folder is never a file
       {".zvimport-link00", Case_S::kLinkToFolder, false},
       {".zvcopy-link00", Case_S::kLinkToFile, false},
   };
@@ -84,7 +84,8 @@ TEST(SideFiles, AStagingFolderIsPrivateAndHeldWhileItsObjectLives)
     ASSERT_TRUE(stage.Make(dir.Path().string()));
     path = stage.Path();
     EXPECT_TRUE(ZvFs::IsStageFolderName(fs::path(path).filename().string())) << path;
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(ZvFs::RemoveStaleLeftovers(dir.Path().string()), 0);

@@ -104,7 +104,8 @@ int ZvToolImport(const std::vector<std::string>& args)
     return 1;
   // Without a name the dump's own title names the project: "New Project" is the
   // program's scratch project, which its next start replaces.
-  const std::string project = a.Has("--project") ? a.Get("--project") : std::filesystem::path(a.Plain()[0]).stem().string();
+  const std::string project =
+      a.Has("--project") ? a.Get("--project") : std::filesystem::path(a.Plain()[0]).stem().string();
   if (!IsValidItemName(zqStrW_C::FromUtf8(project))) {
     ZvToolError("'" + project + "' cannot name a project; give one with --project NAME");
     return 2;

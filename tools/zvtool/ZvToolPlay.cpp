@@ -2,8 +2,9 @@
 // workspace of the options (ZELVORAN_HOME honoured), the replay of a journal, and
 // the program's exit, writing the journal and dump files as the program does.
 // Tool layer.  Exit code 0 only when every replayed command reported "true", no
-// line stopped the replay, start-up succeeded and the journal could be written.  What the headless user interface
-// is asked is printed on standard error as "message: TEXT".
+// line stopped the replay, start-up succeeded and the journal could be written.
+// What the headless user interface is asked is printed on standard error as
+// "message: TEXT".
 #include "tools/zvtool/ZvTool.h"
 
 #include <cstdio>

@@ -86,8 +86,9 @@ TEST(LogToTracksImport, SecondDumpAddsATrackInTheNextColour)
   zvtest::TempDir home;
   const std::vector<std::string> env = {"ZELVORAN_HOME=" + home.Path().string(), "TZ=UTC0"};
   for (const char* dump : {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"}) {
-    const auto r =
-        RunCaptured({zvtool, "import", zvtest::FixturePath(dump).string(), "--prefix", "Bike", "--project", "Rides"}, env);
+    const auto r = RunCaptured(
+        {zvtool, "import", zvtest::FixturePath(dump).string(), "--prefix", "Bike", "--project", "Rides"},
+        env);
     ASSERT_EQ(r.exitCode, 0) << dump << "\n" << r.err;
   }
   const auto db = tracktest::FindSavedProjectDb(home.Path(), "Rides");

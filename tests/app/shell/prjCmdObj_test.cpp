@@ -246,9 +246,10 @@ namespace
 // Builds the saved workspace project name from a fixture dump (803 points) with zvtool.
 void ImportFixture(const fs::path& home, const std::string& name)
 {
-  const auto r = zvtest::RunCaptured({zvtest::BuildPath("tools/zvtool").string(), "import",
-                                      zvtest::FixturePath("logger/mtk_logger.bin").string(), "--project", name},
-                                     {"ZELVORAN_HOME=" + home.string()});
+  const auto r =
+      zvtest::RunCaptured({zvtest::BuildPath("tools/zvtool").string(), "import",
+                           zvtest::FixturePath("logger/mtk_logger.bin").string(), "--project", name},
+                          {"ZELVORAN_HOME=" + home.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -430,7 +430,8 @@ TEST(ZipWriter, WriteFailureMidEntryKeepsTheOldArchive)
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kZipWriteFailed);
   EXPECT_EQ(ReadFileBytes(t / "Trip.qjm"), "the old archive");
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2) << "src and Trip.qjm";
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2)
+      << "src and Trip.qjm";
 }
 
 TEST(ZipWriter, RefusesToGrowPastFourGigabytes)
@@ -512,7 +513,8 @@ TEST(ZipWriter, AbandonKeepsTheOldArchiveAndReplaceKeepsItsMode)
   ASSERT_EQ(ZipAddFile(z, u"src", U(t / "src").c_str()), kZipOk);
   ZipAbandon(z);
   EXPECT_EQ(ReadFileBytes(t / "Trip.qjm"), "the old archive");
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2) << "src and Trip.qjm";
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2)
+      << "src and Trip.qjm";
 
   // A file of the user's beside the target is never taken for the side file.
   WriteFileBytes(t / "Trip.qjm.tmp", "the user's own file");

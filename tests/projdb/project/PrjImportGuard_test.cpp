@@ -23,8 +23,10 @@ namespace
 // giving (name, data) pairs; a name ending in '/' is a folder.
 void MakeZip(const fs::path& out, const std::string& entries)
 {
-  const std::string script = "import os, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-                             "for name, data in " + entries + ":\n    z.writestr(name, data)\nz.close()\n";
+  const std::string script =
+      "import os, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+      "for name, data in " +
+      entries + ":\n    z.writestr(name, data)\nz.close()\n";
   std::string log;
   ASSERT_EQ(RunTool({"python3", "-c", script, out.string()}, &log), 0) << log;
 }
@@ -51,7 +53,8 @@ end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(cd), len(body
 open(out, 'wb').write(body + cd + end)
 )";
   std::string log;
-  ASSERT_EQ(RunTool({"python3", "-c", script, out.string(), std::to_string(count), std::to_string(size)}, &log), 0)
+  ASSERT_EQ(
+      RunTool({"python3", "-c", script, out.string(), std::to_string(count), std::to_string(size)}, &log), 0)
       << log;
 }
 
@@ -97,7 +100,8 @@ TEST(PrjImportGuard, ProjectFilesThatDoNotOpenLeaveTheWorkspaceProjectOfTheirNam
     const fs::path qjm = env.Root() / "Trip.qjm";
     fs::remove(qjm);
     std::string log;
-    ASSERT_EQ(RunTool({"sh", "-c", "cd \"$1\" && zip -qr \"$2\" .", "sh", src.string(), qjm.string()}, &log), 0)
+    ASSERT_EQ(RunTool({"sh", "-c", "cd \"$1\" && zip -qr \"$2\" .", "sh", src.string(), qjm.string()}, &log),
+              0)
         << log;
     const std::string fileBefore = zvtest::ReadFileBytes(qjm);
     int32_t code = -1;
@@ -132,7 +136,8 @@ TEST(PrjImportGuard, ArchivesThatWouldUnpackFarMoreAreRefusedBeforeAnythingIsWri
     const char* file;
     const char* why;
   };
-  for (const Case_S c : {Case_S{"overlap", "times"}, Case_S{"many", "entries"}, Case_S{"deep", "folders deep"}}) {
+  for (const Case_S c :
+       {Case_S{"overlap", "times"}, Case_S{"many", "entries"}, Case_S{"deep", "folders deep"}}) {
     const fs::path qjm = made / (std::string(c.file) + ".qjm");
     int32_t code = -1;
     EXPECT_TRUE(env.Mgr().ImportProjectFile(W(qjm).GetText(), u"Trip", code).IsEmpty()) << c.file;
@@ -168,8 +173,8 @@ TEST(PrjImportGuard, ArchiveCheckCountsSizesAgainstTheBoundsAndTheFreeSpace)
       {"more entries than allowed", "p", nullptr, &PrjArchiveBounds_S::maxEntries, 3, UINT64_MAX, false},
       {"deeper than allowed", "p", nullptr, &PrjArchiveBounds_S::maxDepth, 3, UINT64_MAX, false},
       {"6 MiB of zeros packs about 1000:1", "zeros", nullptr, nullptr, 0, UINT64_MAX, false},
-      {"ratio looked at from 8 MiB on", "zeros", &PrjArchiveBounds_S::ratioFromBytes, nullptr, 8u << 20, UINT64_MAX,
-       true},
+      {"ratio looked at from 8 MiB on", "zeros", &PrjArchiveBounds_S::ratioFromBytes, nullptr, 8u << 20,
+       UINT64_MAX, true},
       {"not an archive: left to the extraction", "garbage", nullptr, nullptr, 0, 0, true},
   };
   for (const Case_S& c : cases) {
@@ -196,8 +201,9 @@ TEST(PrjImportGuard, StartUpRemovesStaleSideFilesAndStagingFoldersOnlyAndPacking
   fs::create_directories(ws / ".zvimport-Q1w2E3/icon");
   zvtest::WriteFileBytes(ws / ".zvimport-Q1w2E3/qjuser.poi", "half");
   // The user's own files, and one another running program holds.
-  const std::vector<fs::path> kept = {ws / ".zvcopy-notes.txt", ws / "a.zvcopy-123456", trip / ".zvcopy-12345",
-                                      trip / "attachfile/.zvimport-abcdef", ws / ".zvcopy-HELD00"};
+  const std::vector<fs::path> kept = {ws / ".zvcopy-notes.txt", ws / "a.zvcopy-123456",
+                                      trip / ".zvcopy-12345", trip / "attachfile/.zvimport-abcdef",
+                                      ws / ".zvcopy-HELD00"};
   for (const fs::path& p : kept)
     zvtest::WriteFileBytes(p, "mine");
   const int held = open((ws / ".zvcopy-HELD00").c_str(), O_RDONLY | O_CLOEXEC);

@@ -78,7 +78,8 @@ std::vector<std::string> Leftovers(const fs::path& root)
 
 uint32_t Mode(const fs::path& p)
 {
-  struct stat st {};
+  struct stat st {
+  };
   return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -94,9 +95,13 @@ TEST_F(ZvToolRobust, AFullDiskIsReportedAndTheOldFilesAreKept)
 
   // The journal and dump file of the last run stay when the new ones cannot be written.
   ASSERT_EQ(Tool({"play", EmptyJournal().string()}).exitCode, 0);
-  const std::string journal("\xFF\xFE" "s\0a\0v\0e\0(\0)\0;\0\r\0\r\0\n\0", 20);
+  const std::string journal("\xFF\xFE"
+                            "s\0a\0v\0e\0(\0)\0;\0\r\0\r\0\n\0",
+                            20);
   zvtest::WriteFileBytes(Workspace() / "cmdLog.cmd", journal);
-  const std::string dumpLog("\xFF\xFE" "x\0", 4);
+  const std::string dumpLog("\xFF\xFE"
+                            "x\0",
+                            4);
   zvtest::WriteFileBytes(Workspace() / "dump.log", dumpLog);
   r = ToolOnFullDisk({"play", EmptyJournal().string()});
   EXPECT_NE(r.exitCode, 0);
@@ -112,7 +117,8 @@ TEST_F(ZvToolRobust, AKillDuringASaveLeavesNothingTheNextStartDoesNotRemove)
   ASSERT_EQ(Tool({"import", dump, "--project", "Trip"}).exitCode, 0);
   // 30 MB more in the database, so that the copies of an open and a save take a while.
   const fs::path db = Workspace() / "Trip" / "qjuser.poi";
-  ASSERT_EQ(zvtest::RunCaptured({"sqlite3", db.string(), "CREATE TABLE Pad(b); INSERT INTO Pad VALUES (randomblob(30000000));"})
+  ASSERT_EQ(zvtest::RunCaptured({"sqlite3", db.string(),
+                                 "CREATE TABLE Pad(b); INSERT INTO Pad VALUES (randomblob(30000000));"})
                 .exitCode,
             0);
   const std::string home = "ZELVORAN_HOME=" + Home().string();
@@ -125,9 +131,9 @@ TEST_F(ZvToolRobust, AKillDuringASaveLeavesNothingTheNextStartDoesNotRemove)
   envp.push_back(const_cast<char*>(home.c_str()));
   envp.push_back(nullptr);
   auto start = [&]() {
-    std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>("import"),
+    std::vector<char*> argv{const_cast<char*>(exe.c_str()),  const_cast<char*>("import"),
                             const_cast<char*>(dump.c_str()), const_cast<char*>("--project"),
-                            const_cast<char*>("Trip"), nullptr};
+                            const_cast<char*>("Trip"),       nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
@@ -177,10 +183,8 @@ TEST_F(ZvToolRobust, DumpsThatAreNoRegularFileOrTooLargeReturnAtOnceWithAMessage
     const char* message;
   };
   const Case_S cases[] = {
-      {m_dir.Path() / "folder.bin", "is a folder"},
-      {fifo, "is not a regular file"},
-      {"/dev/zero", "is not a regular file"},
-      {huge, "is larger than a logger's memory (4 MiB)"},
+      {m_dir.Path() / "folder.bin", "is a folder"},   {fifo, "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},         {huge, "is larger than a logger's memory (4 MiB)"},
       {m_dir.Path() / "missing.bin", "No such file"},
   };
   for (const char* command : {"decode", "import"}) {
@@ -213,8 +217,8 @@ TEST_F(ZvToolRobust, ImportWithoutAProjectNameTakesTheDumpsTitle)
   const std::string scratchBefore = zvtest::ReadFileBytes(Workspace() / "New Project" / "qjuser.poi");
   const auto r = Tool({"import", dump.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto count = zvtest::RunCaptured({"sqlite3", (Workspace() / "Bike ride" / "qjuser.poi").string(),
-                                          "SELECT COUNT(*) FROM WP;"});
+  const auto count = zvtest::RunCaptured(
+      {"sqlite3", (Workspace() / "Bike ride" / "qjuser.poi").string(), "SELECT COUNT(*) FROM WP;"});
   EXPECT_EQ(count.out, "803\n");
   EXPECT_TRUE(zvtest::ReadFileBytes(Workspace() / "New Project" / "qjuser.poi") == scratchBefore);
   // A title that cannot name a project asks for a name.
