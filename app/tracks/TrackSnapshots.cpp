@@ -29,6 +29,16 @@ std::u16string i_Text(const char16_t* t)
   return t ? std::u16string(t) : std::u16string();
 }
 
+std::optional<std::u16string> i_OptText(const char16_t* t)
+{
+  return t ? std::optional<std::u16string>(t) : std::nullopt;
+}
+
+const char16_t* i_CText(const std::optional<std::u16string>& t)
+{
+  return t ? t->c_str() : nullptr;
+}
+
 template <class T>
 T* i_Find(const qorvObject_C* near, uint8_t typeId, uint32_t id)
 {
@@ -109,10 +119,10 @@ void StyleSnapshot_S::Take(qorvVStyle_C* style)
   m_has = style != nullptr;
   if (!style)
     return;
-  m_name = i_Text(style->GetName());
-  m_iconName = i_Text(style->GetIconName());
-  m_fontName = i_Text(style->GetFontName());
-  m_patternName = i_Text(style->GetPatternName());
+  m_name = i_OptText(style->GetName());
+  m_iconName = i_OptText(style->GetIconName());
+  m_fontName = i_OptText(style->GetFontName());
+  m_patternName = i_OptText(style->GetPatternName());
   m_pattern = style->GetPattern();
   m_width = style->GetWidth();
   m_height = style->GetHeight();
@@ -127,10 +137,10 @@ void StyleSnapshot_S::ApplyTo(qorvObject_C* object) const
   qorvVStyle_C* style = m_has && object ? CreateObjectVStyle(ObjGetPrjDB(object), object) : nullptr;
   if (!style)
     return;
-  style->SetText(qorvVStyle_C::kWName, m_name.c_str(), false);
-  style->SetText(qorvVStyle_C::kWIconName, m_iconName.c_str(), false);
-  style->SetText(qorvVStyle_C::kWFontName, m_fontName.c_str(), false);
-  style->SetText(qorvVStyle_C::kWPatternName, m_patternName.c_str(), false);
+  style->SetText(qorvVStyle_C::kWName, i_CText(m_name), false);
+  style->SetText(qorvVStyle_C::kWIconName, i_CText(m_iconName), false);
+  style->SetText(qorvVStyle_C::kWFontName, i_CText(m_fontName), false);
+  style->SetText(qorvVStyle_C::kWPatternName, i_CText(m_patternName), false);
   style->SetWord(qorvVStyle_C::kWPattern, m_pattern, false);
   style->SetWord(qorvVStyle_C::kWWidth, m_width, false);
   style->SetWord(qorvVStyle_C::kWHeight, m_height, false);

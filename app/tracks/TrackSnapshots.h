@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ class qorvWayPoint_C;
 // A whole visual style.
 struct StyleSnapshot_S {
   bool m_has = false;
-  std::u16string m_name, m_iconName, m_fontName, m_patternName;
+  // Unset texts stay unset (a stored NULL is not an empty text).
+  std::optional<std::u16string> m_name, m_iconName, m_fontName, m_patternName;
   int32_t m_pattern = 0, m_width = 0, m_height = 0, m_fontSize = 0;
   uint32_t m_fColor = 0, m_bColor = 0, m_oColor = 0;
 
