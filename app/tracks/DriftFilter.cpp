@@ -337,14 +337,17 @@ int32_t DriftFilterSlowRuns(qorvLine_C* line, bool correct)
   return i_Finish(t, correct, false);
 }
 
-int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct)
+int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct, DriftCounts_S* counts)
 {
   i_Protected().clear();
-  int32_t count = DriftFilterJumps(line, correct);
-  count += DriftFilterExcursions(line, correct);
-  count += DetectStops(line, stops, correct);
-  count += DriftFilterSlowRuns(line, correct);
-  return count;
+  DriftCounts_S c;
+  c.m_jumps = DriftFilterJumps(line, correct);
+  c.m_excursions = DriftFilterExcursions(line, correct);
+  c.m_stops = DetectStops(line, stops, correct);
+  c.m_slowRuns = DriftFilterSlowRuns(line, correct);
+  if (counts)
+    *counts = c;
+  return c.m_jumps + c.m_excursions + c.m_stops + c.m_slowRuns;
 }
 
 int32_t RunDriftFilter(qorvLine_C* line, zqPtrList_C* stops, bool correct)

@@ -16,8 +16,17 @@ class zqPtrList_C;
 // when the first counted a point; then the detail levels are recomputed. Every stop
 // placemark made is appended to stops (may be null). The count summed over the passes.
 int32_t RunDriftFilter(qorvLine_C* line, zqPtrList_C* stops, bool correct);
-// One pass of the four filters; the protected stop points are forgotten first.
-int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct);
+// The counts of the four filters of one pass.
+struct DriftCounts_S {
+  int32_t m_jumps = 0;
+  int32_t m_excursions = 0;
+  int32_t m_stops = 0;
+  int32_t m_slowRuns = 0;
+};
+
+// One pass of the four filters; the protected stop points are forgotten first. Each
+// filter's count goes to counts when given.
+int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct, DriftCounts_S* counts = nullptr);
 
 // The single filters; each returns the number of points it marked as drift and, when
 // correcting, deletes them (stop points of this pass excepted).
