@@ -54,7 +54,7 @@ LinkSnapshot_S i_TakeLink(qorvVP_C* vp)
   l.m_line = IdMapRegister(vp->GetLine());
   l.m_point = IdMapRegister(vp->GetWayPoint());
   l.m_poi = IdMapRegister(vp->GetPOI());
-  l.m_name = i_Text(vp->GetName());
+  l.m_name = i_OptText(vp->GetName());
   l.m_typeId = vp->GetTypeObjectId();
   return l;
 }
@@ -72,7 +72,7 @@ void i_RestoreLink(const LinkSnapshot_S& l, qorvLine_C* line, qorvWayPoint_C* po
   }
   PrjDB_C* prj = ObjGetPrjDB(line);
   qorvType_C* type = i_Find<qorvType_C>(line, kTypeType, l.m_typeId);
-  qorvVP_C* vp = PrjDB_C::AddVPAtWayPoint(prj, l.m_name.c_str(), type, line, poi, point);
+  qorvVP_C* vp = PrjDB_C::AddVPAtWayPoint(prj, i_CText(l.m_name), type, line, poi, point);
   IdMapReplace(l.m_vp, vp);
 }
 

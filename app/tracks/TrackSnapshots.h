@@ -46,7 +46,7 @@ struct AttrSnapshot_S {
 // One line link: the link, its line, point and placemark (recorded), its name and type.
 struct LinkSnapshot_S {
   ObjHandle_S m_vp, m_line, m_point, m_poi;
-  std::u16string m_name;
+  std::optional<std::u16string> m_name;
   uint32_t m_typeId = 0;
 };
 
