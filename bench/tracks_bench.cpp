@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/shell/UndoObj_V.h"
 #include "app/tracks/DriftFilter.h"
 #include "app/tracks/trackCmdObj_C.h"
@@ -76,7 +78,7 @@ class BenchProject {
 public:
   explicit BenchProject(const char* name)
   {
-    m_dir = std::filesystem::temp_directory_path() / "tracks-bench" / name;
+    m_dir = std::filesystem::temp_directory_path() / ("tracks-bench-" + std::to_string(getpid())) / name;
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
     m_path = SysUtf8ToUtf16((m_dir / "qjuser.poi").string());

@@ -128,11 +128,8 @@ bool i_IsJump(const i_Table& t, std::size_t k)
   return (d > 0.3 && ratio > 10.0 * v) || (d > 0.6 && ratio > 8.0 * v);
 }
 
-} // namespace
-
-int32_t DriftFilterJumps(qorvLine_C* line, bool correct)
+int32_t i_Jumps(i_Table& t, bool correct)
 {
-  i_Table t = i_BuildTable(line);
   const std::size_t n = t.size();
   for (std::size_t k = 1; k < n; ++k) {
     if (i_IsJump(t, k))
@@ -149,9 +146,8 @@ int32_t DriftFilterJumps(qorvLine_C* line, bool correct)
   return i_Finish(t, correct, true);
 }
 
-int32_t DriftFilterExcursions(qorvLine_C* line, bool correct)
+int32_t i_Excursions(i_Table& t, bool correct)
 {
-  i_Table t = i_BuildTable(line);
   const std::size_t n = t.size();
   for (std::size_t k = 0; k + 1 < n; ++k) {
     if (t[k + 1].cum - t[k].cum > 0.3)
@@ -167,9 +163,6 @@ int32_t DriftFilterExcursions(qorvLine_C* line, bool correct)
   }
   return i_Finish(t, correct, false);
 }
-
-namespace
-{
 
 // The end of the stay that starts at pos: the index after it (E), less the fast points
 // that led out of it.
@@ -289,11 +282,8 @@ void i_MarkStop(i_Table& t, std::size_t pos, std::size_t end, std::size_t stop, 
     i_MakeStopPlacemark(t, stop, name, stops);
 }
 
-} // namespace
-
-int32_t DetectStops(qorvLine_C* line, zqPtrList_C* stops, bool correct)
+int32_t i_Stops(i_Table& t, zqPtrList_C* stops, bool correct)
 {
-  i_Table t = i_BuildTable(line);
   const std::size_t n = t.size();
   for (std::size_t i = 0; i + 10 < n; ++i) {
     bool calm = t[i].speed < 2.0;
@@ -316,11 +306,8 @@ int32_t DetectStops(qorvLine_C* line, zqPtrList_C* stops, bool correct)
   return i_Finish(t, correct, false);
 }
 
-int32_t DriftFilterSlowRuns(qorvLine_C* line, bool correct)
+int32_t i_SlowRuns(i_Table& t, bool correct)
 {
-  if (!correct)
-    return 0;
-  i_Table t = i_BuildTable(line);
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n;) {
     if (t[i].speed >= 2.0) {
@@ -337,14 +324,60 @@ int32_t DriftFilterSlowRuns(qorvLine_C* line, bool correct)
   return i_Finish(t, correct, false);
 }
 
+// The table for the next filter: the same one with its marks cleared while nothing was
+// deleted (detection deletes nothing), else built afresh from the track.
+void i_Refresh(i_Table& t, qorvLine_C* line, bool deleted)
+{
+  if (deleted) {
+    t = i_BuildTable(line);
+    return;
+  }
+  for (i_Entry_S& e : t)
+    e.mark = kMarkNone;
+}
+
+} // namespace
+
+int32_t DriftFilterJumps(qorvLine_C* line, bool correct)
+{
+  i_Table t = i_BuildTable(line);
+  return i_Jumps(t, correct);
+}
+
+int32_t DriftFilterExcursions(qorvLine_C* line, bool correct)
+{
+  i_Table t = i_BuildTable(line);
+  return i_Excursions(t, correct);
+}
+
+int32_t DetectStops(qorvLine_C* line, zqPtrList_C* stops, bool correct)
+{
+  i_Table t = i_BuildTable(line);
+  return i_Stops(t, stops, correct);
+}
+
+int32_t DriftFilterSlowRuns(qorvLine_C* line, bool correct)
+{
+  if (!correct)
+    return 0;
+  i_Table t = i_BuildTable(line);
+  return i_SlowRuns(t, correct);
+}
+
 int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct, DriftCounts_S* counts)
 {
   i_Protected().clear();
   DriftCounts_S c;
-  c.m_jumps = DriftFilterJumps(line, correct);
-  c.m_excursions = DriftFilterExcursions(line, correct);
-  c.m_stops = DetectStops(line, stops, correct);
-  c.m_slowRuns = DriftFilterSlowRuns(line, correct);
+  i_Table t = i_BuildTable(line);
+  c.m_jumps = i_Jumps(t, correct);
+  i_Refresh(t, line, correct && c.m_jumps > 0);
+  c.m_excursions = i_Excursions(t, correct);
+  i_Refresh(t, line, correct && c.m_excursions > 0);
+  c.m_stops = i_Stops(t, stops, correct);
+  if (correct) {
+    i_Refresh(t, line, c.m_stops > 0);
+    c.m_slowRuns = i_SlowRuns(t, correct);
+  }
   if (counts)
     *counts = c;
   return c.m_jumps + c.m_excursions + c.m_stops + c.m_slowRuns;

@@ -16,6 +16,7 @@
 #include "app/tracks/TrackIdMap.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/qorvDB_C.h"
+#include "projdb/qorvMap_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvType_C.h"
 #include "projdb/qorvVP_C.h"
@@ -390,4 +391,21 @@ TEST(TrackCmd, PaneDeletionAndDriftCorrectionEmptyTheStacks)
   Cmd()->CorrectDrift(s.a);
   EXPECT_EQ(GetUndoDepth(), 0);
   EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
+}
+
+// Regression: removing a line group pushed a track record whose undo brought back an
+// empty track in its place.
+TEST(TrackCmd, RemoveSkipsLineGroups)
+{
+  Scene_S s;
+  qorvDB_C* db = s.p.DB();
+  qorvObject_C* rec = db->NewLine(kTypeLine, u"group", s.p.LineType(), nullptr, nullptr, s.p.Prj()->GetGlobalMap(), 1);
+  ASSERT_NE(rec, nullptr);
+  const std::string start = s.Dump();
+  zqPtrList_C l;
+  l.AddTail(rec);
+  EXPECT_TRUE(Cmd()->RemoveObject(l, 17)->IsTrue());
+  EXPECT_EQ(GetUndoDepth(), 0);
+  EXPECT_FALSE(rec->IsDeleted());
+  EXPECT_EQ(s.Dump(), start);
 }
