@@ -91,6 +91,8 @@ public:
     ClearUndoStacks();
     m_prj.reset();
     std::filesystem::remove_all(m_dir);
+    std::error_code ec;
+    std::filesystem::remove(m_dir.parent_path(), ec);  // the run's folder, once empty
   }
   qorvLine_C* AddTrack(const std::vector<TrackPointIn_S>& pts)
   {

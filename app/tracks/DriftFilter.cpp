@@ -30,10 +30,15 @@ enum : uint8_t { kMarkNone = 0, kMarkCandidate = 1, kMarkDrift = 2 };
 struct i_Entry_S {
   qorvWayPoint_C* wp = nullptr;
   GeoPoint_S coord;
+  bool logged = false;  // the point has a GPS log record with these two:
+  uint64_t time = 0;
+  double logSpeed = 0.0;
+  double step = 0.0;   // km from the entry before
   double cum = 0.0;    // km from the first point
   double speed = 0.0;  // km/h
   int64_t elapsed = 0; // 100-ns units since the first logged point
   uint8_t mark = kMarkNone;
+  bool gone = false;   // deleted by the filter that marked it
 };
 
 using i_Table = std::vector<i_Entry_S>;
@@ -45,6 +50,29 @@ std::unordered_set<const qorvWayPoint_C*>& i_Protected()
   return s_points;
 }
 
+// Distance, speed and time of every entry from the raw fields and steps. A point
+// without a log record takes the speed and time of the entry before it.
+void i_Derive(i_Table& t)
+{
+  bool haveRef = false;
+  uint64_t ref = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    i_Entry_S& e = t[i];
+    e.cum = i > 0 ? t[i - 1].cum + e.step : 0.0;
+    e.speed = i > 0 ? t[i - 1].speed : 0.0;
+    e.elapsed = i > 0 ? t[i - 1].elapsed : 0;
+    if (e.logged) {
+      if (!haveRef) {
+        ref = e.time;
+        haveRef = true;
+      }
+      e.speed = e.logSpeed;
+      e.elapsed = static_cast<int64_t>(e.time - ref);
+    }
+    e.mark = kMarkNone;
+  }
+}
+
 i_Table i_BuildTable(qorvLine_C* line)
 {
   i_Table t;
@@ -52,33 +80,44 @@ i_Table i_BuildTable(qorvLine_C* line)
   if (!db)
     return t;
   const uint32_t limit = db->CountObjects(kTypeWayPoint, true);
-  bool haveRef = false;
-  zqTime_S ref;
   for (qorvWayPoint_C* p = line->GetFirstWayPoint(); p && t.size() < limit; p = p->GetNextWayPoint(-1)) {
     i_Entry_S e;
     e.wp = p;
     e.coord = p->GetCoord();
-    if (!t.empty()) {
-      const i_Entry_S& prev = t.back();
-      e.cum = prev.cum + GeoPoint_S::DistanceKm(prev.coord, e.coord);
-      e.speed = prev.speed;
-      e.elapsed = prev.elapsed;
-    }
+    if (!t.empty())
+      e.step = GeoPoint_S::DistanceKm(t.back().coord, e.coord);
     zqTime_S time;
-    double speed = 0.0;
-    if (p->GetGPSLogData(time, speed)) {
-      if (!haveRef) {
-        ref = time;
-        haveRef = true;
-      }
-      e.speed = speed;
-      e.elapsed = static_cast<int64_t>(time.GetCount() - ref.GetCount());
-    }
+    e.logged = p->GetGPSLogData(time, e.logSpeed);
+    e.time = time.GetCount();
     t.push_back(e);
     if (p->GetId() == line->GetLastWPId())
       break;
   }
+  i_Derive(t);
   return t;
+}
+
+// The table of the track after a filter deleted points: the survivors, with the steps
+// across a gap measured again; the same table a fresh build gives, without the walk.
+void i_Compact(i_Table& t)
+{
+  i_Table kept;
+  kept.reserve(t.size());
+  bool gap = false;
+  for (i_Entry_S& e : t) {
+    if (e.gone) {
+      gap = true;
+      continue;
+    }
+    if (kept.empty())
+      e.step = 0.0;
+    else if (gap)
+      e.step = GeoPoint_S::DistanceKm(kept.back().coord, e.coord);
+    gap = false;
+    kept.push_back(e);
+  }
+  i_Derive(kept);
+  t.swap(kept);
 }
 
 double i_Dist(const i_Table& t, std::size_t a, std::size_t b)
@@ -94,19 +133,18 @@ bool i_Within(int64_t diff, int64_t limit)
 
 // Counts the points marked as drift (or also candidates) and, when correcting, deletes
 // those not protected, in track order.
-int32_t i_Finish(const i_Table& t, bool correct, bool candidatesToo)
+int32_t i_Finish(i_Table& t, bool correct, bool candidatesToo)
 {
   int32_t count = 0;
-  std::vector<qorvWayPoint_C*> doomed;
-  for (const i_Entry_S& e : t) {
+  for (i_Entry_S& e : t) {
     if (e.mark == kMarkDrift || (candidatesToo && e.mark == kMarkCandidate)) {
       ++count;
-      if (correct && !i_Protected().count(e.wp))
-        doomed.push_back(e.wp);
+      if (correct && !i_Protected().count(e.wp)) {
+        qorvLine_C::DeleteWayPoint(e.wp);
+        e.gone = true;
+      }
     }
   }
-  for (qorvWayPoint_C* p : doomed)
-    qorvLine_C::DeleteWayPoint(p);
   return count;
 }
 
@@ -325,11 +363,11 @@ int32_t i_SlowRuns(i_Table& t, bool correct)
 }
 
 // The table for the next filter: the same one with its marks cleared while nothing was
-// deleted (detection deletes nothing), else built afresh from the track.
-void i_Refresh(i_Table& t, qorvLine_C* line, bool deleted)
+// deleted (detection deletes nothing), else without the deleted points.
+void i_Refresh(i_Table& t, bool deleted)
 {
   if (deleted) {
-    t = i_BuildTable(line);
+    i_Compact(t);
     return;
   }
   for (i_Entry_S& e : t)
@@ -370,12 +408,12 @@ int32_t RunDriftFilterOnce(qorvLine_C* line, zqPtrList_C* stops, bool correct, D
   DriftCounts_S c;
   i_Table t = i_BuildTable(line);
   c.m_jumps = i_Jumps(t, correct);
-  i_Refresh(t, line, correct && c.m_jumps > 0);
+  i_Refresh(t, correct && c.m_jumps > 0);
   c.m_excursions = i_Excursions(t, correct);
-  i_Refresh(t, line, correct && c.m_excursions > 0);
+  i_Refresh(t, correct && c.m_excursions > 0);
   c.m_stops = i_Stops(t, stops, correct);
   if (correct) {
-    i_Refresh(t, line, c.m_stops > 0);
+    i_Refresh(t, c.m_stops > 0);
     c.m_slowRuns = i_SlowRuns(t, correct);
   }
   if (counts)
