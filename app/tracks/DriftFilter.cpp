@@ -4,6 +4,7 @@
 // points before the first logged point have speed 0 and elapsed time 0.
 #include "app/tracks/DriftFilter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -80,6 +81,7 @@ i_Table i_BuildTable(qorvLine_C* line)
   if (!db)
     return t;
   const uint32_t limit = db->CountObjects(kTypeWayPoint, true);
+  t.reserve(static_cast<std::size_t>(std::max(line->CountPoints(), 0)));
   for (qorvWayPoint_C* p = line->GetFirstWayPoint(); p && t.size() < limit; p = p->GetNextWayPoint(-1)) {
     i_Entry_S e;
     e.wp = p;
