@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/logger/gpsCmdObj_C.h"
+#include "app/photos/photoCmdObj_C.h"
 #include "app/shell/UndoObj_V.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/prjCmdObj_C.h"
@@ -18,6 +19,7 @@ using i_Accessor = cmdObj_V* (*)();
 const i_Accessor kCmdObjects[] = {
   [] { return static_cast<cmdObj_V*>(prjCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(gpsCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(photoCmdObj_C::GetInstance()); },
 };
 
 const CmdEntry_S kShellCmdTable[] = {
