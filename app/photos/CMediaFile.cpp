@@ -65,11 +65,8 @@ CMediaFile::CMediaFile(const zqStrW_C& path, int32_t photoBias, int32_t displayB
     m_pRecord->SetMediaObject(this);
 }
 
-CMediaFile::~CMediaFile()
-{
-  if (m_pRecord && m_pRecord->GetMediaObject() == this)
-    m_pRecord->SetMediaObject(nullptr);
-}
+// The record may belong to a database already closed: it is not touched here.
+CMediaFile::~CMediaFile() = default;
 
 bool CMediaFile::IsMediaExtension(const zqStrW_C& ext)
 {

@@ -199,10 +199,9 @@ CPhoto::CPhoto(const zqStrW_C& path, int32_t photoBias, int32_t displayBias, qor
 
 CPhoto::~CPhoto()
 {
+  // The record may belong to a database already closed: it is not touched here.
   if (i_View().owner == this)
     ReleaseViewImage();
-  if (m_pRecord && m_pRecord->GetMediaObject() == this)
-    m_pRecord->SetMediaObject(nullptr);
 }
 
 uint32_t CPhoto::GetFileId() const

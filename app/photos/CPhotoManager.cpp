@@ -85,11 +85,6 @@ CPhotoManager::~CPhotoManager()
 {
   JoinPreviewThreads();
   NotifyHub_C::GetInstance()->RemoveListener(m_listenerId);
-  // The records belong to a database that may already be gone: forget them first.
-  for (CPhoto* p = m_pFirstPhoto; p; p = p->m_pNext)
-    p->SetLinkObject(nullptr);
-  for (CMediaFile* m = m_pFirstMedia; m; m = m->m_pNext)
-    m->SetLinkObject(nullptr);
   ClearPhotos();
   ClearMedia();
   if (!m_thumbFolder.empty())
@@ -405,7 +400,11 @@ void CPhotoManager::LoadFromProject()
   m_loadedDb = prj;
   if (!prj)
     return;
-  zqPtrList_C photoFiles, mediaFiles;
+  // No record of this project may name an element of the lists just cleared.
+  zqPtrList_C allFiles, photoFiles, mediaFiles;
+  prj->ListFiles(allFiles, 0);
+  for (void* item : allFiles)
+    static_cast<qorvFile_C*>(item)->SetMediaObject(nullptr);
   prj->ListFiles(photoFiles, qorvFile_C::kPhoto);
   for (void* item : photoFiles) {
     auto* record = static_cast<qorvFile_C*>(item);

@@ -122,8 +122,9 @@ i_TagWrite i_GpsWrite(double lat, double lon, double alt)
              {"Exif.GPSInfo.GPSLongitudeRef", ZvExif::kAscii, lonRef},
              {"Exif.GPSInfo.GPSLongitude", ZvExif::kRational, i_DmsRational(lon)}};
   if (hasAlt) {
-    w.exiftoolArgs.push_back("-GPSAltitudeRef=" + altRef);
-    w.exiftoolArgs.push_back("-GPSAltitude=" + i_Fixed(std::fabs(alt), 6));
+    // Numeric ("#"): exiftool reads a printed "1" as a positive height, above sea level.
+    w.exiftoolArgs.push_back("-GPSAltitudeRef#=" + altRef);
+    w.exiftoolArgs.push_back("-GPSAltitude#=" + i_Fixed(std::fabs(alt), 6));
     w.edits.push_back({"Exif.GPSInfo.GPSAltitudeRef", ZvExif::kByte, altRef});
     w.edits.push_back({"Exif.GPSInfo.GPSAltitude", ZvExif::kRational,
                        std::to_string(std::llround(std::fabs(alt) * 100.0)) + "/100"});
