@@ -173,6 +173,10 @@ PrjDB_C* PhotoTest::Prj() const
 int32_t PhotoTest::i_Listen(int32_t, int32_t code, void* data, void* user)
 {
   auto* self = static_cast<PhotoTest*>(user);
+  // Only the events the photo layer sends (the document and the destinations add theirs).
+  if (code != kNotifyPhotoListChanged && code != kNotifyMediaChanged && code != kNotifyMediaSelected &&
+      code != kNotifyObjectChanged)
+    return 0;
   Event_S e{code, 0, nullptr};
   if (data && (code == kNotifyPhotoListChanged || code == kNotifyMediaChanged))
     e.value = *static_cast<int32_t*>(data);

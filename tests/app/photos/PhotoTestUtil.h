@@ -83,7 +83,8 @@ protected:
   void TearDown() override;
   fs::path Dir() const { return m_dir.Path(); }
   PrjDB_C* Prj() const;
-  // Events of the bus seen since SetUp: code and, for int events, the value.
+  // The photo layer's bus events (3, 5, 6, 11) since SetUp: code and, for int events and
+  // event 11's sub-code, the value.
   struct Event_S {
     int32_t code;
     int32_t value;
