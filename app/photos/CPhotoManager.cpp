@@ -298,6 +298,8 @@ void CPhotoManager::AddPhotosFromFolder(const zqStrW_C& folder, bool recurse, Ph
   const size_t n = entries.size();
   for (size_t i = 0; i < n; ++i) {
     const ZvFs::EntryInfo_S& e = entries[i];
+    if (IsPhotoSideFileName(e.name))
+      continue;
     const zqStrW_C path = zqStrW_C::FromUtf8(i_Join(dir, e.name));
     if (progress) {
       zqStrW_C text;

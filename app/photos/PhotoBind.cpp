@@ -2,8 +2,9 @@
 // them on automatic placemarks (CPhotoManager::BindPhotosToTracks and its helpers).
 // Headless photo layer.  One merge-like pass: the point table holds every timed point of
 // every track in rising time, the photos are visited in time order, and the cursor only
-// moves forward.  Of the point just before a photo and the first point not earlier, the
-// earlier one is taken whenever it lies within the maximum difference.
+// moves forward.  A point at the photo's very time is taken; otherwise, of the point just
+// before the photo and the first point after it, the earlier one is taken whenever it
+// lies within the maximum difference.
 #include <algorithm>
 
 #include "app/photos/CPhotoManager.h"
@@ -100,6 +101,9 @@ void i_BindOne(const std::vector<i_Point>& points, size_t& cursor, T* item, uint
     ++cursor;
   if (cursor == points.size())
     cursor = points.size() - 1;
+  // A point taken at the photo's very time is its match, before any earlier one.
+  if (points[cursor].time == t && tryBind(item, points[cursor].wp, t))
+    return;
   if (cursor > 0 && tryBind(item, points[cursor - 1].wp, t))
     return;
   tryBind(item, points[cursor].wp, t);

@@ -178,6 +178,15 @@ void PhotoSideFile_C::Discard()
   m_side.clear();
 }
 
+bool IsPhotoSideFileName(const std::string& name)
+{
+  std::string base = name;
+  if (base.size() > 9 && base.ends_with("_original"))
+    base.resize(base.size() - 9);
+  const size_t mark = base.size() >= 9 ? base.size() - 9 : std::string::npos;
+  return base.size() > 10 && base[0] == '.' && mark != std::string::npos && base.compare(mark, 3, ".zv") == 0;
+}
+
 bool JpegScanDataEqual(const std::string& pathA, const std::string& pathB)
 {
   const std::string a = i_ReadAll(pathA), b = i_ReadAll(pathB);

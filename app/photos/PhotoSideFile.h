@@ -38,6 +38,10 @@ private:
   std::string m_side;
 };
 
+// True for the name of a side file this layer makes (".NAME.zv" + six characters) or of
+// the backup exiftool leaves beside one: a folder walk passes them over.
+bool IsPhotoSideFileName(const std::string& name);
+
 // True when both files are JPEGs whose bytes from the first start-of-scan marker on are
 // equal (the image data a tag write must not touch).
 bool JpegScanDataEqual(const std::string& pathA, const std::string& pathB);

@@ -64,6 +64,11 @@ TEST_F(PhotoBind, EarlierCandidateWithinTheMaximumWins)
   EXPECT_DOUBLE_EQ(lat, 10);
   EXPECT_DOUBLE_EQ(alt, 5);
   EXPECT_TRUE(p->IsPositionUnsaved());
+  // A photo taken at a point's very time takes that point.
+  CPhoto* exact = Add("b.jpg", "2008:05:01 14:30:05");
+  Mgr()->BindPhotosToTracks();
+  EXPECT_EQ(WpTime(exact->GetBoundWayPoint()), Utc(2008, 5, 1, 6, 30, 5).GetCount());
+  EXPECT_EQ(WpTime(p->GetBoundWayPoint()), Utc(2008, 5, 1, 6, 29, 50).GetCount());
 }
 
 TEST_F(PhotoBind, PastTheLastPointAndWithoutTime)
