@@ -130,7 +130,8 @@ void CPhotoManager::SetDisplayTimeZone(int32_t bias)
 
 const std::string& CPhotoManager::GetThumbnailFolder()
 {
-  if (m_thumbFolder.empty())
+  // Made again when something removed it (a cleaner of temporary files).
+  if (m_thumbFolder.empty() || ZvFs::GetPathKind(m_thumbFolder) != ZvFs::PathKind::kFolder)
     m_thumbFolder = MakePrivateTempFolder();
   return m_thumbFolder;
 }
