@@ -111,8 +111,10 @@ public:
   bool CopyPhotosForExport(const zqStrW_C& folder, int32_t largestSide, const std::vector<CPhoto*>& photos,
                            PhotoProgressFn progress, void* data, bool withThumbs, int32_t thumbSide);
 
-  // The folder of this run's thumbnails ("p" + id + ".jpg"), made on first use.
+  // The folder of this run's thumbnails ("p" + id + ".jpg"), made on first use; the map
+  // view passes it as the photo folder of its marker literals (GetTempFolder).
   const std::string& GetThumbnailFolder();
+  zqStrW_C GetTempFolder() { return zqStrW_C::FromUtf8(GetThumbnailFolder()); }
 
 private:
   CPhotoManager();
