@@ -130,8 +130,12 @@ PhotoSideFile_C::~PhotoSideFile_C()
 bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
 {
   Discard();
-  struct stat st{};
-  if (stat(photoPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(photoPath.c_str(), W_OK) != 0)
+  // A photo or folder marked read-only stays untouched, also for a user the system would
+  // let write (root): the mark is the owner's wish.
+  struct stat st{}, folder{};
+  if (stat(photoPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) ||
+      access(photoPath.c_str(), W_OK) != 0 || stat(i_Folder(photoPath).c_str(), &folder) != 0 ||
+      !(folder.st_mode & S_IWUSR))
     return false;
   std::string templ = i_Folder(photoPath) + "/." + i_Name(photoPath) + ".zvXXXXXX";
   const int fd = mkostemp(templ.data(), O_CLOEXEC);

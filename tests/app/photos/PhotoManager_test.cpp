@@ -145,17 +145,14 @@ TEST_F(PhotoManager, TimeShifts)
   std::vector<int32_t> pauses;
   Mgr()->SetPauseFunction([&](int32_t ms) { pauses.push_back(ms); });
   Progress_S progress;
-  const bool rootWrites = geteuid() == 0;
   ASSERT_TRUE(Mgr()->ShiftPhotoTimes({b, a}, true, 0, 1, 0, 0, Progress_S::Callback, &progress));
   chmod((Dir() / "a.jpg").c_str(), 0644);
-  if (!rootWrites) {
-    EXPECT_EQ(pauses, (std::vector<int32_t>{3000}));
-    ASSERT_EQ(progress.steps.size(), 3u);
-    EXPECT_EQ(progress.steps[0], std::make_pair(0, std::string("Can not change time of a.jpg")));
-    EXPECT_EQ(progress.steps[1], std::make_pair(50, std::string("a.jpg")));
-    EXPECT_EQ(progress.steps[2], std::make_pair(100, std::string("b.jpg")));
-    EXPECT_EQ(static_cast<int64_t>(a->GetTime() - ta), -937840000000LL);
-  }
+  EXPECT_EQ(pauses, (std::vector<int32_t>{3000}));
+  ASSERT_EQ(progress.steps.size(), 3u);
+  EXPECT_EQ(progress.steps[0], std::make_pair(0, std::string("Can not change time of a.jpg")));
+  EXPECT_EQ(progress.steps[1], std::make_pair(50, std::string("a.jpg")));
+  EXPECT_EQ(progress.steps[2], std::make_pair(100, std::string("b.jpg")));
+  EXPECT_EQ(static_cast<int64_t>(a->GetTime() - ta), -937840000000LL);
   EXPECT_EQ(static_cast<int64_t>(b->GetTime() - tb), -937840000000LL + 36000000000LL);
   // Cancelled at the first photo: the media files are not shifted either.
   Progress_S cancel;

@@ -137,8 +137,6 @@ TEST_F(PhotoWrite, NothingToWriteLeavesTheFileAlone)
 
 TEST_F(PhotoWrite, ReadOnlyPhotoOrFolderIsKeptWithoutSideFile)
 {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes read-only files";
   const fs::path sub = Dir() / "ro";
   fs::create_directories(sub);
   const fs::path inRo = MakePhoto(sub / "a.jpg", "2008:05:01 14:30:00");
