@@ -27,10 +27,11 @@ struct ViewImage_S {
   const CPhoto* owner = nullptr;
   ZvImage::Image_S image;
 };
+// Never destroyed: the collection's own destruction at exit may still release it.
 ViewImage_S& i_View()
 {
-  static ViewImage_S s_view;
-  return s_view;
+  static ViewImage_S* s_view = new ViewImage_S;
+  return *s_view;
 }
 
 zqStrW_C i_Widen(const std::string& text)
