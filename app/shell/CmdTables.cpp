@@ -4,6 +4,7 @@
 #include "app/shell/CmdTables.h"
 
 #include "app/logger/gpsCmdObj_C.h"
+#include "app/photos/photoCmdObj_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "app/tracks/trackCmdObj_C.h"
@@ -16,6 +17,7 @@ using i_Accessor = cmdObj_V* (*)();
 const i_Accessor kCmdObjects[] = {
   [] { return static_cast<cmdObj_V*>(prjCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(gpsCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(photoCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(trackCmdObj_C::GetInstance()); },
 };
 
