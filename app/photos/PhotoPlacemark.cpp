@@ -28,9 +28,12 @@ qorvValDef_C* i_Def(const i_Attr& a)
   return mgr->GetOrCreateValDef(GetPlaceMarkType(), a.name, a.valueType, a.hidden);
 }
 
+// Reading never adds a definition: opening or inspecting a project leaves it unchanged.
 zqStrW_C i_Get(const qorvPOI_C* poi, const i_Attr& a)
 {
-  qorvValDef_C* def = poi ? i_Def(a) : nullptr;
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  qorvValDef_C* def =
+    poi && mgr->GetPrjDB() ? mgr->FindValDef(GetPlaceMarkType(), a.name, a.valueType) : nullptr;
   qorvValue_C* value = def ? def->FindPOIValue(poi) : nullptr;
   return value && value->GetText() ? zqStrW_C(value->GetText()) : zqStrW_C();
 }

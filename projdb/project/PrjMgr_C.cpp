@@ -277,8 +277,7 @@ qorvType_C* PrjMgr_C::GetOrCreateType(uint8_t targetType, const char16_t* name)
   return PrjDB_C::AddType(m_pPrjDB, name, name, nullptr, nullptr, targetType, true);
 }
 
-qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType,
-                                          bool hidden)
+qorvValDef_C* PrjMgr_C::FindValDef(qorvType_C* type, const char16_t* name, uint8_t valueType)
 {
   if (!m_pPrjDB || !type || !name)
     return nullptr;
@@ -289,5 +288,15 @@ qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name
     if (def && def->GetValueType() == valueType && SysWcsEqual(def->GetName(), name, false))
       return def;
   }
+  return nullptr;
+}
+
+qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType,
+                                          bool hidden)
+{
+  if (qorvValDef_C* def = FindValDef(type, name, valueType))
+    return def;
+  if (!m_pPrjDB || !type || !name)
+    return nullptr;
   return PrjDB_C::AddValDef(m_pPrjDB, name, type, valueType, hidden);
 }

@@ -168,6 +168,8 @@ public:
 
   // ---- Object operations on the open project ----
   qorvType_C* GetOrCreateType(uint8_t targetType, const char16_t* name);
+  // The attribute definition of a type by name and value type; null when it has none.
+  qorvValDef_C* FindValDef(qorvType_C* type, const char16_t* name, uint8_t valueType);
   qorvValDef_C* GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType, bool hidden);
 
   // ---- Project folders ----
