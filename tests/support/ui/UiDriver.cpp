@@ -11,6 +11,7 @@
 #include <wx/evtloop.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
+#include <wx/debug.h>
 #include <wx/utils.h>
 
 #include "app/shell/LocalizedString.h"
@@ -40,6 +41,14 @@ protected:
   bool OnStart() override { return true; }
 };
 
+// A wx assertion fails the test instead of opening a dialog nobody answers.
+void i_OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+  ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+    << "wx assertion " << cond.ToStdString(wxConvUTF8) << " in " << func.ToStdString(wxConvUTF8) << ": "
+    << msg.ToStdString(wxConvUTF8);
+}
+
 std::u16string i_Lookup(uint32_t id)
 {
   return LoadLocalizedString(id).Std();
@@ -68,6 +77,7 @@ void EnsureUiApp()
     return;
   }
   SetUiTextLookup(i_Lookup);
+  wxSetAssertHandler(i_OnAssert);
   // An active loop lets a test body yield and run timers outside any modal loop.
   static wxGUIEventLoop s_loop;
   wxEventLoopBase::SetActive(&s_loop);
