@@ -106,8 +106,12 @@ TEST_F(ProgressWindow, TheWindowAppearsAtTheFirstCall500msAfterRun)
   ctrl.SetTitle(u"Reading log"); // set later, the same text shows
   EXPECT_EQ(w->GetTitle(), "Reading log");
   ctrl.SetMessage(3, u"nowhere");
+  ctrl.SetMessage(2, u"block 1");
   ctrl.SetPos(40);
+  clock.Advance(40ms); // the window takes new values at its next pump
+  EXPECT_FALSE(ctrl.IsCancelled());
   EXPECT_EQ(w->GetBar()->GetValue(), 40);
+  EXPECT_EQ(GetText(w, CPDlg::kIdLine2), "block 1");
   ctrl.Close(); // ends it at once
   PumpFor(20);
   EXPECT_EQ(FindProgressWindow(), nullptr);
@@ -155,13 +159,18 @@ TEST_F(ProgressWindow, ARangeAbove65535FillsTheBar)
   ctrl.SetPosRange(0, 100000);
   CPDlg* w = FindProgressWindow();
   ASSERT_NE(w, nullptr);
+  const auto report = [&](int32_t pos) {
+    ctrl.SetPos(pos);
+    clock.Advance(40ms);
+    ctrl.SetPos(pos);
+  };
+  report(50000);
   EXPECT_FALSE(FindCtrl(w, CPDlg::kIdButton)->IsShown());
-  ctrl.SetPos(50000);
   EXPECT_EQ(w->GetBar()->GetRange(), 100000);
   EXPECT_EQ(w->GetBar()->GetValue(), 50000);
-  ctrl.SetPos(100000);
+  report(100000);
   EXPECT_EQ(w->GetBar()->GetValue(), w->GetBar()->GetRange());
-  ctrl.SetPos(150000); // beyond the range: kept full, no assertion
+  report(150000); // beyond the range: kept full, no assertion
   EXPECT_EQ(w->GetBar()->GetValue(), 100000);
 }
 
