@@ -3,7 +3,8 @@
 // KML, NMEA and CSV (each file read back by gpsbabel), and the failures of a wrong
 // extension and an empty track list, each shown as "Failed to export track(s)!" and
 // reported as not "true"; and a project written before the property and placemark-link
-// lookups had their indexes: it opens, gains them, and exports the same bytes as before.
+// lookups had their indexes: it opens, gains them, and exports the same bytes as before
+// (the dumps imported by zvtool, the second with its --gpx export of the new track).
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -165,8 +166,18 @@ TEST_F(ExportTrackCmd, AProjectWithoutIndexesOpensGainsThemAndExportsTheSameByte
   const std::string savedTz = oldTz ? oldTz : "";
   setenv("TZ", "UTC", 1);
   std::string out, err;
-  for (const char* dump : {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"})
-    ASSERT_EQ(Tool({"import", zvtest::FixturePath(dump).string(), "--project", "Trip"}, out, err), 0) << err;
+  ASSERT_EQ(Tool({"import", zvtest::FixturePath("logger/mtk_logger.bin").string(), "--project", "Trip"}, out, err),
+            0) << err;
+  // The second import also exports its new track (and only that one) as GPX.
+  const fs::path newTrack = m_dir / "new.gpx";
+  ASSERT_EQ(Tool({"import", zvtest::FixturePath("logger/mtk_logger_m241.bin").string(), "--project", "Trip",
+                  "--gpx", newTrack.string()},
+                 out, err),
+            0) << err;
+  const ReadBack_S back = ReadBack("gpx", newTrack);
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.trackNames.size(), 1u);
+  EXPECT_EQ(std::to_string(back.trackPoints.size()), Sql("SELECT count(*) FROM WP WHERE fParentID = 2;"));
   EXPECT_EQ(Sql(kIndexQuery), "PropDouble_ByOwner,PropInt_ByOwner,PropText_ByOwner,VP_ByLine");
   // The file as the program wrote it before: the same tables, no lookup index.
   Sql("DROP INDEX PropInt_ByOwner; DROP INDEX PropDouble_ByOwner; DROP INDEX PropText_ByOwner; DROP INDEX VP_ByLine;");
