@@ -2,7 +2,8 @@
 // (the fixture dump) repeated to 16 and 64 MiB (256 / 1,024 tracks, 3 button placemarks
 // each) run through import, open, the exportTrack drivers over every track in each format
 // and the project-file export, each beside gpsbabel reading the same dump to GPX in the
-// same run (or, for the project file, beside a plain copy of the same bytes).
+// same run (or beside a plain baseline: the GPX export's bytes written and synced, the
+// project folder's bytes copied).
 // Goals: import and the GPX export of every track at most 0.5 of the peer, dump -> project
 // -> GPX at most 0.7 of it at 64 MiB, 64 MiB at most 4.5x 16 MiB, opening under 1 s.
 // Import and dump -> GPX run "zvtool import" as a whole process, as the peer does.
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -268,7 +270,8 @@ void BM_ExportEveryTrack(benchmark::State& state)
     state.SkipWithError("open failed");
     return;
   }
-  const std::u16string path = SysUtf8ToUtf16((Folder() / (std::string("every.") + kFormats[format])).string());
+  const std::string name = format == 0 ? "every" + std::to_string(mib) + ".gpx" : std::string("every.") + kFormats[format];
+  const std::u16string path = SysUtf8ToUtf16((Folder() / name).string());
   int32_t count = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -283,6 +286,35 @@ void BM_ExportEveryTrack(benchmark::State& state)
   }
   state.SetLabel(std::string(kFormats[format]) + ", " + std::to_string(mib) + " MiB, " + std::to_string(count) +
                  " tracks");
+}
+
+// The GPX export's bytes (made by the run of BM_ExportEveryTrack before) written with plain
+// buffered I/O in 64 KiB blocks and synced, as the export's side file is: what the disk
+// and the page cache cost for that many bytes at each size.
+void BM_PlainWriteOfGpxBytes(benchmark::State& state)
+{
+  const int mib = static_cast<int>(state.range(0));
+  const fs::path made = Folder() / ("every" + std::to_string(mib) + ".gpx");
+  std::error_code ec;
+  const uint64_t total = fs::file_size(made, ec);
+  if (ec || total == 0) {
+    state.SkipWithError("run BM_ExportEveryTrack first");
+    return;
+  }
+  const std::string block(64 * 1024, 'x');
+  const fs::path path = Folder() / "plain.gpx";
+  for (auto _ : state) {
+    Settle(state);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (uint64_t done = 0; file && done < total; done += block.size())
+      std::fwrite(block.data(), 1, static_cast<std::size_t>(std::min<uint64_t>(block.size(), total - done)), file);
+    if (file) {
+      std::fflush(file);
+      fsync(fileno(file));
+      std::fclose(file);
+    }
+  }
+  state.SetLabel(std::to_string(mib) + " MiB, " + std::to_string(total >> 20) + " MiB written");
 }
 
 // The open project packed into a project file.
@@ -343,5 +375,6 @@ BENCHMARK(BM_Open)->Args({16, 0})->Args({64, 0})->Args({80, 0})->Args({64, 1})->
     ->Iterations(3);
 BENCHMARK(BM_ExportEveryTrack)->ArgsProduct({{0, 1, 2, 3}, {16, 64}})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportProjectFile)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainCopyOfProjectBytes)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
