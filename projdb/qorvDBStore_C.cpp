@@ -105,6 +105,8 @@ bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char
   i_Begin();
   bool ok = i_ValidateTypeTable(types) && i_BuildTypeInfo(types) && m_conn;
   ok = ok && (isNew ? i_CreateSchema() : i_ReadSummary());
+  if (ok)
+    i_CreateIndexes();
   ok = ok && i_LoadAll(isNew);
   if (!ok)
     i_AbandonOpen(isNew, path);
@@ -277,6 +279,17 @@ bool qorvDBStore_C::i_CreateTables()
       return false;
   }
   return true;
+}
+
+// Older files gain the indexes on their first open, inside the open's transaction. A file
+// that cannot take them (opened read-only) still opens: its lookups only read more rows.
+void qorvDBStore_C::i_CreateIndexes()
+{
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    const std::u16string sql = qorvCreateIndexSql(m_types[i].m_kind, m_types[i].m_tableName);
+    if (!sql.empty())
+      m_conn->Exec(sql.c_str());
+  }
 }
 
 bool qorvDBStore_C::i_ReadSummary()

@@ -110,6 +110,7 @@ private:
   bool i_BuildTypeInfo(const PrjTypeSpec_S* types);
   bool i_CreateSchema();
   bool i_CreateTables();
+  void i_CreateIndexes();
   bool i_ReadSummary();
   bool i_ReadTypeRows();
   bool i_LoadAll(bool isNew);
