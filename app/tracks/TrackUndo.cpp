@@ -38,17 +38,9 @@ void WayPointEditUndo_C::AddAfter(qorvWayPoint_C* point)
 
 qorvWayPoint_C* WayPointEditUndo_C::i_RecreateAround(bool withPoint)
 {
-  qorvWayPoint_C* pred = m_prev.GetLive();
-  for (WayPointSnapshot_S& s : m_before) {
-    if (qorvWayPoint_C* p = s.Recreate(pred))
-      pred = p;
-  }
+  qorvWayPoint_C* pred = RecreatePointRun(m_before, m_prev.GetLive());
   qorvWayPoint_C* point = withPoint ? m_point.Recreate(pred) : m_point.GetLive();
-  pred = point;
-  for (WayPointSnapshot_S& s : m_after) {
-    if (qorvWayPoint_C* p = s.Recreate(pred))
-      pred = p;
-  }
+  RecreatePointRun(m_after, point);
   return point;
 }
 
