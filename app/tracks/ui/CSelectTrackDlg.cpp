@@ -17,6 +17,7 @@
 #include "app/shell/ui/CShellUi_C.h"
 #include "app/shell/ui/WxText.h"
 #include "app/tracks/DisplayTime.h"
+#include "platform/ui/CPDlg.h"
 #include "base/util/UnitConv_C.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -279,6 +280,16 @@ void CSelTrackGridListWnd::i_OnLabelClick(wxGridEvent& event)
 
 void CSelTrackGridListWnd::i_OnKey(wxKeyEvent& event)
 {
+  // Return presses the dialog's default button, as it does outside the grid.
+  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && m_owner) {
+    wxWindow* ok = m_owner->FindWindow(wxID_OK);
+    if (ok && ok->IsEnabled()) {
+      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+      press.SetEventObject(ok);
+      ok->GetEventHandler()->ProcessEvent(press);
+    }
+    return;
+  }
   if (event.GetKeyCode() != WXK_SPACE || GetRowCount() == 0) {
     event.Skip();
     return;
@@ -375,20 +386,20 @@ std::vector<qorvLine_C*> CSelectTrackDlg::GetCheckedLines() const
 
 namespace
 {
-bool i_Ending(wxWindow* w)
+// A window that must not own a dialog on the stack: one already ending, or a progress
+// window, which lingers after its operation and is then destroyed with its children.
+bool i_Unfit(wxWindow* w)
 {
-  return w && (w->IsBeingDeleted() || wxPendingDelete.Member(w));
+  return w && (w->IsBeingDeleted() || wxPendingDelete.Member(w) || wxDynamicCast(w, CPDlg));
 }
 
-// The shell's dialog owner, unless that window is already ending (the progress window
-// of the read that just finished): a dialog on the stack must not become the child of
-// a window that the next idle time deletes.
+// The shell's dialog owner, else the application's top window, else none.
 wxWindow* i_Owner()
 {
   wxWindow* owner = CShellUi_C::DialogOwner();
-  if (i_Ending(owner))
+  if (i_Unfit(owner))
     owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  return i_Ending(owner) ? nullptr : owner;
+  return i_Unfit(owner) ? nullptr : owner;
 }
 } // namespace
 
