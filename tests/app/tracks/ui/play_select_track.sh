@@ -6,8 +6,9 @@
 # Usage: play_select_track.sh ZELVORAN ZVTOOL LOGGERSIM DUMP [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 sim=$3 dump=$4 shots=${5:-}
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+# Its own display: keys go to the focused window, which no other test may take.
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 export TZ=UTC LANG=C.UTF-8
 
