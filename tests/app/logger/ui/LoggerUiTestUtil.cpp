@@ -8,6 +8,7 @@
 
 #include "app/shell/Options.h"
 #include "app/shell/ShellUi_V.h"
+#include "app/shell/ui/CXMessageBox.h"
 #include "app/logger/gpsCmdObj_C.h"
 #include "tests/app/logger/LogDumpGen.h"
 #include "tests/app/logger/LogToTracksTestUtil.h"
@@ -91,6 +92,11 @@ void ClickGridHeader(wxGrid* grid, int col)
 {
   wxGridEvent ev(grid->GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, grid, -1, col);
   grid->GetEventHandler()->ProcessEvent(ev);
+}
+
+bool IsMessageBox(wxWindow* w)
+{
+  return dynamic_cast<CXMessageBox*>(w) != nullptr;
 }
 
 } // namespace uitest

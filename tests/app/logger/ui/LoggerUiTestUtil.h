@@ -14,6 +14,7 @@
 #include "tests/support/ZvTest.h"
 
 class wxGrid;
+class wxWindow;
 class zqPtrList_C;
 
 namespace uitest
@@ -59,5 +60,8 @@ public:
 // as the mouse does (the grid's own click events).
 void ClickGridCell(wxGrid* grid, int row, int col);
 void ClickGridHeader(wxGrid* grid, int col);
+
+// True for the shell's message box (other modal dialogs may be open under it).
+bool IsMessageBox(wxWindow* w);
 
 } // namespace uitest

@@ -27,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using namespace zvtest;
+using uitest::IsMessageBox;
 
 namespace
 {
@@ -254,7 +255,7 @@ TEST_F(RawDataManager, NoDumpGivesMessage440AndNoWindow)
 {
   std::string text;
   UiDriver_C drv;
-  drv.OnModal([&](wxWindow* box) {
+  drv.OnWindowWhere("message box", IsMessageBox, [&](wxWindow* box) {
     text = BoxText(box);
     Click(box, kIdOk);
   });
@@ -283,7 +284,7 @@ TEST_F(RawDataManager, EmptyDumpSavesAnEmptyFileAndAnUncreatableFileIsReported)
     .Wait(300)
     .Then([&] { Click(dlg, CRawDataMgrDlg::kIdSave); })
     .OnWindow("Select fileds to ouput...", [](wxWindow* w) { Click(w, wxID_OK); })
-    .OnModal([&](wxWindow* box) {
+    .OnWindowWhere("message box", IsMessageBox, [&](wxWindow* box) {
       message = BoxText(box);
       Click(box, kIdOk);
     })
