@@ -1,7 +1,12 @@
 // RawDataView.cpp: the raw data manager's columns, dump and CSV save (RawDataView.h).
 #include "app/logger/RawDataView.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "app/export/ExportFile.h"
 #include "app/logger/LoggerSession_C.h"
@@ -29,9 +34,6 @@ void i_DateTime(uint32_t utc, int32_t offsetMinutes, std::string& out)
   RawFormatDateTime(utc, offsetMinutes, date, time);
   out = date + " " + time;
 }
-
-// Bytes gathered before each write of the save.
-constexpr std::size_t kSaveChunk = 1 << 16;
 
 } // namespace
 
@@ -74,13 +76,32 @@ void RawGridCellText(const RawLogRecord_S& r, int32_t index, int col, int32_t of
   }
 }
 
-std::FILE* OpenLastRawDump(zqStrW_C& path)
+zqStrW_C FindLastRawDump()
 {
-  path = FindLastDump(PrjMgr_C::GetInstance()->GetActiveProjectFolder());
-  if (path.IsEmpty())
-    return nullptr;
-  return std::fopen(path.ToUtf8().c_str(), "rb");
+  return FindLastDump(PrjMgr_C::GetInstance()->GetActiveProjectFolder());
 }
+
+namespace
+{
+
+// Rows one formatting task takes, and the most tasks that run at once: a large dump
+// is formatted on several cores, a round at a time, and written in row order.
+constexpr int32_t kRowsPerTask = 8192;
+constexpr unsigned kMaxTasks = 4;
+
+void i_FormatRows(const RawLogStore_C& store, int32_t from, int32_t to, const LogFormat_S& columns,
+                  int32_t offsetMinutes, std::string& out)
+{
+  std::string line;
+  out.clear();
+  for (int32_t i = from; i < to; ++i) {
+    RawLogStore_C::BuildCsvRow(store.At(i), i, columns, offsetMinutes, line);
+    out += line;
+    out += "\r\n";
+  }
+}
+
+} // namespace
 
 RawCsvSave_E SaveRawCsvFile(const RawLogStore_C& store, const char16_t* path, const LogFormat_S& columns,
                             int32_t offsetMinutes, int& errorNo)
@@ -92,23 +113,35 @@ RawCsvSave_E SaveRawCsvFile(const RawLogStore_C& store, const char16_t* path, co
     errorNo = errno;
     return RawCsvSave_E::kCannotCreate;
   }
-  std::string chunk, line;
-  bool ok = true;
   const int32_t count = store.GetCount();
+  std::string header;
   if (count > 0) {
-    RawLogStore_C::BuildCsvHeader(columns, chunk);
-    chunk += "\r\n";
+    RawLogStore_C::BuildCsvHeader(columns, header);
+    header += "\r\n";
   }
-  for (int32_t i = 0; ok && i < count; ++i) {
-    RawLogStore_C::BuildCsvRow(store.At(i), i, columns, offsetMinutes, line);
-    chunk += line;
-    chunk += "\r\n";
-    if (chunk.size() >= kSaveChunk) {
-      ok = file.Write(chunk);
-      chunk.clear();
+  bool ok = file.Write(header);
+  const unsigned tasks = std::max(1u, std::min(kMaxTasks, std::thread::hardware_concurrency()));
+  std::vector<std::string> parts(tasks);
+  for (int32_t first = 0; ok && first < count; first += static_cast<int32_t>(tasks) * kRowsPerTask) {
+    std::vector<std::future<void>> running;
+    for (std::string& part : parts)
+      part.clear();
+    for (unsigned t = 0; t < tasks; ++t) {
+      const int64_t from = first + int64_t{t} * kRowsPerTask;
+      const auto to = static_cast<int32_t>(std::min<int64_t>(count, from + kRowsPerTask));
+      if (from >= count)
+        break;
+      if (t == 0) // the first part on this thread
+        continue;
+      running.push_back(std::async(std::launch::async, i_FormatRows, std::cref(store), static_cast<int32_t>(from), to,
+                                   std::cref(columns), offsetMinutes, std::ref(parts[t])));
     }
+    i_FormatRows(store, first, std::min(count, first + kRowsPerTask), columns, offsetMinutes, parts[0]);
+    for (auto& r : running)
+      r.get();
+    for (const std::string& part : parts)
+      ok = ok && file.Write(part);
   }
-  ok = ok && file.Write(chunk);
   if (!ok || !file.Commit()) {
     errorNo = errno != 0 ? errno : EIO;
     file.Discard();

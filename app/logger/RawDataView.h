@@ -25,9 +25,8 @@ int RawGridColumnWidth(int col);
 void RawGridCellText(const RawLogRecord_S& record, int32_t index, int col, int32_t offsetMinutes,
                      std::string& out);
 
-// The newest dump of the open project's working folder, opened for binary reading;
-// null (path empty when there is none) when it cannot be opened.
-std::FILE* OpenLastRawDump(zqStrW_C& path);
+// The newest dump of the open project's working folder ("" when there is none).
+zqStrW_C FindLastRawDump();
 
 enum class RawCsvSave_E { kOk, kCannotCreate, kWriteFailed };
 

@@ -1,6 +1,7 @@
 // CRawDataMgrDlg.cpp: the raw data manager and its grid (CRawDataMgrDlg.h).
 #include "app/logger/ui/CRawDataMgrDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/button.h>
@@ -44,6 +45,30 @@ private:
   std::string m_text;
 };
 
+// Draws a cell's text cut to what its width can show (no glyph is narrower than
+// 3 pixels): a record's satellite list can run to hundreds of characters, and laying
+// them all out only to clip them would make such rows paint slowly.
+class i_ClippedTextRenderer : public wxGridCellStringRenderer
+{
+public:
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& cell, int row, int col,
+            bool isSelected) override
+  {
+    wxGridCellRenderer::Draw(grid, attr, dc, cell, row, col, isSelected);
+    SetTextColoursAndFont(grid, attr, dc, isSelected);
+    wxString text = grid.GetCellValue(row, col);
+    const std::size_t fit = static_cast<std::size_t>(std::max(cell.width, 0)) / 3 + 1;
+    if (text.length() > fit)
+      text.Truncate(fit);
+    int hAlign = wxALIGN_LEFT, vAlign = wxALIGN_CENTRE;
+    attr.GetAlignment(&hAlign, &vAlign);
+    wxRect inner = cell;
+    inner.Inflate(-1);
+    grid.DrawTextRectangle(dc, text, inner, hAlign, vAlign);
+  }
+  wxGridCellRenderer* Clone() const override { return new i_ClippedTextRenderer; }
+};
+
 } // namespace
 
 // ---- The grid ------------------------------------------------------------------------
@@ -51,6 +76,8 @@ private:
 CSimpleGridWnd::CSimpleGridWnd(wxWindow* parent, int id) : wxGrid(parent, id)
 {
   SetTable(new i_RawTable(nullptr, 0), true);
+  SetDefaultRenderer(new i_ClippedTextRenderer);
+  SetDefaultCellOverflow(false);
   SetRowLabelSize(0);
   EnableEditing(false);
   EnableDragRowSize(false);
@@ -100,8 +127,12 @@ CRawDataMgrDlg::CRawDataMgrDlg(wxWindow* parent)
 
 bool CRawDataMgrDlg::LoadRawDataFile()
 {
-  zqStrW_C path;
-  std::FILE* dump = OpenLastRawDump(path);
+  return LoadDumpFile(FindLastRawDump());
+}
+
+bool CRawDataMgrDlg::LoadDumpFile(const zqStrW_C& path)
+{
+  std::FILE* dump = path.IsEmpty() ? nullptr : std::fopen(path.ToUtf8().c_str(), "rb");
   if (!dump) {
     ShellMessageBox(LoadLocalizedString(kStrNoRawFile).GetText(), kMbOk | kMbIconError);
     Hide();

@@ -10,6 +10,7 @@
 #include <wx/grid.h>
 
 #include "app/logger/RawLogStore_C.h"
+#include "base/zqSys/zqStrW_C.h"
 #include "platform/ui/ZvDialog_C.h"
 
 // The records' grid.  Its table formats a cell only when the grid asks for it (when
@@ -35,6 +36,8 @@ public:
   // Fills the grid from the newest dump of the open project; false, after message
   // 440, when there is none or it cannot be opened.
   bool LoadRawDataFile();
+  // The same with the dump named (message 440 when it cannot be opened).
+  bool LoadDumpFile(const zqStrW_C& path);
   // "Save...": chooser, file dialog, CSV.
   void OnSave();
 

@@ -76,8 +76,8 @@ TEST(RawDataView, SaveWritesTheStoresCsvOverTheOldFileAndAnEmptyDumpAnEmptyFile)
   // An empty store: the old file is replaced by an empty one.
   EXPECT_EQ(SaveRawCsvFile(store, wpath.GetText(), columns, 0, err), RawCsvSave_E::kOk);
   EXPECT_EQ(zvtest::ReadFileBytes(path), "");
-  // Enough records for several write chunks.
-  for (int i = 0; i < 3000; ++i) {
+  // Enough records for several formatting rounds, the last one short.
+  for (int i = 0; i < 4 * 8192 + 8192 + 100; ++i) {
     RawLogRecord_S r = logtest::RawSample();
     r.m_utc += static_cast<uint32_t>(i);
     store.Add(r);

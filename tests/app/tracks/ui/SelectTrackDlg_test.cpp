@@ -198,6 +198,8 @@ TEST_F(SelectTrackWindow, HeaderBoxAndSpaceSetTheRowsAndOkFollows)
                       (grid->IsHeaderChecked() ? " H" : " -") + (OkEnabled(w) ? " ok" : " no"));
     };
     state("open");
+    // Its place and size are kept under the dialog's own name.
+    EXPECT_EQ(static_cast<CSelectTrackDlg*>(w)->PlaceValueName(), "CSelectTrackDlg-Saved-Position");
     ClickGridHeader(grid, 0);
     state("header off");
     ClickGridHeader(grid, 1); // another header: rows unchanged
