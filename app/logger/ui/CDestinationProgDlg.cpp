@@ -23,6 +23,7 @@
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/ui/CTagSelectorDlg.h"
 #include "app/shell/ui/WxText.h"
+#include "app/tracks/TrackEvents.h"
 #include "base/util/GeoPoint_S.h"
 #include "projdb/qorvPOI_C.h"
 
@@ -244,7 +245,9 @@ void CDestinationProgDlg::i_OnOk()
   }
   const bool changed = record && ApplyDestForm(*record, form);
   if (m_placemark && (changed || m_mode == 1)) {
-    ChangedEvent_S data{kObjChangedMany, m_placemark};
+    ObjChangedMsg_S data;
+    data.m_subCode = kObjChangedMany;
+    data.m_object = m_placemark;
     NotifyHub_C::GetInstance()->Broadcast(m_listenerId, kNotifyObjectChanged, &data);
   }
   EndModal(wxID_OK);

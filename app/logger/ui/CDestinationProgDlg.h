@@ -31,12 +31,6 @@ public:
     kIdGpsGroup = 1220, kIdLatLabel = 1098, kIdLat = 1198, kIdLonLabel = 1097, kIdLon = 1199,
     kIdLine = 1079, kIdSchedule = 1274, kIdScheduleDate = 1374, kIdScheduleTime = 1375,
   };
-  // The data of the change event: sub-code 0 and the placemark.
-  struct ChangedEvent_S {
-    int32_t subCode;
-    qorvPOI_C* placemark;
-  };
-
   // placemark: a destination's (not owned; null shows empty name and position);
   // mode 1: just created, 0: an existing destination.
   CDestinationProgDlg(wxWindow* parent, qorvPOI_C* placemark, int mode);

@@ -18,6 +18,7 @@
 #include "app/shell/ui/CTagSelectorDlg.h"
 #include "app/shell/ui/CXMessageBox.h"
 #include "app/shell/ui/WxText.h"
+#include "app/tracks/TrackEvents.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/project/PrjFile_C.h"
 #include "tests/app/logger/LogToTracksTestUtil.h"
@@ -47,11 +48,11 @@ int32_t Listen(int32_t sender, int32_t code, void* data, void* user)
   if (code != kNotifyObjectChanged)
     return 0;
   auto* h = static_cast<Heard_S*>(user);
-  const auto* d = static_cast<const CDestinationProgDlg::ChangedEvent_S*>(data);
+  const auto* d = static_cast<const ObjChangedMsg_S*>(data);
   ++h->calls;
   h->sender = sender;
-  h->subCode = d->subCode;
-  h->object = d->placemark;
+  h->subCode = d->m_subCode;
+  h->object = d->m_object;
   return 0;
 }
 
