@@ -60,8 +60,8 @@ class CSelectTrackDlg : public ZvDialog_C
 {
 public:
   enum : int { kIdPrompt = 1260, kIdGrid = 1233, kIdLine = 1079 };
-  // Prompt ids of the callers.
-  enum : int { kPromptDefault = 236, kPromptAfterRead = 254, kPromptExport = 255, kPromptMerge = 343 };
+  // Prompt ids of the callers; the default is the log read's text.
+  enum : int { kPromptAfterRead = 254, kPromptExport = 255, kPromptMerge = 343, kPromptDefault = kPromptAfterRead };
 
   CSelectTrackDlg(const zqPtrList_C& lines, wxWindow* parent);
   CSelectTrackDlg(std::vector<qorvLine_C*> lines, wxWindow* parent);

@@ -54,6 +54,19 @@ std::string Strip(const std::string& text, const std::string& suffix)
            : text;
 }
 
+// PumpUntil for a modeless window's steps: the driver's timer skips ticks while events
+// are being yielded, so the steps are ticked from the pump's predicate.
+bool DriveUntil(UiDriver_C& drv, const std::function<bool()>& pred, int timeoutMs)
+{
+  return PumpUntil(
+    [&] {
+      if (!drv.AllDone())
+        drv.Tick();
+      return pred();
+    },
+    timeoutMs);
+}
+
 // The message box's text.
 std::string BoxText(wxWindow* box)
 {
@@ -195,7 +208,7 @@ TEST_F(RawDataManager, SaveWithChosenColumnsWritesZvtoolsBytesAndKeepsTheChoice)
       Click(w, wxID_OK);
     });
   drv.Start();
-  ASSERT_TRUE(PumpUntil([&] { return drv.AllDone() && fs::exists(out); }, 20000)) << drv.Pending();
+  ASSERT_TRUE(DriveUntil(drv, [&] { return drv.AllDone() && fs::exists(out); }, 20000)) << drv.Pending();
   PumpFor(200);
   EXPECT_TRUE(elevationWhileSid);
   EXPECT_FALSE(elevationNoSid);
@@ -235,7 +248,7 @@ TEST_F(RawDataManager, CancelledChooserKeepsTheWindowCancelledFileDialogDestroys
     })
     .Wait(300);
   drv.Start();
-  ASSERT_TRUE(PumpUntil([&] { return drv.AllDone(); }, 20000)) << drv.Pending();
+  ASSERT_TRUE(DriveUntil(drv, [&] { return drv.AllDone(); }, 20000)) << drv.Pending();
   EXPECT_TRUE(ref);
   EXPECT_TRUE(m_ui.Ui().GetFileRequests().empty());
   ReloadOptions();
@@ -246,7 +259,7 @@ TEST_F(RawDataManager, CancelledChooserKeepsTheWindowCancelledFileDialogDestroys
   drv2.Then([&] { Click(dlg, CRawDataMgrDlg::kIdSave); })
     .OnWindow("Select fileds to ouput...", [](wxWindow* w) { Click(w, wxID_OK); });
   drv2.Start();
-  EXPECT_TRUE(Destroyed(ref));
+  EXPECT_TRUE(DriveUntil(drv2, [&] { return !ref; }, 5000));
   EXPECT_TRUE(drv2.AllDone()) << drv2.Pending();
   EXPECT_EQ(m_ui.Ui().GetFileRequests().size(), 1u);
 }
@@ -290,7 +303,7 @@ TEST_F(RawDataManager, EmptyDumpSavesAnEmptyFileAndAnUncreatableFileIsReported)
     })
     .Wait(200);
   drv.Start();
-  ASSERT_TRUE(PumpUntil([&] { return drv.AllDone(); }, 20000)) << drv.Pending();
+  ASSERT_TRUE(DriveUntil(drv, [&] { return drv.AllDone(); }, 20000)) << drv.Pending();
   EXPECT_TRUE(fs::exists(empty));
   EXPECT_EQ(ReadFileBytes(empty), "");
   EXPECT_EQ(message, "Failed to open file!");
