@@ -139,9 +139,7 @@ TEST_F(DestinationDialog, FieldsShowTheDestinationsValues)
     shown["date enabled"] = FindCtrl(w, CDestinationProgDlg::kIdScheduleDate)->IsEnabled() ? "yes" : "no";
     shown["name label"] = Text(w, CDestinationProgDlg::kIdNameLabel);
     PumpFor(200);
-    Screenshot(m_home / "destination.png");
-    if (const char* keep = std::getenv("ZV_SHOTS"))
-      Screenshot(fs::path(keep) / "destination.png");
+    ScreenshotAs("destination", w);
     Click(w, wxID_CANCEL);
   });
   drv.Start();
@@ -276,9 +274,7 @@ TEST_F(DestinationDialog, FocusOnTagsShowsTheTagSelectorRightUnderTheDialog)
         for (long i = 0; i < sel->GetList()->GetItemCount(); ++i)
           listed.push_back(Zq(sel->GetList()->GetItemText(i)).ToUtf8());
       }
-      Screenshot(m_home / "destination_tags.png");
-      if (const char* keep = std::getenv("ZV_SHOTS"))
-        Screenshot(fs::path(keep) / "destination_tags.png");
+      ScreenshotAs("destination_tags"); // the whole screen: the selector lies below the dialog
       Click(w, wxID_CANCEL);
     });
   drv.Start();

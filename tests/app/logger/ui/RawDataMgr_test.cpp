@@ -156,9 +156,7 @@ TEST_F(RawDataManager, OpensOnTheNewestDumpWithZvtoolsRecordsCellForCell)
   ASSERT_EQ(grid->GetNumberCols(), 20);
   EXPECT_EQ(grid->GetColLabelValue(18), "SAT INFO");
   PumpFor(300);
-  Screenshot(m_home / "raw_data_manager.png");
-  if (const char* keep = std::getenv("ZV_SHOTS"))
-    Screenshot(fs::path(keep) / "raw_data_manager.png");
+  ScreenshotAs("raw_data_manager", dlg);
 
   for (int row : {0, grid->GetNumberRows() - 1}) {
     const std::vector<std::string> f = Split(Strip(lines[row + 1], "\r"), ", ");

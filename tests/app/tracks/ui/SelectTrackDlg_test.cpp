@@ -117,9 +117,7 @@ TEST_F(SelectTrackWindow, RowsShowNameTimesInTheDisplayZoneAndDistanceWithItsUni
       rows.push_back(cells);
       km.push_back(grid->GetRowLine(r)->GetTotalDistance());
     }
-    Screenshot(m_home / "select_track.png");
-    if (const char* keep = std::getenv("ZV_SHOTS"))
-      Screenshot(std::filesystem::path(keep) / "select_track.png");
+    ScreenshotAs("select_track", w);
     Click(w, wxID_OK);
   });
   int kept = 0;
