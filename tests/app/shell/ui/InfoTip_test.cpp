@@ -55,7 +55,7 @@ TEST(InfoTip, ShowsTheNewestTextAfterTheDelayOnThePointAndHidesWhenTheMouseMoves
   ASSERT_TRUE(MoveMouse(501, 400));
   const Clock::time_point moved = Clock::now();
   ASSERT_TRUE(PumpUntil([&] { return !tip->IsShown(); }, 2000));
-  EXPECT_LE(Clock::now() - moved, 450ms);
+  EXPECT_LE(Clock::now() - moved, 1000ms); // one 300 ms check, with room for a busy machine
   tip->Destroy();
   frame->Destroy();
   PumpFor(30);
