@@ -38,6 +38,9 @@ public:
   uint8_t GetKind() const { return m_kind; }
   uint8_t GetSlot() const { return m_slot; }
   bool IsDeleted() const { return m_deleted != 0; }
+  // How often the id has been given to a new object after a delete (24 bits, in memory
+  // only): with type and id it tells an object from a later one that reuses its id.
+  uint32_t GetReuseCount() const { return m_reserved[0] | (m_reserved[1] << 8) | (uint32_t(m_reserved[2]) << 16); }
   const qorvKindSpec_S* GetSpec() const { return qorvKindSpecOf(m_kind); }
   // The database this record belongs to (through its registry slot); null once it closed.
   qorvDB_C* GetDB() const;
@@ -199,7 +202,7 @@ private:
   uint8_t m_typeId;
   uint8_t m_deleted;   // 1 while the id waits for reuse
   uint8_t m_kind;      // table kind of the type
-  uint8_t m_reserved[3];
+  uint8_t m_reserved[3]; // reuse count of the id, low byte first
   uint32_t m_id;       // kept while deleted: the free chain has its own link
   uint32_t m_nextFree; // next id of the type's free chain while deleted
 };

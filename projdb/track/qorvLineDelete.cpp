@@ -1,5 +1,5 @@
-// qorvLineDelete.cpp: deleting a line with everything that hangs on it, and the start-time
-// order of lines. Project database layer (track model); the track commands, the track
+// qorvLineDelete.cpp: deleting a line with everything that hangs on it (also a line
+// emptied by a merge), and the start-time order of lines. Project database layer (track model); the track commands, the track
 // list, the log download and the importers delete lines, every writer that lists tracks
 // by time sorts them. A deleted line leaves no property, value, link or point behind:
 // ids are reused, and a new line under the same id must inherit nothing.
@@ -41,7 +41,9 @@ void i_DeletePoints(qorvLine_C* line, qorvDB_C* db)
     DeleteWayPointObject(p, db);
 }
 
-void i_DropSegmentList(qorvLine_C* line)
+// markExtent: the project extent is marked for recomputation (a merged line's points
+// stay in the project, so only what RemoveNode decides is marked then).
+void i_DropSegmentList(qorvLine_C* line, bool markExtent)
 {
   LineSegment_S* list = line->GetSegList();
   PrjDB_C* prj = ObjGetPrjDB(line);
@@ -50,19 +52,15 @@ void i_DropSegmentList(qorvLine_C* line)
   line->FreeSegments();
   if (list->m_parent)
     list->m_parent->RemoveNode(list);
-  prj->InvalidateExtent();
+  if (markExtent)
+    prj->InvalidateExtent();
   prj->FreeSegment(list);
   line->SetSegList(nullptr);
 }
 
-} // namespace
-
-void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
+// The line's style link and line links; the placemarks those links named, in link order.
+std::vector<qorvPOI_C*> i_DropStyleAndLinks(qorvLine_C* line)
 {
-  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
-  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
-    return;
-  ++g_deleteDepth;
   if (qorvVStyle_C* style = FindObjectVStyle(ObjGetPrjDB(line), line))
     style->RemoveLinksTo(line);
   zqPtrList_C vps;
@@ -77,13 +75,13 @@ void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
     if (!vp->IsDeleted())
       vp->Delete();
   }
-  if (deletePOIs) {
-    for (qorvPOI_C* poi : pois) {
-      if (!poi->IsDeleted())
-        DeletePOIWithLinks(poi);
-    }
-  }
-  i_DeletePoints(line, db);
+  return pois;
+}
+
+// Child lines, attribute values, start-time and other properties, the segment list and
+// the line object itself.
+void i_DropRest(qorvLine_C* line, qorvDB_C* db, bool markExtent)
+{
   zqPtrList_C children;
   line->ListChildLines(children);
   for (void* c : children) {
@@ -92,8 +90,38 @@ void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
   }
   line->DeleteRelatedObjects(nullptr);
   DeleteOwnedProperties(line);
-  i_DropSegmentList(line);
+  i_DropSegmentList(line, markExtent);
   db->DeleteObject(line, false);
+}
+
+} // namespace
+
+void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
+{
+  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
+    return;
+  ++g_deleteDepth;
+  const std::vector<qorvPOI_C*> pois = i_DropStyleAndLinks(line);
+  if (deletePOIs) {
+    for (qorvPOI_C* poi : pois) {
+      if (!poi->IsDeleted())
+        DeletePOIWithLinks(poi);
+    }
+  }
+  i_DeletePoints(line, db);
+  i_DropRest(line, db, true);
+  --g_deleteDepth;
+}
+
+void DeleteMergedLine(qorvLine_C* line)
+{
+  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
+    return;
+  ++g_deleteDepth;
+  i_DropStyleAndLinks(line);
+  i_DropRest(line, db, false);
   --g_deleteDepth;
 }
 

@@ -154,6 +154,21 @@ bool AppendWayPointsWithLog(PrjDB_C* prj, qorvLine_C* line, const TrackPointIn_S
 // deletePOIs also the placemarks its links named.
 void DeleteLineTree(qorvLine_C* line, bool deletePOIs);
 
+// Splits the point's track after the point: the points after it move (ids kept) to a new
+// track "<name>-2" with the old track's type, map and a copy of its style, and with them
+// their line links. False (nothing changed) for no point, the last point, or a refused line.
+bool SplitLineAtWayPoint(qorvWayPoint_C* wayPoint, qorvLine_C** outNewLine);
+// Merges the lines in the list's order into its first: the others' points and links are
+// appended and the emptied lines deleted (DeleteMergedLine). Repeated lines, deleted lines
+// and groups are left out; a first line without points takes the first appended point.
+// The list ends holding the merged line only; null (empty list) when nothing is left.
+qorvLine_C* JoinLinesInOrder(zqPtrList_C& lines);
+// JoinLinesInOrder after sorting the list by start time: the earliest line is the target.
+qorvLine_C* MergeLines(zqPtrList_C& lines);
+// Deletes a line whose points were moved to another line: its style link, its line links,
+// its child lines, its start-time properties and attribute values, its segment list.
+void DeleteMergedLine(qorvLine_C* line);
+
 // Time order of lines by start time; lines without one compare equal and go last.
 int CompareLinesByStartTime(qorvLine_C* a, qorvLine_C* b);
 // Reorders the list (of qorvLine_C*) by start time; a stable sort.

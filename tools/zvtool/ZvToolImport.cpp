@@ -1,14 +1,16 @@
 // ZvToolImport.cpp: "zvtool import DUMP [--separate MINUTES] [--family N] [--prefix NAME]
-// [--project NAME]": opens the workspace project (made when missing; "New Project" when
-// none is named), builds tracks from a logger dump into it as a log download does, and
+// [--project NAME]": opens the workspace project (made when missing; named after the
+// dump's file title when none is named), builds tracks from a logger dump into it as a log download does, and
 // saves the project back to the workspace. Tool layer; tests and benchmarks use it.
 // Without --separate the option SeparateTrackMinute holds (60 when not set). Prints one
 // line per new track: its name and its number of points, tab separated.
 #include "tools/zvtool/ZvTool.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/logger/DecodeDump.h"
+#include "app/logger/LogDumpSource.h"
 #include "app/logger/LogPointList_C.h"
 #include "app/logger/LogProgress_S.h"
 #include "app/logger/LogToTracks.h"
@@ -16,6 +18,7 @@
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/project/PrjPaths.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tools/zvtool/ZvToolArgs.h"
 
@@ -48,9 +51,10 @@ const char* i_TracksError(int32_t code)
 
 bool i_Decode(const std::string& path, int32_t family, LogPointList_C& points)
 {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* f = OpenDumpFile(path, why);
   if (!f) {
-    ZvToolError("cannot read '" + path + "'");
+    ZvToolError("cannot read '" + path + "': " + why);
     return false;
   }
   DecodeDump(f, points, family);
@@ -98,7 +102,14 @@ int ZvToolImport(const std::vector<std::string>& args)
   LogPointList_C points;
   if (!i_Decode(a.Plain()[0], family, points))
     return 1;
-  const std::string project = a.Has("--project") ? a.Get("--project") : std::string("New Project");
+  // Without a name the dump's own title names the project: "New Project" is the
+  // program's scratch project, which its next start replaces.
+  const std::string project =
+      a.Has("--project") ? a.Get("--project") : std::filesystem::path(a.Plain()[0]).stem().string();
+  if (!IsValidItemName(zqStrW_C::FromUtf8(project))) {
+    ZvToolError("'" + project + "' cannot name a project; give one with --project NAME");
+    return 2;
+  }
   PrjMgr_C* mgr = PrjMgr_C::GetInstance();
   ImportDoc_C doc;
   mgr->SetActiveDoc(&doc);
