@@ -70,6 +70,10 @@ void EnsureUiApp()
     return;
   s_started = true;
   std::setvbuf(stdout, nullptr, _IOLBF, 0); // a test ended by ctest keeps its lines
+  // No accessibility bridge and no desktop settings daemon: a test needs neither, and
+  // reaching them over D-Bus can stall a toolkit start while many tests start at once.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   static int s_argc = 1;
   static char s_arg0[] = "zvtest";
   static char* s_argv[] = {s_arg0, nullptr};
