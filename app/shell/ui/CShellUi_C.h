@@ -27,7 +27,8 @@ public:
   bool OpenWithDesktop(const char16_t* target) override;
 
   // The window dialogs and boxes belong to: the active top-level window, else the
-  // application's top window (null when there is none).
+  // application's top window, never a progress window or one being destroyed (null
+  // when none is fit).
   static wxWindow* DialogOwner();
 };
 

@@ -384,29 +384,10 @@ std::vector<qorvLine_C*> CSelectTrackDlg::GetCheckedLines() const
 
 // ---- The window form of the shell's track selection -----------------------------------
 
-namespace
-{
-// A window that must not own a dialog on the stack: one already ending, or a progress
-// window, which lingers after its operation and is then destroyed with its children.
-bool i_Unfit(wxWindow* w)
-{
-  return w && (w->IsBeingDeleted() || wxPendingDelete.Member(w) || wxDynamicCast(w, CPDlg));
-}
-
-// The shell's dialog owner, else the application's top window, else none.
-wxWindow* i_Owner()
-{
-  wxWindow* owner = CShellUi_C::DialogOwner();
-  if (i_Unfit(owner))
-    owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  return i_Unfit(owner) ? nullptr : owner;
-}
-} // namespace
-
 bool SelectTracksInWindow(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
                           std::vector<bool>& keep)
 {
-  CSelectTrackDlg dlg(lines, i_Owner());
+  CSelectTrackDlg dlg(lines, CShellUi_C::DialogOwner());
   dlg.m_nPromptId = CSelectTrackDlg::kPromptAfterRead;
   if (prompt && *prompt)
     dlg.m_strPromptText = Wx(prompt);

@@ -57,7 +57,7 @@ std::u16string i_Lookup(uint32_t id)
 
 bool i_IsShownModal(wxWindow* w)
 {
-  auto* dlg = wxDynamicCast(w, wxDialog);
+  auto* dlg = dynamic_cast<wxDialog*>(w);
   return dlg && dlg->IsShown() && dlg->IsModal();
 }
 
