@@ -8,7 +8,9 @@
 #include "app/logger/gpsCmdObj_C.h"
 #include "app/shell/UndoObj_V.h"
 #include "app/shell/cmdMgr_C.h"
+#include "app/shell/helpCmdObj_C.h"
 #include "app/shell/prjCmdObj_C.h"
+#include "app/shell/toolCmdObj_C.h"
 
 namespace
 {
@@ -18,6 +20,8 @@ using i_Accessor = cmdObj_V* (*)();
 const i_Accessor kCmdObjects[] = {
   [] { return static_cast<cmdObj_V*>(prjCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(gpsCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(toolCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(helpCmdObj_C::GetInstance()); },
 };
 
 const CmdEntry_S kShellCmdTable[] = {
