@@ -2,6 +2,7 @@
 // Headless shell layer.
 #include "app/shell/FrameCmds.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/logger/gpsCmdObj_C.h"
@@ -127,7 +128,7 @@ const std::vector<FrameMenuItem_S>& GetMainMenuTable()
   return kMainMenu;
 }
 
-const std::vector<FrameAccel_S>& GetAcceleratorTable()
+const std::vector<FrameAccel_S>& GetFrameAccelTable()
 {
   return kAccels;
 }
@@ -135,6 +136,21 @@ const std::vector<FrameAccel_S>& GetAcceleratorTable()
 const std::vector<FrameToolItem_S>& GetToolBarTable()
 {
   return kToolBar;
+}
+
+std::vector<int32_t> GetFrameCommandIds()
+{
+  std::vector<int32_t> ids;
+  auto add = [&ids](int32_t id) {
+    if (id && std::find(ids.begin(), ids.end(), id) == ids.end())
+      ids.push_back(id);
+  };
+  for (const FrameMenuItem_S& m : kMainMenu)
+    if (m.kind == FrameMenuItem_S::kItem)
+      add(m.id);
+  for (const FrameToolItem_S& t : kToolBar)
+    add(t.id);
+  return ids;
 }
 
 zqStrW_C TextOr(uint32_t id, const char16_t* english)

@@ -95,9 +95,11 @@ struct FrameToolItem_S {
 // The main menu, in order.
 const std::vector<FrameMenuItem_S>& GetMainMenuTable();
 // The accelerators (Ctrl+N, Ctrl+O, Ctrl+P, Ctrl+S).
-const std::vector<FrameAccel_S>& GetAcceleratorTable();
+const std::vector<FrameAccel_S>& GetFrameAccelTable();
 // The tool bar's buttons before the display time-zone controls.
 const std::vector<FrameToolItem_S>& GetToolBarTable();
+// Every command id of the menu and the tool bar, each once, menu first.
+std::vector<int32_t> GetFrameCommandIds();
 // The caption of a menu row in the interface language (the English text when the
 // tables hold none).
 zqStrW_C MenuCaption(const FrameMenuItem_S& item);

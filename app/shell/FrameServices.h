@@ -34,6 +34,7 @@ struct FrameServices_S {
   std::function<void()> removeSelectedPhoto;
   std::function<void()> photoGeoTag;
   std::function<void()> shiftPhotoTime; // runs its dialog, then the command
+  std::function<void(int32_t biasMinutes)> setDisplayTimeZone;
   // All photos of the photo manager, first to last (their file paths).
   std::function<std::vector<zqStrW_C>()> listPhotos;
   // Sharing: the sign-in dialogs (true on OK) and the upload wizards (locr: true

@@ -15,6 +15,7 @@
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/CmdTables.h"
 #include "app/shell/DebugLog.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
@@ -249,6 +250,11 @@ bool ShellApp_C::OpenStartProject()
   }
   WriteDebugLog(u">>create a new project\n");
   prjCmdObj_C::GetInstance()->NewProject(u"New Project", false);
+  const FrameServices_S& services = GetFrameServices();
+  if (services.importWizard && LoadImportWizardOnStartupFromReg()) {
+    WriteDebugLog(u">>run the import wizard\n");
+    services.importWizard();
+  }
   return true;
 }
 
@@ -265,6 +271,12 @@ PlayReport_S ShellApp_C::PlayStartJournal()
 
 bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report)
 {
+  RunStartUpBeforeFrame(args);
+  return RunStartUpAfterFrame(report);
+}
+
+void ShellApp_C::RunStartUpBeforeFrame(const CCmdLineParser& args)
+{
   ProcessRegressCmdArgs(args);
   WriteDebugLog(u">>After ProcessRegressCmdArgs\n");
   CheckPreRunningFile();
@@ -275,6 +287,10 @@ bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* re
   LoadTimeOptionFromReg();
   WriteDebugLog(u">>RegisterCmdTable\n");
   RegisterCmdTable();
+}
+
+bool ShellApp_C::RunStartUpAfterFrame(PlayReport_S* report)
+{
   if (!OpenStartProject())
     return false;
   PlayReport_S played = PlayStartJournal();

@@ -58,6 +58,11 @@ public:
   // the project) with their trace lines; report (when given) receives what the replay
   // did.  False when start-up must end the program.
   bool RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report = nullptr);
+  // The same in two halves, for a program that makes its main window in between:
+  // the steps up to RegisterCmdTable, then the start project (with the import wizard
+  // when ImportWizardOnStartup is set and a wizard is installed) and the replay.
+  void RunStartUpBeforeFrame(const CCmdLineParser& args);
+  bool RunStartUpAfterFrame(PlayReport_S* report = nullptr);
 
   // ---- Exit --------------------------------------------------------------------
   // The program's exit: the exitProg command (journalled), which runs DoExitInstance.

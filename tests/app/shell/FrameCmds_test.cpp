@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -105,19 +104,6 @@ protected:
     StartedShell::TearDown();
   }
 
-  // Every command id of the menu and the tool bar.
-  static std::set<int32_t> AllIds()
-  {
-    std::set<int32_t> ids;
-    for (const FrameMenuItem_S& m : GetMainMenuTable())
-      if (m.kind == FrameMenuItem_S::kItem)
-        ids.insert(m.id);
-    for (const FrameToolItem_S& t : GetToolBarTable())
-      if (t.id)
-        ids.insert(t.id);
-    return ids;
-  }
-
   FakeServices m_fake;
 };
 
@@ -159,7 +145,7 @@ TEST_F(FrameCmds, EnabledStatesFollowTheProjectTracksPhotosAndServices)
     {kIdUsersManual, "11111"},    {kIdOnlineSupport, "11111"},  {kIdSoftwareUpdate, "11111"},
     {kIdAppAbout, "11111"},
   };
-  ASSERT_EQ(AllIds().size(), expected.size());
+  ASSERT_EQ(GetFrameCommandIds().size(), expected.size());
   std::vector<FrameState_S> states;
   PrjMgr_C::GetInstance()->CloseActiveProject();
   states.push_back(FrameCmds_C::GatherState());
@@ -177,7 +163,7 @@ TEST_F(FrameCmds, EnabledStatesFollowTheProjectTracksPhotosAndServices)
     if (col == 4)
       GetFrameServices() = FrameServices_S{};
     const FrameState_S st = col == 4 ? FrameCmds_C::GatherState() : states[static_cast<size_t>(col)];
-    for (int32_t id : AllIds()) {
+    for (int32_t id : GetFrameCommandIds()) {
       ASSERT_TRUE(expected.count(id)) << id;
       EXPECT_EQ(FrameCmds_C::IsEnabled(id, st), expected.at(id)[static_cast<size_t>(col)] == '1')
         << "id " << id << " state " << col;

@@ -1,0 +1,154 @@
+// CMainFrame_test.cpp: the main window under Xvfb: its menus, tool bar, status bar
+// and both tab containers, the title, the smallest size, the track editor page that
+// start-up's reset adds once, the panes made by registered factories, the layout
+// kept across a close, and the save question on close.
+#include "app/shell/ui/CMainFrame.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/LocalizedString.h"
+#include "app/shell/Options.h"
+#include "app/shell/PaneTable.h"
+#include "app/shell/ui/CPane_V.h"
+#include "tests/app/shell/FrameTestUtil.h"
+#include "tests/app/shell/ui/WxTestEnv.h"
+
+namespace
+{
+
+// A pane made by a factory that counts what the frame asks of it.
+class CountingPane : public wxPanel, public CPane_V
+{
+public:
+  explicit CountingPane(wxWindow* parent) : wxPanel(parent) {}
+  void ResetLocalizedResources() override { ++m_relabels; }
+  void ClearContents() override { ++m_clears; }
+  int m_relabels = 0;
+  int m_clears = 0;
+};
+
+class MainFrame : public shelltest::StartedShell
+{
+protected:
+  void SetUp() override
+  {
+    StartedShell::SetUp();
+    m_frame = new CMainFrame;
+    ASSERT_TRUE(m_frame->CreateFrame());
+    m_frame->ActivateFrame();
+    m_frame->Reset();
+  }
+  void TearDown() override
+  {
+    if (CMainFrame::Get())
+      CMainFrame::Get()->Close(true);
+    wxtest::Pump();
+    ClearPaneFactories();
+    SetUiLanguage(1033);
+    StartedShell::TearDown();
+  }
+
+  static std::vector<std::string> Tabs(wxAuiNotebook* tabs)
+  {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+      out.push_back(std::string(tabs->GetPageText(i).utf8_str()));
+    return out;
+  }
+
+  CMainFrame* m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
+{
+  wxtest::Pump();
+  EXPECT_EQ(std::string(m_frame->GetTitle().utf8_str()), "New Project - Vornix GPS Zelvoran RA Vurazuz O5");
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(0).utf8_str()), "File");
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(4).utf8_str()), "Help");
+  EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdImportDestFile)), nullptr);
+  EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdExportDestFile)), nullptr);
+  ASSERT_NE(bar->FindItem(CMainFrame::WxIdOf(kIdAddFromFiles)), nullptr); // in the sub-menu
+  EXPECT_EQ(Tabs(m_frame->GetLeftTabs()), (std::vector<std::string>{"Google Map", "Track Editor"}));
+  EXPECT_EQ(Tabs(m_frame->GetRightTabs()),
+            (std::vector<std::string>{"Track List", "Speed/Altitude View", "Photo View", "Photo List", "Media List"}));
+  EXPECT_EQ(std::string(m_frame->GetMessageText().utf8_str()), "Ready");
+  EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 2);
+  EXPECT_EQ(m_frame->FindWindow(kIdAnimation) != nullptr, true);
+  EXPECT_GE(m_frame->GetMinSize().GetWidth(), 200);
+  EXPECT_GE(m_frame->GetMinSize().GetHeight(), 200);
+
+  m_frame->Reset(); // a second reset adds no second editor page
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
+  EXPECT_TRUE(m_frame->SelectPane(kPaneTrackEditor));
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 1);
+  EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
+}
+
+TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
+{
+  EXPECT_TRUE(m_frame->IsCommandEnabled(kIdFileNew));
+  EXPECT_TRUE(m_frame->IsCommandEnabled(kIdOptions)); // the frame's own service
+  EXPECT_FALSE(m_frame->IsCommandEnabled(kIdImportWizard));
+  EXPECT_FALSE(m_frame->IsCommandEnabled(kIdMergeTracks));
+  m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdConfigGps)));
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdReadDeviceLog)));
+}
+
+TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)
+{
+  m_frame->Close(true);
+  wxtest::Pump();
+  CountingPane* made = nullptr;
+  RegisterPaneFactory(kPanePhotoList, [&made](wxWindow* parent) {
+    made = new CountingPane(parent);
+    return made;
+  });
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->Reset();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(frame->FindPane(kPanePhotoList), made);
+  EXPECT_EQ(made->m_clears, 1);
+  const int before = made->m_relabels;
+  frame->ResetLocalizedResources();
+  EXPECT_EQ(made->m_relabels, before + 1);
+}
+
+TEST_F(MainFrame, LayoutAndPlaceAreKeptAcrossAClose)
+{
+  m_frame->SetSize(wxRect(30, 40, 700, 500));
+  wxtest::Pump();
+  m_frame->Close(true);
+  wxtest::Pump();
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->ActivateFrame();
+  wxtest::Pump();
+  EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+}
+
+TEST_F(MainFrame, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
+{
+  PrjDoc_C::GetInstance()->SetModifiedFlag(true);
+  EXPECT_NE(std::string(m_frame->GetTitle().utf8_str()).find("New Project*"), std::string::npos);
+  m_ui.m_answer = kIdCancel;
+  EXPECT_FALSE(m_frame->Close(false));
+  wxtest::Pump();
+  ASSERT_EQ(CMainFrame::Get(), m_frame);
+  EXPECT_EQ(Records().back(), "Save changes to New Project?");
+  m_ui.m_answer = kIdNo;
+  m_frame->Close(false);
+  wxtest::Pump();
+  EXPECT_EQ(CMainFrame::Get(), nullptr);
+}
