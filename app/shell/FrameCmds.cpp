@@ -3,6 +3,7 @@
 #include "app/shell/FrameCmds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "app/logger/gpsCmdObj_C.h"
@@ -151,6 +152,17 @@ std::vector<int32_t> GetFrameCommandIds()
   for (const FrameToolItem_S& t : kToolBar)
     add(t.id);
   return ids;
+}
+
+bool IsProjectFileName(const zqStrW_C& path)
+{
+  std::string name = path.ToUtf8();
+  if (name.size() <= 4)
+    return false;
+  name = name.substr(name.size() - 4);
+  for (char& ch : name)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name == ".qjm" && path.ToUtf8().back() != '/';
 }
 
 zqStrW_C TextOr(uint32_t id, const char16_t* english)

@@ -100,6 +100,8 @@ const std::vector<FrameAccel_S>& GetFrameAccelTable();
 const std::vector<FrameToolItem_S>& GetToolBarTable();
 // Every command id of the menu and the tool bar, each once, menu first.
 std::vector<int32_t> GetFrameCommandIds();
+// True for a project file's name ("*.qjm", any case): what a drop may open.
+bool IsProjectFileName(const zqStrW_C& path);
 // The caption of a menu row in the interface language (the English text when the
 // tables hold none).
 zqStrW_C MenuCaption(const FrameMenuItem_S& item);

@@ -25,6 +25,8 @@
 #include "app/shell/prjCmdObj_C.h"
 #include "base/util/Registry.h"
 #include "platform/ZvPaths.h"
+#include "projdb/project/IconMgr.h"
+#include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +70,12 @@ zqStrW_C GetWorkspaceFolder()
   folder = i_Str(base / "ZelvoranV4_Workspace");
   SaveWorkspaceLocationToReg(folder.GetText());
   return folder;
+}
+
+IconPoolListHdl_C& GetAppIconPoolList()
+{
+  static IconPoolListHdl_C s_list(GetSystemPoolIconMgr());
+  return s_list;
 }
 
 ShellApp_C& ShellApp_C::Get()

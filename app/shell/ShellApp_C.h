@@ -15,6 +15,7 @@
 #include "base/zqSys/zqStrW_C.h"
 
 class CCmdLineParser;
+class IconPoolListHdl_C;
 
 // The time options pushed into the photo manager at start-up.
 struct TimeOptions_S {
@@ -28,6 +29,10 @@ struct TimeOptions_S {
 // "ZelvoranV4_Workspace" in the documents folder (the home folder when there is none),
 // which is then stored as Workspace_Location.  No trailing '/'.
 zqStrW_C GetWorkspaceFolder();
+
+// The application's icon list over the system icon pool (its images come from the
+// window layer; without one it stays empty).
+IconPoolListHdl_C& GetAppIconPoolList();
 
 class ShellApp_C
 {

@@ -18,6 +18,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/OptionsDlgModel.h"
 #include "app/shell/PaneTable.h"
+#include "app/shell/prjCmdObj_C.h"
 #include "app/shell/toolCmdObj_C.h"
 #include "app/shell/ui/COptionsDlg.h"
 #include "app/shell/ui/CPane_V.h"
@@ -117,7 +118,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::CreateFrame()
 {
   if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(zqStrW_C(kAppTitle)), wxDefaultPosition,
-                       wxSize(1024, 720)))
+                       wxSize(1260, 860)))
     return false;
   g_frame = this;
   SetMinSize(wxSize(kMinTrackSize, kMinTrackSize));
@@ -149,6 +150,7 @@ bool CMainFrame::CreateFrame()
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this, WxIdOf(kIdDaylightSaving));
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
   std::vector<wxAcceleratorEntry> accels;
   for (const FrameAccel_S& a : GetFrameAccelTable())
     accels.emplace_back(a.ctrl ? wxACCEL_CTRL : wxACCEL_NORMAL, static_cast<int>(a.key), WxIdOf(a.id));
@@ -193,7 +195,8 @@ void CMainFrame::i_CreateMenuAndToolBar()
   }
 
   m_statusBar = new wxStatusBar(this, wxID_ANY);
-  const int widths[2] = {-1, m_statusBar->GetTextExtent(ToWx(zqStrW_C(kLocationText))).GetWidth() + 8};
+  // Room for the location text, the field's borders and the size grip.
+  const int widths[2] = {-1, GetTextExtent(ToWx(zqStrW_C(kLocationText))).GetWidth() + 40};
   m_statusBar->SetFieldsCount(2, widths);
   m_statusBar->SetMinHeight(kStatusHeight);
   SetStatusBar(m_statusBar);
@@ -263,7 +266,7 @@ void CMainFrame::i_DockPanes()
                              .RightDockable(false).BottomDockable(false).Gripper(false));
   m_mgr.AddPane(m_leftTabs, wxAuiPaneInfo().Name(kLeftTabsName).CenterPane().PaneBorder(false));
   m_mgr.AddPane(m_rightTabs, wxAuiPaneInfo().Name(kWndTabsName).Right().Layer(0)
-                               .BestSize(kWndTabsWidth, -1).MinSize(100, -1)
+                               .BestSize(kWndTabsWidth, 400).MinSize(100, 100)
                                .FloatingSize(kWndTabsWidth, 500).TopDockable(false)
                                .BottomDockable(false).LeftDockable(false).CloseButton(false));
 }
@@ -539,6 +542,24 @@ void CMainFrame::OnClose(wxCloseEvent& event)
   i_SaveLayout();
   i_RemoveServices();
   Destroy();
+}
+
+void CMainFrame::AcceptDroppedFiles()
+{
+  DragAcceptFiles(true);
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+  // The first project file dropped opens like Open Project; other files are ignored.
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
+    const zqStrW_C path = FromWx(event.GetFiles()[i]);
+    if (IsProjectFileName(path)) {
+      if (PrjDoc_C::GetInstance()->SaveModifiedAndClear())
+        prjCmdObj_C::GetInstance()->OpenProject(path.GetText());
+      return;
+    }
+  }
 }
 
 void CMainFrame::OnDispTimeZoneChanged(wxCommandEvent&)

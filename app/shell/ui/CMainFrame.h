@@ -42,6 +42,8 @@ public:
   // After start-up showed the frame: the track editor page is in place, the photo
   // panes are empty.  Safe to call twice.
   void Reset();
+  // Lets project files dropped on the window open like Open Project.
+  void AcceptDroppedFiles();
   // Menus, tips, tabs, captions and panes again in the interface language.
   void ResetLocalizedResources();
 
@@ -96,6 +98,7 @@ private:
   void OnIdle(wxIdleEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnPageChanged(wxAuiNotebookEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
   void OnDispTimeZoneChanged(wxCommandEvent& event);
   void OnDaylightSaving(wxCommandEvent& event);
   void i_ApplyDispTimeZone();
