@@ -78,13 +78,13 @@ bool GpsProgressText(int32_t code, int32_t arg1, int32_t arg2, const char* narro
   for (const i_Step_S& s : kSteps) {
     if (s.code != code)
       continue;
-    const char16_t* text = GpsString(s.stringId);
+    const zqStrW_C text = GpsString(s.stringId);
     if (s.argCount == 0)
       out = text;
     else if (s.argCount == 1)
-      out.Format(text, arg1);
+      out.Format(text.GetText(), arg1);
     else
-      out.Format(text, arg1, arg2);
+      out.Format(text.GetText(), arg1, arg2);
     return true;
   }
   return false;

@@ -1,11 +1,13 @@
 // GpsConfigTexts.h: the string-table texts of the logger commands and their progress
 // display (error messages, captions, questions, progress steps), by string id.
 // Headless logger layer; used by the GPS command object, the progress callback and the
-// logger dialogs.  English only until the program's string tables exist; every text
-// is fetched by id, so that a translated table can take its place unchanged.
+// logger dialogs.  The texts live in the string tables (res/strings) and come in the
+// interface language through LoadLocalizedString.
 #pragma once
 
 #include <cstdint>
+
+#include "base/zqSys/zqStrW_C.h"
 
 // String ids used by the logger commands.
 enum GpsStringId : int32_t {
@@ -31,5 +33,5 @@ enum GpsStringId : int32_t {
   kStrCancel = 61196,
 };
 
-// The text of a string id, or "" for an id this table does not hold.
-const char16_t* GpsString(int32_t id);
+// The text of a string id in the interface language, or "" for an unknown id.
+zqStrW_C GpsString(int32_t id);

@@ -53,9 +53,10 @@ cmdMgr_C* i_Mgr()
 // A progress display with the title as its first line, over 0..100.
 std::unique_ptr<UiProgress_V> i_BeginProgress(int32_t titleId)
 {
-  const char16_t* title = GpsString(titleId);
-  std::unique_ptr<UiProgress_V> p = GetShellUi()->BeginProgress(title, GpsString(kStrCancel));
-  p->SetLine(1, title);
+  const zqStrW_C title = GpsString(titleId);
+  std::unique_ptr<UiProgress_V> p =
+    GetShellUi()->BeginProgress(title.GetText(), GpsString(kStrCancel).GetText());
+  p->SetLine(1, title.GetText());
   p->SetRange(0, 100);
   return p;
 }
@@ -91,7 +92,7 @@ bool i_SelectTracks(PrjDB_C* prj, zqPtrList_C& newLines)
   for (void* data : newLines)
     lines.push_back(static_cast<qorvLine_C*>(data));
   std::vector<bool> keep;
-  const bool ok = GetShellUi()->SelectTracks(GpsString(kStrSelectTracks), lines, keep);
+  const bool ok = GetShellUi()->SelectTracks(GpsString(kStrSelectTracks).GetText(), lines, keep);
   newLines.RemoveAll();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (ok && i < keep.size() && keep[i])
@@ -106,14 +107,14 @@ bool i_SelectTracks(PrjDB_C* prj, zqPtrList_C& newLines)
 void i_AskToClearFullLogger(int32_t percentUsed)
 {
   zqStrW_C text;
-  text.Format(GpsString(kStrMemoryFullQuestion), percentUsed, u"%");
+  text.Format(GpsString(kStrMemoryFullQuestion).GetText(), percentUsed, u"%");
   XMsgBoxParams_S params;
   params.messageId = kMsgIdMemoryFull;
   params.checkText = GpsString(kStrDontShowAgain);
   // Cancel is the default: an answer nobody gave (a replay, a run without windows) never
   // erases the logger. A user's OK is journalled as its own gpsClearLog line.
   const uint32_t style = kMbOkCancel | kMbDefButton2 | kMbIconInfo | kMbCheckDontShow;
-  if (ShellXMessageBox(text.GetText(), GpsString(kStrMemoryFullCaption), style, params) == kIdOk)
+  if (ShellXMessageBox(text.GetText(), GpsString(kStrMemoryFullCaption).GetText(), style, params) == kIdOk)
     gpsCmdObj_C::GetInstance()->ClearLog();
 }
 
@@ -123,7 +124,7 @@ void i_ShowConnectNotice()
   params.messageId = kMsgIdConnectNotice;
   params.checkText = GpsString(kStrDontShowAgain);
   params.timeoutSec = kConnectNoticeSeconds;
-  ShellXMessageBox(GpsString(kStrConnectNotice), GpsString(kStrConnecting),
+  ShellXMessageBox(GpsString(kStrConnectNotice).GetText(), GpsString(kStrConnecting).GetText(),
                    kMbOk | kMbIconInfo | kMbCheckDontShow, params);
 }
 
@@ -238,7 +239,7 @@ void gpsCmdObj_C::ShowError(int32_t code)
   };
   for (const Row_S& r : kRows) {
     if (r.code == code) {
-      ShellMessageBox(GpsString(r.stringId), kMbOk | r.icon);
+      ShellMessageBox(GpsString(r.stringId).GetText(), kMbOk | r.icon);
       return;
     }
   }
@@ -303,7 +304,7 @@ CmdResult_S* gpsCmdObj_C::ClearLog()
     ShowError(code);
     return CmdEnd(s_result, false);
   }
-  ShellMessageBox(GpsString(kStrLogEmpty), kMbOk | kMbIconInfo);
+  ShellMessageBox(GpsString(kStrLogEmpty).GetText(), kMbOk | kMbIconInfo);
   i_SavePort(session);
   return CmdEnd(s_result, true);
 }

@@ -1,49 +1,40 @@
 // ZelvoranApp.cpp: the application object of `zelvoran`.
 // Runs the shared window-free start-up (journal, crash marker, workspace, options,
 // command tables, start project, replay), creates the main window and runs the event
-// loop; the exit runs the journalled exit command.  A SIGTERM or SIGINT closes the
-// main window the same way the user does, so a session logout (or a test harness)
-// ends the program cleanly.
-#include <atomic>
-#include <csignal>
-
-#include <wx/app.h>
+// loop; the exit runs the journalled exit command.  The application base (platform/ui)
+// closes the main window on SIGTERM or SIGINT the same way the user does, so a
+// session logout (or a test harness) ends the program cleanly.
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
+#include "app/shell/ui/CShellUi_C.h"
+#include "platform/ui/ZvApp_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace {
 
 const char* const kAppTitle = "Vornix GPS Zelvoran RA Vurazuz O5";
 
-std::atomic<int> g_quitSignal{0};
-
-extern "C" void OnQuitSignal(int sig) { g_quitSignal = sig; }
-
-class ZelvoranApp_C : public wxApp {
+class ZelvoranApp_C : public ZvApp_C {
 public:
-  bool OnInit() override
+  bool OnStart() override
   {
     SetAppDisplayName(kAppTitle);
     CCmdLineParser args(false);
     args.ParseArgs(argc, static_cast<const char* const*>(argv));
     m_started = true;
+    // Messages, questions and progress of the start-up already show as windows.
+    InstallWindowShellUi();
     if (!ShellApp_C::Get().RunHeadlessStartUp(args))
       return false; // OnExit is not called: wx ends at once
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, kAppTitle, wxDefaultPosition, wxSize(1024, 700));
     SetTopWindow(frame);
     frame->Show();
-    std::signal(SIGTERM, OnQuitSignal);
-    std::signal(SIGINT, OnQuitSignal);
-    // A signal handler may only set a flag; the event loop looks at it.
-    m_signalTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { i_CheckQuitSignal(); });
-    m_signalTimer.Start(200);
+    WatchQuitSignals();
     // A replayed exitProg asks for the exit once the replay is over.
     if (cmdMgr_C::GetInstance()->IsExitRequested())
       frame->Close(true);
@@ -52,9 +43,8 @@ public:
 
   int OnExit() override
   {
-    m_signalTimer.Stop();
     i_ShutDown();
-    return wxApp::OnExit();
+    return ZvApp_C::OnExit();
   }
 
   ~ZelvoranApp_C() override { i_ShutDown(); }
@@ -72,17 +62,6 @@ private:
     CloseDebugLog();
   }
 
-  void i_CheckQuitSignal()
-  {
-    if (g_quitSignal.exchange(0) == 0)
-      return;
-    if (wxWindow* top = GetTopWindow())
-      top->Close(true);
-    else
-      ExitMainLoop();
-  }
-
-  wxTimer m_signalTimer;
   bool m_started = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/logger/DestMgr_C.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjErrors.h"
@@ -17,6 +18,9 @@
 
 namespace
 {
+
+constexpr uint32_t kStrSaveChanges = 327; // "Save changes to %s?"
+constexpr uint32_t kStrUntitled = 341;
 
 PrjMgr_C* i_Mgr()
 {
@@ -31,9 +35,9 @@ zqStrW_C i_FileTitle(const char16_t* path)
 
 } // namespace
 
-const char16_t* UntitledText()
+zqStrW_C UntitledText()
 {
-  return u"Untitled";
+  return LoadLocalizedString(kStrUntitled);
 }
 
 PrjDoc_C* PrjDoc_C::GetInstance()
@@ -211,10 +215,10 @@ bool PrjDoc_C::SaveModified()
   zqStrW_C shown = m_projectFile.IsEmpty() ? i_Mgr()->GetActiveProjectName() : i_FileTitle(m_projectFile.GetText());
   if (shown.IsEmpty())
     shown = UntitledText();
-  std::u16string text = u"Save changes to ";
-  text += shown.Std();
-  text += u"?";
-  switch (GetShellUi()->MessageBox(text.c_str(), nullptr, kMbYesNoCancel | kMbIconQuestion)) {
+  // The name is an argument, never part of the format: it may hold '%'.
+  zqStrW_C text;
+  text.Format(LoadLocalizedString(kStrSaveChanges).GetText(), shown);
+  switch (GetShellUi()->MessageBox(text.GetText(), nullptr, kMbYesNoCancel | kMbIconQuestion)) {
   case kIdCancel:
     return false;
   case kIdYes:
@@ -251,7 +255,7 @@ void PrjDoc_C::OnFileNew()
 {
   if (!SaveModifiedAndClear())
     return;
-  prjCmdObj_C::GetInstance()->NewProject(UntitledText());
+  prjCmdObj_C::GetInstance()->NewProject(UntitledText().GetText());
 }
 
 void PrjDoc_C::OnFileOpen()

@@ -100,5 +100,5 @@ private:
   int32_t m_nNotifyId = 0;
 };
 
-// The localized "Untitled".
-const char16_t* UntitledText();
+// The localized "Untitled" (string 341).
+zqStrW_C UntitledText();

@@ -195,14 +195,14 @@ void ForgetXMessageBoxAnswers()
 int32_t ShellXMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
                          const XMsgBoxParams_S& params)
 {
-  const bool remember = (style & kMbCheckDontShow) && params.messageId != 0;
+  const bool remember = (style & kMbCheckMask) && params.messageId != 0;
   if (remember) {
     if (const int32_t answer = GetRememberedXMessageBoxAnswer(params.messageId); answer > 0)
       return answer;
   }
   const int32_t result = GetShellUi()->XMessageBox(text, caption, style, params);
   const int32_t answer = result & 0xFFFF;
-  if (remember && (result & kMbCheckDontShow)) {
+  if (remember && (result & kMbCheckMask)) {
     CRegistry reg(kRegFlagCreate);
     if (reg.Open(kXMsgBoxKey, RegRoot::kCurrentUser, kXMsgBoxAccess)) {
       zqStrW_C value;

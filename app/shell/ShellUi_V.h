@@ -35,10 +35,21 @@ enum : uint32_t {
   kMbDefButton2 = 0x100,
   kMbDefButton3 = 0x200,
   kMbDefMask = 0xF00,
-  // Extended message box only (ShellXMessageBox): a "Don't show again" check box whose
-  // ticked answer is remembered under the message id.  Also the bit added to the
-  // answer when the box was ticked.
+  kMbHelp = 0x4000, // a Help button (id 300)
+  // Extended message box only (ShellXMessageBox): a check box whose ticked answer is
+  // remembered under the message id ("Don't ask me again", "Don't tell me again",
+  // "Don't show again"; the first set wins).  Also the bit added to the answer when
+  // the box was ticked.
+  kMbCheckDontAsk = 0x01000000,
+  kMbCheckDontTell = 0x02000000,
   kMbCheckDontShow = 0x04000000,
+  kMbCheckMask = 0x07000000,
+  kMbYesToAll = 0x08000000, // Yes to All in the Yes/No and Yes/No/Cancel sets
+  kMbNoToAll = 0x10000000,  // No to All in the same sets
+  kMbEnglishCaptions = 0x20000000,
+  kMbNoBeep = 0x40000000,
+  // Added to the answer when the countdown pressed the default button.
+  kMbTimedOut = 0x80000000,
 };
 
 // Message box answers.
@@ -50,6 +61,16 @@ enum : int32_t {
   kIdIgnore = 5,
   kIdYes = 6,
   kIdNo = 7,
+  kIdTryAgain = 10,
+  kIdContinue = 11,
+  kIdSkip = 14,
+  kIdSkipAll = 15,
+  kIdIgnoreAll = 16,
+  kIdYesToAll = 19,
+  kIdNoToAll = 20,
+  kIdCustom1 = 23, // custom buttons 23..26, left to right
+  kIdHelp = 300,
+  kIdReport = 301,
 };
 
 // The answer of the default button of a style.
@@ -80,6 +101,11 @@ public:
   virtual bool IsCancelled() = 0;
   // Moves the display out of sight (before an error message); it ends as usual.
   virtual void Hide() {}
+  // The caption; the button hidden from the next range update on; ending the display
+  // at once (another dialog follows), after which calls only store their values.
+  virtual void SetTitle(const char16_t* /*text*/) {}
+  virtual void HideCancelButton() {}
+  virtual void Close() {}
 };
 
 class qorvLine_C;
@@ -89,8 +115,10 @@ struct XMsgBoxParams_S {
   // The key under which a ticked "Don't show again" answer is remembered; 0: never
   // remembered (the box is always shown).
   int32_t messageId = 0;
-  zqStrW_C checkText;     // the check box's caption ("Don't show again")
-  int32_t timeoutSec = 0; // the default button presses itself after this; 0: never
+  zqStrW_C checkText;     // the check box's caption; empty: the kind's own text
+  int32_t timeoutSec = 0; // the default button presses itself after this; 0: never (1000+: 10)
+  int32_t disabledSec = 0; // the buttons stay disabled this long; 0: never (1000+: 10)
+  zqStrW_C customButtons; // up to 4 captions separated by line feeds, in place of the set
 
   void Reset() { *this = XMsgBoxParams_S(); }
 };

@@ -7,6 +7,7 @@
 
 #include "app/export/KmlExport.h"
 #include "app/export/TrackExport.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
@@ -18,6 +19,8 @@
 
 namespace
 {
+
+constexpr uint32_t kStrExportFailed = 256; // "Failed to export track(s)!"
 
 constexpr uint8_t kTypeLine = 11;
 
@@ -232,7 +235,7 @@ CmdResult_S* prjCmdObj_C::ExportTrack(const char16_t* ext, const char16_t* expor
   i_Mgr()->RecordCmd(u"exportTrack", args);
   const bool ok = i_WriteTracks(zqStrW_C(ext), exportFile, lines, kml);
   if (!ok)
-    GetShellUi()->MessageBox(u"Failed to export track(s)!", nullptr, kMbOk | kMbIconError);
+    GetShellUi()->MessageBox(LoadLocalizedString(kStrExportFailed).GetText(), nullptr, kMbOk | kMbIconError);
   return CmdEnd(s_result, ok);
 }
 

@@ -3,8 +3,15 @@
 
 #include <cstdlib>
 
+#include "app/shell/CCmdLineParser.h"
+#include "app/shell/DebugLog.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjDoc_C.h"
+#include "app/shell/ShellApp_C.h"
+#include "app/shell/ShellUi_V.h"
+#include "app/shell/cmdMgr_C.h"
 #include "base/zqSys/zqUtf.h"
+#include "projdb/project/PrjMgr_C.h"
 
 namespace shelltest
 {
@@ -26,6 +33,25 @@ FreshHome::~FreshHome()
   else
     unsetenv("ZELVORAN_HOME");
   ReloadOptions();
+}
+
+void StartedShellTest::SetUp()
+{
+  ShellApp_C::Get().ResetForTest();
+  GetHeadlessUi()->ClearRecords();
+  CCmdLineParser args;
+  args.ParseArgs(std::vector<std::string>{});
+  ASSERT_TRUE(ShellApp_C::Get().RunHeadlessStartUp(args));
+}
+
+void StartedShellTest::TearDown()
+{
+  PrjMgr_C::GetInstance()->CloseActiveProject();
+  PrjDoc_C::GetInstance()->SetModifiedFlag(false);
+  PrjDoc_C::GetInstance()->SetProjectFilePath(u"");
+  ShellApp_C::Get().ResetForTest();
+  cmdMgr_C::GetInstance()->CloseFiles();
+  CloseDebugLog();
 }
 
 std::u16string ReadUtf16File(const std::filesystem::path& p)

@@ -36,6 +36,16 @@ protected:
   FreshHome m_home;
 };
 
+// A test with its own home and the headless start-up run in it (workspace, journal,
+// "New Project" open); the tear-down closes the project and resets the shell.
+class StartedShellTest : public HomeTest
+{
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path Workspace() const { return m_home.Path() / "ZelvoranV4_Workspace"; }
+};
+
 // The bytes of a file decoded from UTF-16LE after checking the mark FF FE; the
 // ADD_FAILURE text when the mark is missing.
 std::u16string ReadUtf16File(const std::filesystem::path& p);

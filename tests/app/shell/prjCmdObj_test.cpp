@@ -9,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/CCmdLineParser.h"
-#include "app/shell/DebugLog.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/PrjDoc_C.h"
-#include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/UndoObj_V.h"
 #include "app/shell/cmdMgr_C.h"
@@ -42,33 +39,23 @@ public:
   void Redo() override {}
 };
 
-class PrjCmd : public shelltest::HomeTest
+class PrjCmd : public shelltest::StartedShellTest
 {
 protected:
   void SetUp() override
   {
-    ShellApp_C::Get().ResetForTest();
-    GetHeadlessUi()->ClearRecords();
-    CCmdLineParser args;
-    args.ParseArgs(std::vector<std::string>{});
-    ASSERT_TRUE(ShellApp_C::Get().RunHeadlessStartUp(args));
+    StartedShellTest::SetUp();
     m_listener = NotifyHub_C::GetInstance()->AddListener(CountProjectEvents, nullptr);
     g_projectEvents = 0;
   }
   void TearDown() override
   {
     NotifyHub_C::GetInstance()->RemoveListener(m_listener);
-    PrjMgr_C::GetInstance()->CloseActiveProject();
-    PrjDoc_C::GetInstance()->SetModifiedFlag(false);
-    PrjDoc_C::GetInstance()->SetProjectFilePath(u"");
-    ShellApp_C::Get().ResetForTest();
-    cmdMgr_C::GetInstance()->CloseFiles();
-    CloseDebugLog();
+    StartedShellTest::TearDown();
   }
 
   static prjCmdObj_C* Cmd() { return prjCmdObj_C::GetInstance(); }
   static PrjMgr_C* Mgr() { return PrjMgr_C::GetInstance(); }
-  fs::path Workspace() const { return m_home.Path() / "ZelvoranV4_Workspace"; }
   std::u16string Journal() const { return ReadUtf16File(Workspace() / "cmdLog.cmd"); }
   std::vector<std::string> Messages() const
   {

@@ -1,0 +1,60 @@
+// ZvApp_C.cpp: the application base (ZvApp_C.h).  A signal handler may only set a
+// flag; a 200 ms timer on the UI thread looks at it.
+#include "platform/ui/ZvApp_C.h"
+
+#include <atomic>
+#include <clocale>
+#include <csignal>
+
+#include <wx/window.h>
+
+namespace
+{
+
+std::atomic<int> g_quitSignal{0};
+
+extern "C" void i_OnQuitSignal(int sig)
+{
+  g_quitSignal = sig;
+}
+
+} // namespace
+
+void ZvApp_C::ResetNumericLocale()
+{
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+bool ZvApp_C::OnInit()
+{
+  ResetNumericLocale();
+  return OnStart();
+}
+
+int ZvApp_C::OnExit()
+{
+  m_signalTimer.Stop();
+  return wxApp::OnExit();
+}
+
+void ZvApp_C::WatchQuitSignals()
+{
+  std::signal(SIGTERM, i_OnQuitSignal);
+  std::signal(SIGINT, i_OnQuitSignal);
+  m_signalTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { i_CheckQuitSignal(); });
+  m_signalTimer.Start(200);
+}
+
+void ZvApp_C::i_CheckQuitSignal()
+{
+  if (g_quitSignal.exchange(0) != 0)
+    OnQuitSignal();
+}
+
+void ZvApp_C::OnQuitSignal()
+{
+  if (wxWindow* top = GetTopWindow())
+    top->Close(true);
+  else
+    ExitMainLoop();
+}

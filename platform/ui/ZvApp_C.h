@@ -1,0 +1,34 @@
+// ZvApp_C.h: the application base of the window program.  Starts the toolkit, puts
+// the numeric locale back to "C" once GTK has set the user's locale (files, journals
+// and protocol sentences keep '.' decimals), and closes the top window on SIGTERM or
+// SIGINT the way the user would.  Window layer over wxWidgets; zelvoran's application
+// object and the window tests' application derive from it.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/timer.h>
+
+class ZvApp_C : public wxApp
+{
+public:
+  // Runs the steps every window process needs, then OnStart.
+  bool OnInit() final;
+  int OnExit() override;
+
+  // LC_NUMERIC back to "C" (GTK's start-up set every category from the environment).
+  static void ResetNumericLocale();
+
+protected:
+  // The program's own start-up; false ends the program (OnExit is not called).
+  virtual bool OnStart() = 0;
+  // Called on the UI thread after a SIGTERM or SIGINT; the default closes the top
+  // window (or ends the main loop when there is none).
+  virtual void OnQuitSignal();
+  // Installs the SIGTERM and SIGINT handlers and the timer that looks at them.
+  void WatchQuitSignals();
+
+private:
+  void i_CheckQuitSignal();
+
+  wxTimer m_signalTimer;
+};

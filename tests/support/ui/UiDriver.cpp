@@ -1,0 +1,294 @@
+// UiDriver.cpp: the window-test driver (UiDriver.h).
+#include "tests/support/ui/UiDriver.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include "app/shell/LocalizedString.h"
+#include "platform/ui/UiPump.h"
+#include "platform/ui/ZvApp_C.h"
+#include "platform/ui/ZvUiText.h"
+#include "tests/support/ZvTest.h"
+
+namespace zvtest
+{
+
+namespace
+{
+
+constexpr int kStepMs = 50;
+constexpr int kWatchdogMs = 60000;
+
+class i_TestApp_C : public ZvApp_C
+{
+protected:
+  bool OnStart() override { return true; }
+};
+
+std::u16string i_Lookup(uint32_t id)
+{
+  return LoadLocalizedString(id).Std();
+}
+
+bool i_IsShownModal(wxWindow* w)
+{
+  auto* dlg = wxDynamicCast(w, wxDialog);
+  return dlg && dlg->IsShown() && dlg->IsModal();
+}
+
+} // namespace
+
+void EnsureUiApp()
+{
+  static bool s_started = false;
+  if (s_started)
+    return;
+  s_started = true;
+  static int s_argc = 1;
+  static char s_arg0[] = "zvtest";
+  static char* s_argv[] = {s_arg0, nullptr};
+  wxApp::SetInstance(new i_TestApp_C);
+  if (!wxEntryStart(s_argc, s_argv) || !wxTheApp->CallOnInit()) {
+    ADD_FAILURE() << "the toolkit did not start (no display?)";
+    return;
+  }
+  SetUiTextLookup(i_Lookup);
+  // An active loop lets a test body yield and run timers outside any modal loop.
+  static wxGUIEventLoop s_loop;
+  wxEventLoopBase::SetActive(&s_loop);
+}
+
+// ---- Driver ---------------------------------------------------------------------------
+
+UiDriver_C::UiDriver_C()
+{
+  m_stepTimer.SetOwner(this, 1);
+  m_watchdog.SetOwner(this, 2);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+    if (e.GetId() == 1)
+      Tick();
+    else
+      i_Watchdog();
+  });
+}
+
+UiDriver_C::~UiDriver_C()
+{
+  m_stepTimer.Stop();
+  m_watchdog.Stop();
+  if (m_pumpHook)
+    RemovePumpHook(m_pumpHook);
+}
+
+UiDriver_C& UiDriver_C::OnWindow(const wxString& title, Act act)
+{
+  return OnWindowWhere("window \"" + title.ToStdString(wxConvUTF8) + "\"",
+                       [title](wxWindow* w) { return w->GetLabel() == title; }, std::move(act));
+}
+
+UiDriver_C& UiDriver_C::OnWindowWhere(const std::string& what, Match match, Act act)
+{
+  m_steps.push_back(i_Step_S{what, std::move(match), std::move(act), nullptr, 0});
+  return *this;
+}
+
+UiDriver_C& UiDriver_C::OnModal(Act act)
+{
+  return OnWindowWhere("a modal dialog", i_IsShownModal, std::move(act));
+}
+
+UiDriver_C& UiDriver_C::Then(std::function<void()> fn)
+{
+  m_steps.push_back(i_Step_S{"a step", nullptr, nullptr, std::move(fn), 0});
+  return *this;
+}
+
+UiDriver_C& UiDriver_C::Wait(int ms)
+{
+  m_steps.push_back(i_Step_S{"a wait", nullptr, nullptr, nullptr, ms});
+  return *this;
+}
+
+void UiDriver_C::Start()
+{
+  m_stepTimer.Start(kStepMs);
+  m_watchdog.StartOnce(kWatchdogMs);
+  m_pumpHook = AddPumpHook([this] { Tick(); });
+}
+
+std::string UiDriver_C::Pending() const
+{
+  return AllDone() ? std::string() : m_steps[m_next].what;
+}
+
+void UiDriver_C::Tick()
+{
+  // A step's action may run a modal loop whose timer ticks come back here.
+  if (m_inTick || AllDone())
+    return;
+  m_inTick = true;
+  i_Step_S& step = m_steps[m_next];
+  bool done = false;
+  if (step.waitMs > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_waiting) {
+      m_waiting = true;
+      m_waitStart = now;
+    }
+    done = now - m_waitStart >= std::chrono::milliseconds(step.waitMs);
+    if (done)
+      m_waiting = false;
+  } else if (!step.match) {
+    done = true;
+  } else {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (w->IsShown() && !w->IsBeingDeleted() && step.match(w)) {
+        ++m_next; // before acting: the action may open the next step's window
+        m_inTick = false;
+        step.act(w);
+        return;
+      }
+    }
+  }
+  if (done) {
+    ++m_next;
+    if (step.fn) {
+      m_inTick = false;
+      step.fn();
+      return;
+    }
+  }
+  m_inTick = false;
+}
+
+void UiDriver_C::i_Watchdog()
+{
+  if (AllDone())
+    return;
+  ADD_FAILURE() << "window test stuck for 60 s waiting for " << Pending();
+  m_next = m_steps.size();
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (i_IsShownModal(w))
+      static_cast<wxDialog*>(w)->EndModal(wxID_CANCEL);
+  }
+}
+
+// ---- Acting on windows ------------------------------------------------------------------
+
+wxWindow* FindCtrl(wxWindow* top, int id)
+{
+  return top ? top->FindWindow(id) : nullptr;
+}
+
+wxWindow* NeedCtrl(wxWindow* top, int id)
+{
+  wxWindow* c = FindCtrl(top, id);
+  if (!c)
+    ADD_FAILURE() << "no control " << id << " in \"" << (top ? top->GetLabel().ToStdString(wxConvUTF8) : "") << "\"";
+  return c;
+}
+
+void SetText(wxWindow* top, int id, const wxString& text)
+{
+  wxWindow* c = NeedCtrl(top, id);
+  auto* entry = dynamic_cast<wxTextEntry*>(c);
+  if (!entry) {
+    ADD_FAILURE() << "control " << id << " takes no text";
+    return;
+  }
+  entry->ChangeValue(text);
+  wxCommandEvent ev(wxEVT_TEXT, id);
+  ev.SetEventObject(c);
+  ev.SetString(text);
+  wxPostEvent(c->GetEventHandler(), ev);
+}
+
+wxString GetText(wxWindow* top, int id)
+{
+  wxWindow* c = NeedCtrl(top, id);
+  if (auto* entry = dynamic_cast<wxTextEntry*>(c))
+    return entry->GetValue();
+  return c ? c->GetLabel() : wxString();
+}
+
+void Click(wxWindow* top, int id)
+{
+  wxWindow* c = NeedCtrl(top, id);
+  if (!c)
+    return;
+  wxCommandEvent ev(wxEVT_BUTTON, id);
+  ev.SetEventObject(c);
+  wxPostEvent(c->GetEventHandler(), ev);
+}
+
+void SetCheck(wxWindow* top, int id, bool checked)
+{
+  auto* box = wxDynamicCast(NeedCtrl(top, id), wxCheckBox);
+  if (!box)
+    return;
+  box->SetValue(checked);
+  wxCommandEvent ev(wxEVT_CHECKBOX, id);
+  ev.SetEventObject(box);
+  ev.SetInt(checked ? 1 : 0);
+  wxPostEvent(box->GetEventHandler(), ev);
+}
+
+void PressKey(wxWindow* top, int keyCode)
+{
+  wxKeyEvent ev(wxEVT_CHAR_HOOK);
+  ev.m_keyCode = keyCode;
+  ev.SetEventObject(top);
+  wxPostEvent(top->GetEventHandler(), ev);
+}
+
+void CloseBox(wxWindow* top)
+{
+  wxCloseEvent ev(wxEVT_CLOSE_WINDOW, top->GetId());
+  ev.SetEventObject(top);
+  ev.SetCanVeto(true);
+  wxPostEvent(top->GetEventHandler(), ev);
+}
+
+wxWindow* FindTopWindow(const wxString& title)
+{
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (w->IsShown() && !w->IsBeingDeleted() && w->GetLabel() == title)
+      return w;
+  }
+  return nullptr;
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end)
+      return pred();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle(); // windows closed with Destroy() go here
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+void PumpFor(int ms)
+{
+  PumpUntil([] { return false; }, ms);
+}
+
+bool Screenshot(const std::filesystem::path& png)
+{
+  PumpFor(200); // let the windows paint
+  const RunResult_S r = RunCaptured({"import", "-window", "root", png.string()});
+  return r.exitCode == 0 && std::filesystem::exists(png);
+}
+
+} // namespace zvtest
