@@ -42,7 +42,7 @@ const std::vector<FrameMenuItem_S> kMainMenu = {
   {M::kSeparator, 0, nullptr, nullptr},
   {M::kItem, kIdAppExit, "menu:57665", u"E&xit"},
   {M::kEnd, 0, nullptr, nullptr},
-  {M::kPopup, 0, "menu:PhotoMedia", u"&Photo/Media"},
+  {M::kPopup, 0, "menu:Photo/Media", u"&Photo/Media"},
   {M::kPopup, 0, "menu:AddMediaFiles", u"&Add Media Files..."},
   {M::kItem, kIdAddFromFolder, "menu:32991", u"From F&older..."},
   {M::kItem, kIdAddFromFiles, "menu:32992", u"From F&iles..."},
@@ -67,11 +67,11 @@ const std::vector<FrameMenuItem_S> kMainMenu = {
   {M::kEnd, 0, nullptr, nullptr},
   {M::kPopup, 0, "menu:Help", u"&Help"},
   {M::kItem, kIdUsersManual, "menu:32951", u"Users &Manual"},
-  // 33005 and 57664 show strings 276 and 342, as the frame renames them before showing.
-  {M::kItem, kIdOnlineSupport, "menu:33005", u"Technical Support"},
+  // 33005 and 57664 show strings 276 and 342 in place of their menu texts.
+  {M::kItem, kIdOnlineSupport, "276", u"Technical Support"},
   {M::kItem, kIdSoftwareUpdate, "menu:33012", u"&Software Update"},
   {M::kSeparator, 0, nullptr, nullptr},
-  {M::kItem, kIdAppAbout, "menu:57664", u"About Zelvoran"},
+  {M::kItem, kIdAppAbout, "342", u"About Zelvoran"},
   {M::kEnd, 0, nullptr, nullptr},
 };
 
@@ -169,6 +169,13 @@ zqStrW_C TextOr(uint32_t id, const char16_t* english)
 {
   zqStrW_C s = LoadLocalizedString(id);
   return s.IsEmpty() ? zqStrW_C(english) : s;
+}
+
+zqStrW_C ToolTipText(const FrameToolItem_S& item)
+{
+  const std::string key = "tool:" + std::to_string(item.id);
+  zqStrW_C s = LoadLocalizedText(key.c_str());
+  return s.IsEmpty() ? zqStrW_C(item.tip) : s;
 }
 
 zqStrW_C MenuCaption(const FrameMenuItem_S& item)

@@ -84,8 +84,8 @@ struct FrameAccel_S {
   char16_t key; // a letter
 };
 
-// A tool-bar button: its command, the PNG under res/toolbar/ and the tip's string id
-// (the text after the line feed of the command's string).  id 0 is a separator.
+// A tool-bar button: its command, the PNG under res/toolbar/ and its English tip.
+// id 0 is a separator.
 struct FrameToolItem_S {
   int32_t id;
   const char* image;
@@ -105,6 +105,8 @@ bool IsProjectFileName(const zqStrW_C& path);
 // The caption of a menu row in the interface language (the English text when the
 // tables hold none).
 zqStrW_C MenuCaption(const FrameMenuItem_S& item);
+// The tip of a tool-bar button in the interface language.
+zqStrW_C ToolTipText(const FrameToolItem_S& item);
 // A string-table text, or english when the table holds none for the id.
 zqStrW_C TextOr(uint32_t id, const char16_t* english);
 

@@ -191,7 +191,7 @@ void CMainFrame::i_CreateMenuAndToolBar()
     wxBitmap bmp((images / (std::string(t.image) + ".png")).string(), wxBITMAP_TYPE_PNG);
     if (!bmp.IsOk())
       bmp = wxBitmap(32, 32);
-    m_toolBar->AddTool(WxIdOf(t.id), wxString(), bmp, ToWx(TextOr(0, t.tip)));
+    m_toolBar->AddTool(WxIdOf(t.id), wxString(), bmp, ToWx(ToolTipText(t)));
   }
 
   m_statusBar = new wxStatusBar(this, wxID_ANY);
@@ -376,7 +376,7 @@ void CMainFrame::ResetLocalizedResources()
   SetMenuBar(i_BuildMenuBar()); // the old bar is deleted by the frame
   for (const FrameToolItem_S& t : GetToolBarTable())
     if (t.id)
-      m_toolBar->SetToolShortHelp(WxIdOf(t.id), ToWx(TextOr(0, t.tip)));
+      m_toolBar->SetToolShortHelp(WxIdOf(t.id), ToWx(ToolTipText(t)));
   i_ResetWndTabTexts();
   m_mgr.Update();
   SetMessageText(IdleText());

@@ -72,8 +72,7 @@ wxStaticText* COptionsDlg::i_Label(wxWindow* parent, int id)
 }
 
 COptionsDlg::COptionsDlg(wxWindow* parent)
-  : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+  : ZvDialog_C(parent, "COptionsDlg", wxString()),
     m_model(LoadDisplayLanguageFromReg() != 0 ? LoadDisplayLanguageFromReg() : GetUiLanguage())
 {
   SetName("COptionsDlg");
@@ -148,11 +147,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   top->Add(langBox, 0, wxEXPAND | wxALL, 6);
 
   top->Add(new wxStaticLine(this, 1002), 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, wxID_OK, wxString()), 0, wxALL, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, wxString()), 0, wxALL, 6);
-  top->Add(buttons, 0, wxEXPAND);
+  top->Add(MakeOkCancelRow(), 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
 
   m_language->Bind(wxEVT_CHOICE, &COptionsDlg::OnLanguageChanged, this);

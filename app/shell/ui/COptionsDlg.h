@@ -2,10 +2,11 @@
 // camera time zone and photo matching limits, the China map page, and the interface
 // language, which applies the moment it is picked.  OK hands everything to the
 // toolOptions command; Cancel stores nothing (a language picked stays).
-// Shell window layer; the values and rules are OptionsDlgModel_C's.  UI thread only.
+// Shell window layer on the dialog base; the values and rules are OptionsDlgModel_C's.
+// UI thread only.
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/ui/ZvDialog_C.h"
 
 #include "app/shell/OptionsDlgModel.h"
 
@@ -16,7 +17,7 @@ class wxStaticBox;
 class wxStaticText;
 class wxTextCtrl;
 
-class COptionsDlg : public wxDialog
+class COptionsDlg : public ZvDialog_C
 {
 public:
   // Control ids.

@@ -2,11 +2,6 @@
 // (FrameTestUtil.h).
 #include "tests/app/shell/FrameTestUtil.h"
 
-#include "app/shell/CCmdLineParser.h"
-#include "app/shell/DebugLog.h"
-#include "app/shell/PrjDoc_C.h"
-#include "app/shell/ShellApp_C.h"
-#include "app/shell/cmdMgr_C.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvType_C.h"
@@ -53,22 +48,14 @@ bool ScriptedUi_C::SelectTracks(const char16_t* prompt, const std::vector<qorvLi
 
 void StartedShell::SetUp()
 {
-  ShellApp_C::Get().ResetForTest();
-  CCmdLineParser args;
-  args.ParseArgs(std::vector<std::string>{});
-  ASSERT_TRUE(ShellApp_C::Get().RunHeadlessStartUp(args));
+  StartedShellTest::SetUp();
   SetShellUi(&m_ui);
 }
 
 void StartedShell::TearDown()
 {
   SetShellUi(nullptr);
-  PrjMgr_C::GetInstance()->CloseActiveProject();
-  PrjDoc_C::GetInstance()->SetModifiedFlag(false);
-  PrjDoc_C::GetInstance()->SetProjectFilePath(u"");
-  ShellApp_C::Get().ResetForTest();
-  cmdMgr_C::GetInstance()->CloseFiles();
-  CloseDebugLog();
+  StartedShellTest::TearDown();
 }
 
 std::string StartedShell::Journal() const

@@ -33,15 +33,13 @@ public:
                     std::vector<bool>& keep) override;
 };
 
-// A test on a started shell: fresh home, headless start-up ("New Project" open), the
-// scripted form installed.
-class StartedShell : public HomeTest
+// A started shell (StartedShellTest) with the scripted form installed.
+class StartedShell : public StartedShellTest
 {
 protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::filesystem::path Workspace() const { return m_home.Path() / "ZelvoranV4_Workspace"; }
   // The journal so far, UTF-8.
   std::string Journal() const;
   // The texts recorded by the scripted form, in order.

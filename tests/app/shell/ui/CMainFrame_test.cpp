@@ -16,7 +16,7 @@
 #include "app/shell/PaneTable.h"
 #include "app/shell/ui/CPane_V.h"
 #include "tests/app/shell/FrameTestUtil.h"
-#include "tests/app/shell/ui/WxTestEnv.h"
+#include "tests/support/ui/UiDriver.h"
 
 namespace
 {
@@ -37,6 +37,7 @@ class MainFrame : public shelltest::StartedShell
 protected:
   void SetUp() override
   {
+    zvtest::EnsureUiApp();
     StartedShell::SetUp();
     m_frame = new CMainFrame;
     ASSERT_TRUE(m_frame->CreateFrame());
@@ -47,7 +48,7 @@ protected:
   {
     if (CMainFrame::Get())
       CMainFrame::Get()->Close(true);
-    wxtest::Pump();
+    zvtest::PumpFor(100);
     ClearPaneFactories();
     SetUiLanguage(1033);
     StartedShell::TearDown();
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
 {
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   EXPECT_EQ(std::string(m_frame->GetTitle().utf8_str()), "New Project - Vornix GPS Zelvoran RA Vurazuz O5");
   wxMenuBar* bar = m_frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
@@ -108,7 +109,7 @@ TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
 TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)
 {
   m_frame->Close(true);
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   CountingPane* made = nullptr;
   RegisterPaneFactory(kPanePhotoList, [&made](wxWindow* parent) {
     made = new CountingPane(parent);
@@ -128,13 +129,13 @@ TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)
 TEST_F(MainFrame, LayoutAndPlaceAreKeptAcrossAClose)
 {
   m_frame->SetSize(wxRect(30, 40, 700, 500));
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   m_frame->Close(true);
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   auto* frame = new CMainFrame;
   ASSERT_TRUE(frame->CreateFrame());
   frame->ActivateFrame();
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
 }
 
@@ -144,11 +145,11 @@ TEST_F(MainFrame, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
   EXPECT_NE(std::string(m_frame->GetTitle().utf8_str()).find("New Project*"), std::string::npos);
   m_ui.m_answer = kIdCancel;
   EXPECT_FALSE(m_frame->Close(false));
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   ASSERT_EQ(CMainFrame::Get(), m_frame);
   EXPECT_EQ(Records().back(), "Save changes to New Project?");
   m_ui.m_answer = kIdNo;
   m_frame->Close(false);
-  wxtest::Pump();
+  zvtest::PumpFor(100);
   EXPECT_EQ(CMainFrame::Get(), nullptr);
 }
