@@ -45,18 +45,24 @@ void i_Trace(const char16_t* step)
   WriteDebugLog(step);
 }
 
-// The caption without its shortcut text when the accelerator table does not hold it
-// (a shortcut text makes the toolkit take the key from every control of the window).
+// The caption of a menu item: the translated text before its tab, then the shortcut
+// as the toolkit spells it (from the English text) when the accelerator table holds
+// it; other shortcut texts are dropped, as they would take the key from every control
+// of the window.
 wxString i_MenuLabel(const FrameMenuItem_S& item)
 {
   wxString label = ToWx(MenuCaption(item));
   const int tab = label.Find('\t');
-  if (tab == wxNOT_FOUND)
+  if (tab != wxNOT_FOUND)
+    label = label.Left(static_cast<size_t>(tab));
+  const wxString english = ToWx(zqStrW_C(item.text ? item.text : u""));
+  const int englishTab = english.Find('\t');
+  if (englishTab == wxNOT_FOUND)
     return label;
   for (const FrameAccel_S& a : GetFrameAccelTable())
     if (a.id == item.id)
-      return label;
-  return label.Left(static_cast<size_t>(tab));
+      return label + english.Mid(static_cast<size_t>(englishTab));
+  return label;
 }
 
 wxString i_Caption(const PaneInfo_S& pane)
