@@ -20,9 +20,15 @@
 #include "app/shell/PaneTable.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "app/shell/toolCmdObj_C.h"
+#include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/COptionsDlg.h"
 #include "app/shell/ui/CPane_V.h"
+#include "app/shell/ui/WxText.h"
+#include "base/zqSys/zqPtrList_C.h"
 #include "platform/ZvPaths.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvMap_C.h"
+#include "projdb/project/PrjMgr_C.h"
 
 namespace
 {
@@ -51,11 +57,11 @@ void i_Trace(const char16_t* step)
 // of the window.
 wxString i_MenuLabel(const FrameMenuItem_S& item)
 {
-  wxString label = ToWx(MenuCaption(item));
+  wxString label = Wx(MenuCaption(item));
   const int tab = label.Find('\t');
   if (tab != wxNOT_FOUND)
     label = label.Left(static_cast<size_t>(tab));
-  const wxString english = ToWx(zqStrW_C(item.text ? item.text : u""));
+  const wxString english = Wx(item.text ? item.text : u"");
   const int englishTab = english.Find('\t');
   if (englishTab == wxNOT_FOUND)
     return label;
@@ -67,17 +73,17 @@ wxString i_MenuLabel(const FrameMenuItem_S& item)
 
 wxString i_Caption(const PaneInfo_S& pane)
 {
-  return ToWx(TextOr(pane.captionId, pane.caption));
+  return Wx(TextOr(pane.captionId, pane.caption));
 }
 
 wxString i_ZoneLabelText()
 {
-  return ToWx(TextOr(115, u"Display Time Zone:"));
+  return Wx(TextOr(115, u"Display Time Zone:"));
 }
 
 wxString i_DaylightText()
 {
-  return ToWx(TextOr(412, u"Daylight Saving Time"));
+  return Wx(TextOr(412, u"Daylight Saving Time"));
 }
 
 uint16_t i_SystemLanguage()
@@ -123,7 +129,7 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::CreateFrame()
 {
-  if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(zqStrW_C(kAppTitle)), wxDefaultPosition,
+  if (!wxFrame::Create(nullptr, wxID_ANY, Wx(kAppTitle), wxDefaultPosition,
                        wxSize(1260, 860)))
     return false;
   g_frame = this;
@@ -197,19 +203,19 @@ void CMainFrame::i_CreateMenuAndToolBar()
     wxBitmap bmp((images / (std::string(t.image) + ".png")).string(), wxBITMAP_TYPE_PNG);
     if (!bmp.IsOk())
       bmp = wxBitmap(32, 32);
-    m_toolBar->AddTool(WxIdOf(t.id), wxString(), bmp, ToWx(ToolTipText(t)));
+    m_toolBar->AddTool(WxIdOf(t.id), wxString(), bmp, Wx(ToolTipText(t)));
   }
 
   m_statusBar = new wxStatusBar(this, wxID_ANY);
   // Room for the location text, the field's borders and the size grip.
-  const int widths[2] = {-1, GetTextExtent(ToWx(zqStrW_C(kLocationText))).GetWidth() + 40};
+  const int widths[2] = {-1, GetTextExtent(Wx(kLocationText)).GetWidth() + 40};
   m_statusBar->SetFieldsCount(2, widths);
   m_statusBar->SetMinHeight(kStatusHeight);
   SetStatusBar(m_statusBar);
   m_animate = new wxActivityIndicator(m_statusBar, kIdAnimation, wxDefaultPosition, wxSize(16, 16));
   m_animate->Show();
   SetMessageText(IdleText());
-  SetLocationText(ToWx(TextOr(kIdLocationPane, kLocationText)));
+  SetLocationText(Wx(TextOr(kIdLocationPane, kLocationText)));
 
   i_CreateDispTimeZoneCtrl();
   m_toolBar->Realize();
@@ -227,8 +233,8 @@ void CMainFrame::i_CreateDispTimeZoneCtrl()
   wxString system;
   const std::u16string systemName = GetSystemTimeZoneStdName();
   for (const TimeZoneEntry_S& z : m_timeZones.GetEntries()) {
-    const wxString display = ToWx(zqStrW_C(z.displayName));
-    m_dispTimeZoneCombo->Append(display, new wxStringClientData(ToWx(zqStrW_C(z.standardName))));
+    const wxString display = WxFromU16(z.displayName);
+    m_dispTimeZoneCombo->Append(display, new wxStringClientData(WxFromU16(z.standardName)));
     if (stored == z.standardName)
       selected = display;
     if (z.standardName == systemName)
@@ -317,7 +323,7 @@ void CMainFrame::i_LoadLayout()
   i_Trace(u">>CExtControlBar::ProfileBarStateLoad\n");
   const FrameLayout_S layout = LoadFrameLayout();
   if (!layout.perspective.empty())
-    m_mgr.LoadPerspective(ToWx(zqStrW_C(layout.perspective)), false);
+    m_mgr.LoadPerspective(WxFromU16(layout.perspective), false);
   m_bPlacementLoaded = layout.hasPlacement;
   if (layout.hasPlacement) {
     m_placement = wxRect(layout.x, layout.y, layout.width, layout.height);
@@ -329,7 +335,7 @@ void CMainFrame::i_SaveLayout()
 {
   i_Trace(u">>CExtControlBar::ProfileBarStateSave\n");
   FrameLayout_S layout;
-  layout.perspective = FromWx(m_mgr.SavePerspective()).GetText();
+  layout.perspective = U16FromWx(m_mgr.SavePerspective());
   layout.maximized = IsMaximized();
   const wxRect r = IsMaximized() || IsIconized() ? m_placement : GetRect();
   if (r.width >= kMinTrackSize && r.height >= kMinTrackSize) {
@@ -360,8 +366,12 @@ void CMainFrame::Reset()
 {
   if (!m_bReset) {
     m_bReset = true;
-    const PaneInfo_S* editor = ::FindPane(kPaneTrackEditor);
-    m_leftTabs->InsertPage(1, CreatePane(editor->name, m_leftTabs), i_Caption(*editor), false);
+    if (!m_activeView) { // the view the frame starts with, before any project
+      m_activeView = CreateMapView(m_leftTabs, nullptr);
+      m_mapViews.push_back(m_activeView);
+    }
+    if (m_leftTabs->GetPageIndex(m_activeView) == wxNOT_FOUND)
+      m_leftTabs->InsertPage(1, m_activeView, i_Caption(*::FindPane(kPaneTrackEditor)), false);
     m_mgr.Update();
   }
   for (const char* name : {kPanePhotoList, kPanePhotoMgr})
@@ -373,7 +383,7 @@ void CMainFrame::Reset()
 
 wxString CMainFrame::IdleText()
 {
-  return ToWx(TextOr(0xE001, u"Ready"));
+  return Wx(TextOr(0xE001, u"Ready"));
 }
 
 void CMainFrame::ResetLocalizedResources()
@@ -382,7 +392,7 @@ void CMainFrame::ResetLocalizedResources()
   SetMenuBar(i_BuildMenuBar()); // the old bar is deleted by the frame
   for (const FrameToolItem_S& t : GetToolBarTable())
     if (t.id)
-      m_toolBar->SetToolShortHelp(WxIdOf(t.id), ToWx(ToolTipText(t)));
+      m_toolBar->SetToolShortHelp(WxIdOf(t.id), Wx(ToolTipText(t)));
   i_ResetWndTabTexts();
   m_mgr.Update();
   SetMessageText(IdleText());
@@ -399,7 +409,7 @@ void CMainFrame::i_ResetWndTabTexts()
     if (index >= 0)
       tabs->SetPageText(static_cast<size_t>(index), i_Caption(p));
   }
-  m_mgr.GetPane(kWndTabsName).Caption(ToWx(TextOr(96, u"Wnd Tabs")));
+  m_mgr.GetPane(kWndTabsName).Caption(Wx(TextOr(96, u"Wnd Tabs")));
   m_mgr.GetPane(kLeftTabsName).Caption(wxString());
   i_ForEachPane(&CPane_V::ResetLocalizedResources);
 }
@@ -473,12 +483,82 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event)
 
 // ---- The document's window form ------------------------------------------------------------
 
+wxWindow* CMainFrame::OpenMapView(qorvMap_C* map, bool loadImage)
+{
+  const int selected = m_leftTabs->GetSelection();
+  wxWindow* view = CreateMapView(m_leftTabs, map);
+  if (m_activeView) {
+    const int page = m_leftTabs->GetPageIndex(m_activeView);
+    if (page != wxNOT_FOUND)
+      m_leftTabs->RemovePage(static_cast<size_t>(page)); // hidden, still a view
+    m_activeView->Hide();
+  }
+  m_leftTabs->AddPage(view, i_Caption(*::FindPane(kPaneTrackEditor)), false);
+  if (selected != wxNOT_FOUND && static_cast<size_t>(selected) < m_leftTabs->GetPageCount())
+    m_leftTabs->SetSelection(static_cast<size_t>(selected));
+  m_mapViews.push_back(view);
+  m_activeView = view;
+  m_viewOfMap.emplace_back(map, view);
+  if (auto* area = dynamic_cast<CAreaMapView_V*>(view)) {
+    area->ResetState();
+    area->SetMapObject(map);
+    if (loadImage)
+      area->LoadMapImage();
+    area->FitToWindow();
+  }
+  m_mgr.Update();
+  return view;
+}
+
+wxWindow* CMainFrame::GetMapViewOf(const qorvMap_C* map) const
+{
+  for (auto it = m_viewOfMap.rbegin(); it != m_viewOfMap.rend(); ++it)
+    if (it->first == map)
+      return it->second;
+  return nullptr;
+}
+
 void CMainFrame::RefreshViews(bool)
 {
+  if (PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB()) {
+    if (qorvMap_C* global = prj->GetGlobalMap())
+      OpenMapView(global, true);
+    zqPtrList_C maps;
+    prj->ListMaps(maps, nullptr, false, false);
+    for (zqPtrNode_S* n = maps.GetHead(); n; n = n->m_pNext) {
+      auto* map = static_cast<qorvMap_C*>(n->m_pData);
+      if (!map->IsGlobal())
+        OpenMapView(map, false);
+    }
+  }
   i_ForEachPane(&CPane_V::RefreshIfActive);
 }
 
-void CMainFrame::CloseMapViews() {}
+void CMainFrame::CloseMapViews()
+{
+  // Every view but the last leaves the tabs and goes; the last one stays, emptied.
+  while (m_mapViews.size() > 1) {
+    wxWindow* view = m_mapViews.front();
+    m_mapViews.erase(m_mapViews.begin());
+    const int page = m_leftTabs->GetPageIndex(view);
+    if (page != wxNOT_FOUND)
+      m_leftTabs->RemovePage(static_cast<size_t>(page));
+    view->Destroy();
+  }
+  m_viewOfMap.clear();
+  if (!m_mapViews.empty()) {
+    m_activeView = m_mapViews.front();
+    if (auto* area = dynamic_cast<CAreaMapView_V*>(m_activeView)) {
+      area->ResetState();
+      area->SetMapObject(nullptr);
+    }
+    if (m_bReset && m_leftTabs->GetPageIndex(m_activeView) == wxNOT_FOUND) {
+      m_activeView->Show();
+      m_leftTabs->AddPage(m_activeView, i_Caption(*::FindPane(kPaneTrackEditor)), false);
+    }
+  }
+  m_mgr.Update();
+}
 
 void CMainFrame::ShowFirstRightPage()
 {
@@ -496,7 +576,7 @@ void CMainFrame::SetTitle(const zqStrW_C& title)
   zqStrW_C text = title;
   text.AppendText(u" - ");
   text.AppendText(kAppTitle);
-  wxFrame::SetTitle(ToWx(text));
+  wxFrame::SetTitle(Wx(text));
 }
 
 void CMainFrame::ReloadMapPage(bool) {}
@@ -559,7 +639,7 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
 {
   // The first project file dropped opens like Open Project; other files are ignored.
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
-    const zqStrW_C path = FromWx(event.GetFiles()[i]);
+    const zqStrW_C path = Zq(event.GetFiles()[i]);
     if (IsProjectFileName(path)) {
       if (PrjDoc_C::GetInstance()->SaveModifiedAndClear())
         prjCmdObj_C::GetInstance()->OpenProject(path.GetText());
@@ -588,7 +668,7 @@ void CMainFrame::i_ApplyDispTimeZone()
   auto* data = dynamic_cast<wxStringClientData*>(m_dispTimeZoneCombo->GetClientObject(static_cast<unsigned>(sel)));
   if (!data)
     return;
-  const zqStrW_C name = FromWx(data->GetData());
+  const zqStrW_C name = Zq(data->GetData());
   SavePresetDispTimeZoneToReg(name.GetText());
   int32_t bias = GetTimeZoneBias(name.GetText(), LoadDaylightSavingFromReg() == 1);
   if (GetFrameServices().setDisplayTimeZone)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
@@ -23,6 +25,7 @@ class wxCheckBox;
 class wxComboBox;
 class wxStaticText;
 class CPane_V;
+class qorvMap_C;
 
 class CMainFrame : public wxFrame, public PrjDocViews_V
 {
@@ -61,6 +64,15 @@ public:
   wxString GetMessageText() const;
   // Ready (string 0xE001).
   static wxString IdleText();
+
+  // ---- Map views (one per map of the project; the current one is the editor page) ----
+  // Makes a view of map as the new editor page (the previous one leaves the tabs but
+  // stays a view); with loadImage the view gets its background.
+  wxWindow* OpenMapView(qorvMap_C* map, bool loadImage);
+  // The area map view shown as the editor page (null before Reset).
+  wxWindow* GetAreaMapView() const { return m_activeView; }
+  wxWindow* GetMapViewOf(const qorvMap_C* map) const;
+  size_t GetMapViewCount() const { return m_mapViews.size(); }
 
   // ---- PrjDocViews_V ----
   void RefreshViews(bool reloadDest) override;
@@ -120,4 +132,7 @@ private:
   FrameState_S m_state;
   bool m_bStateValid = false;
   bool m_bReset = false;
+  std::vector<wxWindow*> m_mapViews;                 // the document's views, oldest first
+  std::vector<std::pair<const qorvMap_C*, wxWindow*>> m_viewOfMap;
+  wxWindow* m_activeView = nullptr;
 };

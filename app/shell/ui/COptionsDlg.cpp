@@ -19,6 +19,7 @@
 #include "app/shell/PrjDoc_C.h"
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CPane_V.h"
+#include "app/shell/ui/WxText.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace
@@ -56,12 +57,12 @@ const i_Text_S kTexts[] = {
 
 wxString i_Text(uint32_t id, const char16_t* english)
 {
-  return ToWx(TextOr(id, english));
+  return Wx(TextOr(id, english));
 }
 
 wxTextCtrl* i_Number(wxWindow* parent, int id, const zqStrW_C& value)
 {
-  return new wxTextCtrl(parent, id, ToWx(value), wxDefaultPosition, wxSize(60, -1), wxTE_RIGHT);
+  return new wxTextCtrl(parent, id, Wx(value), wxDefaultPosition, wxSize(60, -1), wxTE_RIGHT);
 }
 
 } // namespace
@@ -111,7 +112,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   m_zone = new wxChoice(pb, kIdZone, wxDefaultPosition, wxSize(320, -1), 0, nullptr, wxCB_SORT);
   const std::vector<TimeZoneEntry_S>& zones = m_model.GetZones();
   for (size_t i = 0; i < zones.size(); ++i) {
-    const int at = m_zone->Append(ToWx(zqStrW_C(zones[i].displayName)),
+    const int at = m_zone->Append(WxFromU16(zones[i].displayName),
                                   reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     if (static_cast<int32_t>(i) == m_model.m_zoneIndex)
       m_zone->SetSelection(at);
@@ -140,7 +141,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   wxWindow* lb = langBox->GetStaticBox();
   m_language = new wxChoice(lb, kIdLanguage, wxDefaultPosition, wxSize(320, -1));
   for (const LanguageEntry_S& l : GetLanguageTable())
-    m_language->Append(ToWx(zqStrW_C(l.name)));
+    m_language->Append(Wx(l.name));
   m_language->SetSelection(m_model.m_languageIndex);
   langBox->Add(i_Label(lb, kIdLanguageLabel), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   langBox->Add(m_language, 1, wxEXPAND | wxALL, 4);
@@ -197,8 +198,8 @@ void COptionsDlg::OnOK(wxCommandEvent&)
   if (sel != wxNOT_FOUND)
     zone = static_cast<int32_t>(reinterpret_cast<intptr_t>(m_zone->GetClientData(static_cast<unsigned>(sel))));
   const ToolOptions_S options = m_model.MakeToolOptions(
-    m_unit->GetSelection(), FromWx(m_separate->GetValue()), zone, FromWx(m_maxDiff->GetValue()),
-    FromWx(m_group->GetValue()), m_chinaMap->GetValue());
+    m_unit->GetSelection(), Zq(m_separate->GetValue()), zone, Zq(m_maxDiff->GetValue()),
+    Zq(m_group->GetValue()), m_chinaMap->GetValue());
   toolCmdObj_C::GetInstance()->ToolOptions(options);
   EndModal(wxID_OK);
 }

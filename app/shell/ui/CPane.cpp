@@ -9,6 +9,8 @@
 
 #include "app/shell/FrameCmds.h"
 #include "app/shell/PaneTable.h"
+#include "app/shell/ui/CAreaMapView_V.h"
+#include "app/shell/ui/WxText.h"
 
 namespace
 {
@@ -19,16 +21,38 @@ std::map<std::string, PaneFactory>& i_Factories()
   return s_factories;
 }
 
-} // namespace
-
-wxString ToWx(const zqStrW_C& s)
+MapViewFactory& i_MapViewFactory()
 {
-  return wxString::FromUTF8(s.ToUtf8());
+  static MapViewFactory s_factory;
+  return s_factory;
 }
 
-zqStrW_C FromWx(const wxString& s)
+// A map view without the map layer: the placeholder pane that remembers its map.
+class i_PlaceholderMapView : public CPlaceholderPane, public CAreaMapView_V
 {
-  return zqStrW_C::FromUtf8(std::string(s.utf8_str()));
+public:
+  explicit i_PlaceholderMapView(wxWindow* parent) : CPlaceholderPane(parent, kPaneTrackEditor) {}
+  void SetMapObject(qorvMap_C* map) override { m_map = map; }
+  qorvMap_C* GetCurMap() const override { return m_map; }
+
+private:
+  qorvMap_C* m_map = nullptr;
+};
+
+} // namespace
+
+void RegisterMapViewFactory(MapViewFactory factory)
+{
+  i_MapViewFactory() = std::move(factory);
+}
+
+wxWindow* CreateMapView(wxWindow* parent, qorvMap_C* map)
+{
+  wxWindow* view = i_MapViewFactory() ? i_MapViewFactory()(parent, map) : nullptr;
+  if (!view)
+    view = new i_PlaceholderMapView(parent);
+  view->SetName(kPaneTrackEditor);
+  return view;
 }
 
 void RegisterPaneFactory(const char* name, PaneFactory factory)
@@ -39,6 +63,7 @@ void RegisterPaneFactory(const char* name, PaneFactory factory)
 void ClearPaneFactories()
 {
   i_Factories().clear();
+  i_MapViewFactory() = nullptr;
 }
 
 wxWindow* CreatePane(const char* name, wxWindow* parent)
@@ -69,6 +94,6 @@ CPlaceholderPane::CPlaceholderPane(wxWindow* parent, const char* name)
 void CPlaceholderPane::ResetLocalizedResources()
 {
   if (const PaneInfo_S* info = FindPane(m_name))
-    m_label->SetLabel(ToWx(TextOr(info->captionId, info->caption)));
+    m_label->SetLabel(Wx(TextOr(info->captionId, info->caption)));
   Layout();
 }

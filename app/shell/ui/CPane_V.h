@@ -11,7 +11,6 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "base/zqSys/zqStrW_C.h"
 
 // Optional interface of a pane window (a pane that is not one is left alone).
 class CPane_V
@@ -30,7 +29,7 @@ using PaneFactory = std::function<wxWindow*(wxWindow* parent)>;
 
 // Registers (or replaces) the factory of a pane name.
 void RegisterPaneFactory(const char* name, PaneFactory factory);
-// Forgets every factory (tests).
+// Forgets every factory, the map views' too (tests).
 void ClearPaneFactories();
 // The pane of that name made by its factory, else a placeholder; never null.
 wxWindow* CreatePane(const char* name, wxWindow* parent);
@@ -47,7 +46,3 @@ private:
   const char* m_name;
   wxStaticText* m_label;
 };
-
-// zqStrW_C to wxString and back.
-wxString ToWx(const zqStrW_C& s);
-zqStrW_C FromWx(const wxString& s);

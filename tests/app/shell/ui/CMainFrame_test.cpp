@@ -14,7 +14,10 @@
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/shell/PaneTable.h"
+#include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/CPane_V.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "tests/app/shell/FrameTestUtil.h"
 #include "tests/support/ui/UiDriver.h"
 
@@ -93,6 +96,32 @@ TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
   EXPECT_TRUE(m_frame->SelectPane(kPaneTrackEditor));
   EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 1);
   EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
+}
+
+TEST_F(MainFrame, EachMapGetsAViewAndOnlyTheCurrentOneIsAPage)
+{
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  qorvMap_C* a = PrjDB_C::AddMap(prj, u"Harbour", u"harbour.jpg", nullptr, nullptr);
+  qorvMap_C* b = PrjDB_C::AddMap(prj, u"Old town", u"town.png", nullptr, nullptr);
+  ASSERT_TRUE(a && b);
+  m_frame->CloseMapViews();
+  EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
+  m_frame->RefreshViews(false);
+  wxWindow* va = m_frame->GetMapViewOf(a);
+  wxWindow* vb = m_frame->GetMapViewOf(b);
+  ASSERT_TRUE(va && vb);
+  EXPECT_NE(va, vb);
+  EXPECT_NE(m_frame->GetMapViewOf(prj->GetGlobalMap()), nullptr);
+  EXPECT_EQ(Tabs(m_frame->GetLeftTabs()), (std::vector<std::string>{"Google Map", "Track Editor"}));
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPage(1), vb);
+  EXPECT_EQ(m_frame->GetAreaMapView(), vb);
+  EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(vb)->GetCurMap(), b);
+
+  // The next project: every view but the current one goes.
+  m_frame->CloseMapViews();
+  EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
+  EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(m_frame->GetAreaMapView())->GetCurMap(), nullptr);
 }
 
 TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)

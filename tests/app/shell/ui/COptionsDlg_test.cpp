@@ -17,6 +17,7 @@
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CPane_V.h"
+#include "app/shell/ui/WxText.h"
 #include "tests/app/shell/FrameTestUtil.h"
 #include "tests/support/ui/UiDriver.h"
 
@@ -137,7 +138,7 @@ TEST_F(OptionsDlg, PickingGermanRelabelsAtOnceAndCancelKeepsIt)
     Pick(w, D::kIdLanguage, wxString::FromUTF8("Deutsch / German (Germany)"));
     EXPECT_EQ(Utf8(w->GetLabel()), "Optionen");
     EXPECT_EQ(Utf8(frame->GetMenuBar()->GetMenuLabelText(0)), "Datei");
-    EXPECT_EQ(Utf8(frame->GetLeftTabs()->GetPageText(0)), Utf8(ToWx(LoadLocalizedString(133))));
+    EXPECT_EQ(Utf8(frame->GetLeftTabs()->GetPageText(0)), Utf8(Wx(LoadLocalizedString(133))));
     if (shots)
       Screenshot(std::filesystem::path(shots) / "options_switched_de.png");
     Click(w, wxID_CANCEL);
