@@ -212,6 +212,12 @@ void CMainFrame::i_CreateMenuAndToolBar()
   m_statusBar->SetFieldsCount(2, widths);
   m_statusBar->SetMinHeight(kStatusHeight);
   SetStatusBar(m_statusBar);
+  // Scroll events of controls in the status bar belong to the area map view.
+  const wxEventTypeTag<wxScrollWinEvent> scrolls[] = {
+    wxEVT_SCROLLWIN_TOP,    wxEVT_SCROLLWIN_BOTTOM,   wxEVT_SCROLLWIN_LINEUP,     wxEVT_SCROLLWIN_LINEDOWN,
+    wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE};
+  for (const auto& type : scrolls)
+    m_statusBar->Bind(type, &CMainFrame::OnStatusBarScroll, this);
   m_animate = new wxActivityIndicator(m_statusBar, kIdAnimation, wxDefaultPosition, wxSize(16, 16));
   m_animate->Show();
   SetMessageText(IdleText());
@@ -470,6 +476,12 @@ void CMainFrame::SetLocationText(const wxString& text)
 wxString CMainFrame::GetMessageText() const
 {
   return m_statusBar->GetStatusText(0);
+}
+
+void CMainFrame::OnStatusBarScroll(wxScrollWinEvent& event)
+{
+  if (m_activeView)
+    m_activeView->GetEventHandler()->ProcessEvent(event);
 }
 
 void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event)

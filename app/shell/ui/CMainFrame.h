@@ -110,6 +110,7 @@ private:
   void OnIdle(wxIdleEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnPageChanged(wxAuiNotebookEvent& event);
+  void OnStatusBarScroll(wxScrollWinEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void OnDispTimeZoneChanged(wxCommandEvent& event);
   void OnDaylightSaving(wxCommandEvent& event);

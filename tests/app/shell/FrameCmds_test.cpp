@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/CCmdLineParser.h"
+#include "app/shell/DebugLog.h"
 #include "app/shell/FrameServices.h"
+#include "app/shell/ShellApp_C.h"
+#include "app/shell/cmdMgr_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -318,4 +322,34 @@ TEST_F(FrameCmds, RemovePhotoMessageNeedsASelectedPhoto)
   FrameCmds_C::Run(kIdRemovePhoto);
   EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"removePhoto", "removePhoto"}));
   EXPECT_FALSE(FrameCmds_C::Run(12345));
+}
+
+// Start-up's import wizard: run after the new project when ImportWizardOnStartup is
+// set (its default) and a wizard is installed; with the option 0 only the project.
+TEST(StartUpWizard, RunsOnceAfterTheNewProjectUnlessSwitchedOff)
+{
+  for (const bool on : {true, false}) {
+    shelltest::FreshHome home;
+    ShellApp_C::Get().ResetForTest();
+    if (!on)
+      SaveImportWizardOnStartupToReg(false);
+    int runs = 0;
+    std::string projectAtWizard;
+    GetFrameServices().importWizard = [&] {
+      ++runs;
+      projectAtWizard = PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8();
+    };
+    CCmdLineParser args;
+    args.ParseArgs(std::vector<std::string>{});
+    EXPECT_TRUE(ShellApp_C::Get().RunHeadlessStartUp(args));
+    EXPECT_EQ(runs, on ? 1 : 0);
+    EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "New Project");
+    if (on)
+      EXPECT_EQ(projectAtWizard, "New Project");
+    GetFrameServices() = FrameServices_S{};
+    PrjMgr_C::GetInstance()->CloseActiveProject();
+    ShellApp_C::Get().ResetForTest();
+    cmdMgr_C::GetInstance()->CloseFiles();
+    CloseDebugLog();
+  }
 }

@@ -5,6 +5,8 @@
 #include "app/shell/ui/CMainFrame.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -12,6 +14,7 @@
 
 #include "app/shell/FrameServices.h"
 #include "app/shell/LocalizedString.h"
+#include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PaneTable.h"
 #include "app/shell/ui/CAreaMapView_V.h"
@@ -34,6 +37,33 @@ public:
   int m_relabels = 0;
   int m_clears = 0;
 };
+
+// A map view that notes the scroll events it gets.
+class ScrollNotingView : public wxPanel, public CAreaMapView_V
+{
+public:
+  explicit ScrollNotingView(wxWindow* parent) : wxPanel(parent)
+  {
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, [this](wxScrollWinEvent& e) {
+      m_position = e.GetPosition();
+      m_orientation = e.GetOrientation();
+    });
+  }
+  void SetMapObject(qorvMap_C* map) override { m_map = map; }
+  qorvMap_C* GetCurMap() const override { return m_map; }
+  qorvMap_C* m_map = nullptr;
+  int m_position = -1;
+  int m_orientation = 0;
+};
+
+std::vector<int32_t> g_biases;
+
+int32_t OnDispZone(int32_t, int32_t code, void* data, void*)
+{
+  if (code == kNotifyDispTimeZone)
+    g_biases.push_back(*static_cast<int32_t*>(data));
+  return 0;
+}
 
 class MainFrame : public shelltest::StartedShell
 {
@@ -122,6 +152,54 @@ TEST_F(MainFrame, EachMapGetsAViewAndOnlyTheCurrentOneIsAPage)
   EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
   EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
   EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(m_frame->GetAreaMapView())->GetCurMap(), nullptr);
+}
+
+TEST_F(MainFrame, StatusBarScrollEventsReachTheAreaMapView)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  ScrollNotingView* view = nullptr;
+  RegisterMapViewFactory([&view](wxWindow* parent, qorvMap_C*) {
+    view = new ScrollNotingView(parent);
+    return view;
+  });
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->Reset();
+  ASSERT_EQ(frame->GetAreaMapView(), view);
+  wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 7, wxVERTICAL);
+  frame->GetStatusBar()->GetEventHandler()->ProcessEvent(scroll);
+  EXPECT_EQ(view->m_position, 7);
+  EXPECT_EQ(view->m_orientation, wxVERTICAL);
+}
+
+TEST_F(MainFrame, DisplayZoneAndDaylightSavingBroadcastTheBias)
+{
+  g_biases.clear();
+  const int32_t listener = NotifyHub_C::GetInstance()->AddListener(OnDispZone, nullptr);
+  auto* combo = wxDynamicCast(m_frame->FindWindow(kIdDispTimeZoneCombo), wxComboBox);
+  ASSERT_NE(combo, nullptr);
+  int berlin = wxNOT_FOUND;
+  for (unsigned i = 0; i < combo->GetCount(); ++i)
+    if (auto* d = dynamic_cast<wxStringClientData*>(combo->GetClientObject(i)))
+      if (d->GetData() == "W. Europe Standard Time")
+        berlin = static_cast<int>(i);
+  ASSERT_NE(berlin, wxNOT_FOUND);
+  combo->SetSelection(berlin);
+  wxCommandEvent pick(wxEVT_COMBOBOX, kIdDispTimeZoneCombo);
+  pick.SetEventObject(combo);
+  combo->GetEventHandler()->ProcessEvent(pick);
+  EXPECT_EQ(LoadPresetDispTimeZoneFromReg().ToUtf8(), "W. Europe Standard Time");
+  auto* check = wxDynamicCast(m_frame->FindWindow(kIdDaylightSaving), wxCheckBox);
+  ASSERT_NE(check, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent click(wxEVT_CHECKBOX, kIdDaylightSaving);
+    click.SetEventObject(check);
+    check->GetEventHandler()->ProcessEvent(click);
+  }
+  NotifyHub_C::GetInstance()->RemoveListener(listener);
+  EXPECT_EQ(g_biases, (std::vector<int32_t>{-60, -120, -60}));
+  EXPECT_EQ(LoadDaylightSavingFromReg(), 0);
 }
 
 TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
