@@ -4,6 +4,9 @@
 // the exit still journals exitProg and removes the crash marker.
 #include <fstream>
 
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
 #include <wx/stattext.h>
 
 #include <gtest/gtest.h>
@@ -51,21 +54,24 @@ TEST_F(StartUp, BrokenProjectFileShowsTheErrorEndsStartUpAndRemovesTheMarker)
   frame->ActivateFrame();
   frame->Reset();
 
+  // Presses OK on every message box once its buttons take clicks, however many come.
   std::vector<std::string> shown;
-  UiDriver_C drv;
-  // Matched with C++ casts: the driver's OnModal casts the main frame to a dialog first.
-  auto isBox = [](wxWindow* w) {
-    auto* box = dynamic_cast<CXMessageBox*>(w);
-    return box && box->IsShown() && box->IsModal();
-  };
-  auto pressOk = [&](wxWindow* box) {
-    if (auto* text = dynamic_cast<wxStaticText*>(FindCtrl(box, CXMessageBox::kIdText)))
-      shown.push_back(std::string(text->GetLabel().utf8_str()));
-    Click(box, kIdOk);
-  };
-  drv.OnWindowWhere("the message box", isBox, pressOk).OnWindowWhere("a second box", isBox, pressOk);
-  drv.Start();
+  wxTimer presser;
+  presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* box = dynamic_cast<CXMessageBox*>(w);
+      wxWindow* ok = box && box->IsShown() && box->IsModal() ? FindCtrl(box, kIdOk) : nullptr;
+      if (!ok || !ok->IsEnabled() || box->GetName() == "pressed")
+        continue;
+      box->SetName("pressed"); // a later box may come at the same address
+      if (auto* text = dynamic_cast<wxStaticText*>(FindCtrl(box, CXMessageBox::kIdText)))
+        shown.push_back(std::string(text->GetLabel().utf8_str()));
+      Click(box, kIdOk);
+    }
+  });
+  presser.Start(50);
   EXPECT_FALSE(app.RunStartUpAfterFrame());
+  presser.Stop();
   // The open command reports the failed import, then start-up reports it as it ends.
   ASSERT_FALSE(shown.empty());
   for (const std::string& text : shown)
