@@ -21,7 +21,8 @@ struct FrameServices_S {
   // Wizards (export and sharing).  exportWizard receives the project's track ids.
   std::function<void()> importWizard;
   std::function<void(const std::vector<int32_t>& trackIds)> exportWizard;
-  // Logger dialogs.  rawDataManager opens another modeless window on each call.
+  // Logger dialogs.  rawDataManager opens another modeless window on each call; a
+  // window whose load failed is destroyed, not kept hidden.
   std::function<void()> configGps;
   std::function<void()> downloadAgps;
   std::function<void()> rawDataManager;

@@ -17,6 +17,7 @@
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PaneTable.h"
+#include "app/shell/prjCmdObj_C.h"
 #include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/CPane_V.h"
 #include "projdb/PrjDB_C.h"
@@ -200,6 +201,24 @@ TEST_F(MainFrame, DisplayZoneAndDaylightSavingBroadcastTheBias)
   NotifyHub_C::GetInstance()->RemoveListener(listener);
   EXPECT_EQ(g_biases, (std::vector<int32_t>{-60, -120, -60}));
   EXPECT_EQ(LoadDaylightSavingFromReg(), 0);
+}
+
+TEST_F(MainFrame, ADroppedProjectFileOpensOtherFilesAreIgnored)
+{
+  const std::filesystem::path file = m_home.Path() / "Dropped.qjm";
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()
+                ->ExportProject(zqStrW_C::FromUtf8(file.string()).GetText(), u"New Project")
+                ->IsTrue());
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()->NewProject(u"Other")->IsTrue());
+  m_frame->AcceptDroppedFiles();
+  // The event owns (and deletes) its array of names.
+  wxDropFilesEvent other(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8((m_home.Path() / "notes.txt").string())});
+  m_frame->GetEventHandler()->ProcessEvent(other);
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Other");
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(file.string())});
+  m_frame->GetEventHandler()->ProcessEvent(drop);
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Dropped");
+  EXPECT_NE(Journal().find("openProject( { \"projectFileName\" : \"" + file.string()), std::string::npos) << Journal();
 }
 
 TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
