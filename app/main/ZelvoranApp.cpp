@@ -13,7 +13,7 @@
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/ui/CIconImageList.h"
 #include "app/shell/ui/CMainFrame.h"
-#include "app/shell/ui/CShellUi_C.h"
+#include "app/shell/ui/CFrameShellUi_C.h"
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -32,7 +32,7 @@ public:
     args.ParseArgs(argc, static_cast<const char* const*>(argv));
     m_started = true;
     // Messages, questions and progress of the start-up already show as windows.
-    InstallWindowShellUi();
+    InstallFrameShellUi();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 

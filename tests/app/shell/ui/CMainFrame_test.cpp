@@ -19,6 +19,7 @@
 #include "app/shell/PaneTable.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "app/shell/ui/CAreaMapView_V.h"
+#include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/shell/ui/CPane_V.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -124,8 +125,11 @@ TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
 
   m_frame->Reset(); // a second reset adds no second editor page
   EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
-  EXPECT_TRUE(m_frame->SelectPane(kPaneTrackEditor));
+  CFrameShellUi_C ui; // "show the first map page" selects the track editor
+  ui.ShowFirstMapPage();
   EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 1);
+  EXPECT_TRUE(m_frame->SelectPane(kPaneGoogleMap));
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 0);
   EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
 }
 
