@@ -66,6 +66,8 @@ enum FrameCmdId : int32_t {
   kIdLocationPane = 32810,
   kIdAnimation = 5005,
   kIdRemovePhotoMessage = 33999, // the message panes send to remove the selected photo
+  kIdNextPane = 57680,           // F6
+  kIdPrevPane = 57681,           // Shift+F6
 };
 
 // One row of the main menu: a pop-up opens a level, kEnd closes it.

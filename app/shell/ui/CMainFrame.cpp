@@ -166,6 +166,8 @@ bool CMainFrame::CreateFrame()
   std::vector<wxAcceleratorEntry> accels;
   for (const FrameAccel_S& a : GetFrameAccelTable())
     accels.emplace_back(a.ctrl ? wxACCEL_CTRL : wxACCEL_NORMAL, static_cast<int>(a.key), WxIdOf(a.id));
+  accels.emplace_back(wxACCEL_NORMAL, WXK_F6, WxIdOf(kIdNextPane));
+  accels.emplace_back(wxACCEL_SHIFT, WXK_F6, WxIdOf(kIdPrevPane));
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(accels.size()), accels.data()));
 
   PrjDoc_C::GetInstance()->SetViews(this);
@@ -604,9 +606,23 @@ bool CMainFrame::IsCommandEnabled(int32_t id)
   return FrameCmds_C::IsEnabled(id, m_state);
 }
 
+void CMainFrame::FocusNextPane()
+{
+  // Two panes take turns: the client area's page and the docked bar's page.
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool inLeft = focus && (focus == m_leftTabs || m_leftTabs->IsDescendant(focus));
+  wxAuiNotebook* tabs = inLeft ? m_rightTabs : m_leftTabs;
+  if (wxWindow* page = tabs->GetCurrentPage())
+    page->SetFocus();
+}
+
 void CMainFrame::OnCommand(wxCommandEvent& event)
 {
   const int32_t id = CommandIdOf(event.GetId());
+  if (id == kIdNextPane || id == kIdPrevPane) {
+    FocusNextPane();
+    return;
+  }
   if (!IsCommandEnabled(id) || !FrameCmds_C::Run(id))
     event.Skip();
   m_bStateValid = false;

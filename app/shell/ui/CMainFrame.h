@@ -58,6 +58,8 @@ public:
   int32_t GetPageIndex(const char* name) const;
   // Makes the named page the selected one of its container.
   bool SelectPane(const char* name);
+  // F6 and Shift+F6: the keyboard focus goes to the other container's page.
+  void FocusNextPane();
   // The status bar's message field (0) and location field (32810).
   void SetMessageText(const wxString& text);
   void SetLocationText(const wxString& text);

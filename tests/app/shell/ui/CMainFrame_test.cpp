@@ -225,6 +225,24 @@ TEST_F(MainFrame, ADroppedProjectFileOpensOtherFilesAreIgnored)
   EXPECT_NE(Journal().find("openProject( { \"projectFileName\" : \"" + file.string()), std::string::npos) << Journal();
 }
 
+TEST_F(MainFrame, F6MovesTheFocusBetweenTheTwoContainers)
+{
+  m_frame->Raise();
+  m_frame->GetLeftTabs()->GetCurrentPage()->SetFocus();
+  zvtest::PumpFor(200);
+  wxWindow* start = wxWindow::FindFocus();
+  if (!start || !m_frame->GetLeftTabs()->IsDescendant(start))
+    GTEST_SKIP() << "the display gives the window no keyboard focus";
+  wxCommandEvent next(wxEVT_MENU, CMainFrame::WxIdOf(kIdNextPane));
+  m_frame->GetEventHandler()->ProcessEvent(next);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(m_frame->GetRightTabs()->IsDescendant(wxWindow::FindFocus()));
+  wxCommandEvent prev(wxEVT_MENU, CMainFrame::WxIdOf(kIdPrevPane));
+  m_frame->GetEventHandler()->ProcessEvent(prev);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(m_frame->GetLeftTabs()->IsDescendant(wxWindow::FindFocus()));
+}
+
 TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
 {
   EXPECT_TRUE(m_frame->IsCommandEnabled(kIdFileNew));
