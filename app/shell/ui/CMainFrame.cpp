@@ -303,7 +303,8 @@ wxMenuBar* CMainFrame::i_BuildMenuBar() const
       titles.push_back(i_MenuLabel(m));
       break;
     case FrameMenuItem_S::kItem:
-      stack.back()->Append(WxIdOf(m.id), i_MenuLabel(m));
+      // The command's prompt shows in the status bar while the item is highlighted.
+      stack.back()->Append(WxIdOf(m.id), i_MenuLabel(m), Wx(LoadLocalizedString(static_cast<uint32_t>(m.id))));
       break;
     case FrameMenuItem_S::kSeparator:
       stack.back()->AppendSeparator();
