@@ -38,6 +38,28 @@ bool i_UnfitOwner(wxWindow* w)
 }
 } // namespace
 
+namespace
+{
+CShellUi_C::TrackSelectionForm& i_TrackSelectionForm()
+{
+  static CShellUi_C::TrackSelectionForm form;
+  return form;
+}
+} // namespace
+
+void CShellUi_C::SetTrackSelectionForm(TrackSelectionForm form)
+{
+  i_TrackSelectionForm() = std::move(form);
+}
+
+bool CShellUi_C::SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
+                              std::vector<bool>& keep)
+{
+  if (const TrackSelectionForm& form = i_TrackSelectionForm())
+    return form(prompt, lines, keep);
+  return ShellUi_V::SelectTracks(prompt, lines, keep);
+}
+
 wxWindow* CShellUi_C::DialogOwner()
 {
   wxWindow* active = wxGetActiveWindow();

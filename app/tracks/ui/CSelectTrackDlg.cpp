@@ -398,21 +398,7 @@ bool SelectTracksInWindow(const char16_t* prompt, const std::vector<qorvLine_C*>
   return ok;
 }
 
-namespace
-{
-class i_TrackSelectionUi_C : public CShellUi_C
-{
-public:
-  bool SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
-                    std::vector<bool>& keep) override
-  {
-    return SelectTracksInWindow(prompt, lines, keep);
-  }
-};
-} // namespace
-
 void InstallWindowTrackSelection()
 {
-  static i_TrackSelectionUi_C ui;
-  SetShellUi(&ui);
+  CShellUi_C::SetTrackSelectionForm(SelectTracksInWindow);
 }

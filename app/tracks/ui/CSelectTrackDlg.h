@@ -91,7 +91,7 @@ private:
 bool SelectTracksInWindow(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
                           std::vector<bool>& keep);
 
-// Makes the program's track selection the window form: installs a window form of the
-// user-interface requests whose SelectTracks shows the dialog.  The program calls it
-// once after InstallWindowShellUi.
+// Makes the program's track selection the window form: every window form of the
+// user-interface requests then shows this dialog for SelectTracks.  The program calls
+// it once at start-up.
 void InstallWindowTrackSelection();
