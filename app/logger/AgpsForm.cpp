@@ -97,7 +97,7 @@ bool RunAgpsAction(AgpsAction action, EpoValidity_S& validity)
   case AgpsAction::kDownload: code = session.UpdateAgps(validity); break;
   case AgpsAction::kClear: code = session.ClearAgpsData(); break;
   }
-  frame.CloseProgress();
+  frame.HideProgress();
   if (code == kLoggerNoAgps && action == AgpsAction::kRead) {
     i_Message(kStrAgpsUnsupported);
   } else if (code != kLoggerOk) {

@@ -141,13 +141,13 @@ ConfigReadResult ReadConfigDeviceStatus(LoggerConfigState_S& state, LoggerStatus
   int32_t code = frame.Session().QueryStatus(status);
   if (code != kLoggerOk) {
     state.connected = false;
-    frame.CloseProgress();
+    frame.HideProgress();
     gpsCmdObj_C::ShowError(code);
     return ConfigReadResult::kStatusFailed;
   }
   LogFormat_S format;
   code = frame.Session().ReadLogFormat(format);
-  frame.CloseProgress();
+  frame.HideProgress();
   if (code != kLoggerOk) {
     gpsCmdObj_C::ShowError(code);
     return ConfigReadResult::kFormatFailed;
@@ -165,7 +165,7 @@ int32_t WriteLogFormatWithProgress(LogFormat_S& format)
 {
   LoggerDlgSession_C frame(GpsConfigProgressCallback);
   const int32_t code = frame.Session().WriteLogFormat(format);
-  frame.CloseProgress();
+  frame.HideProgress();
   if (code != kLoggerOk)
     gpsCmdObj_C::ShowError(code);
   return code;

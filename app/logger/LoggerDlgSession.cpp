@@ -14,11 +14,10 @@ LoggerDlgSession_C::LoggerDlgSession_C(LogProgressFn callback)
 LoggerDlgSession_C::~LoggerDlgSession_C()
 {
   m_session.Close();
-  CloseProgress();
+  m_progress->Close();
 }
 
-void LoggerDlgSession_C::CloseProgress()
+void LoggerDlgSession_C::HideProgress()
 {
-  if (m_progress)
-    m_progress->Close();
+  m_progress->Hide();
 }

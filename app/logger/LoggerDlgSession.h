@@ -21,8 +21,10 @@ public:
   LoggerDlgSession_C& operator=(const LoggerDlgSession_C&) = delete;
 
   LoggerSession_C& Session() { return m_session; }
-  // Ends the progress display early (before a message box).
-  void CloseProgress();
+  // Hides the progress display (before a message box); it is closed with the frame.
+  // (Closing it here would leave its window pending deletion, and a message box
+  // owned by that window would go with it.)
+  void HideProgress();
 
 private:
   std::unique_ptr<UiProgress_V> m_progress;
