@@ -80,7 +80,10 @@ DuzuAdvSettingLogFormat::DuzuAdvSettingLogFormat(wxWindow* parent, LogFormat_S* 
 
 wxSizer* DuzuAdvSettingLogFormat::i_Group(int groupId, const char* title, std::initializer_list<int> entries)
 {
-  auto* group = new wxStaticBoxSizer(new wxStaticBox(this, groupId, title), wxVERTICAL);
+  auto* box = new wxStaticBox(this, groupId, title);
+  auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
+  // The group is at least as wide as its title.
+  group->SetMinSize(wxSize(box->GetTextExtent(title).x + FromDIP(24), -1));
   for (int entry : entries) {
     for (const Box_S& b : kBoxes) {
       if (b.entry == entry) {
