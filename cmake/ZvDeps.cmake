@@ -10,10 +10,12 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 
 add_library(ZvDeps::platform INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads CURL::libcurl ICU::uc ICU::i18n
-  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB)
+  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb)
 add_library(ZvDeps::base INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
 add_library(ZvDeps::projdb INTERFACE IMPORTED)

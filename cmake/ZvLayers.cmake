@@ -41,6 +41,15 @@ endfunction()
 # the linker resolve those calls in any order.
 function(zv_link_app_layers)
   foreach(a ${ARGN})
+    # Every app layer may need every other: repeat the whole group often enough that a
+    # member pulled in late still finds the others after it.
+    list(LENGTH ARGN n)
+    get_target_property(ta app_${a} TYPE)
+    if(ta STREQUAL "STATIC_LIBRARY")
+      set_property(TARGET app_${a} PROPERTY LINK_INTERFACE_MULTIPLICITY ${n})
+    endif()
+  endforeach()
+  foreach(a ${ARGN})
     foreach(b ${ARGN})
       if(NOT a STREQUAL b)
         get_target_property(t app_${a} TYPE)

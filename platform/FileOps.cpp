@@ -4,13 +4,17 @@
 // written; tree walks never follow symbolic links below the folder they were given.
 #include "platform/FileOps.h"
 
+#include "platform/SideFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -343,6 +347,15 @@ bool RemoveTree(const std::string& path)
   return !ec || i_Fail(ec);
 }
 
+bool FreeBytes(const std::string& path, uint64_t& bytes)
+{
+  struct statvfs st;
+  if (statvfs(path.c_str(), &st) != 0)
+    return false;
+  bytes = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+  return true;
+}
+
 bool CopyFileReplacing(const std::string& source, const std::string& target)
 {
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -359,9 +372,10 @@ bool CopyFileReplacing(const std::string& source, const std::string& target)
     close(in);
     return true; // the same file: nothing to copy
   }
-  std::string side = i_Join(i_FolderOf(target), ".zvcopy-XXXXXX");
+  std::string side = i_Join(i_FolderOf(target), std::string(kSideFilePrefix) + "XXXXXX");
   const int out = ok ? mkostemp(side.data(), O_CLOEXEC) : -1;
-  ok = out >= 0;
+  // Locked while it is written, so start-up cleanup in another program passes it by.
+  ok = out >= 0 && flock(out, LOCK_EX | LOCK_NB) == 0;
   char buf[64 * 1024];
   while (ok) {
     const ssize_t n = read(in, buf, sizeof buf);
@@ -384,13 +398,14 @@ bool CopyFileReplacing(const std::string& source, const std::string& target)
   if (out >= 0) {
     ok = ok && fchmod(out, ss.st_mode & 07777) == 0;
     ok = ok && (!replacing || fsync(out) == 0);
-    ok = (close(out) == 0) && ok;
+    // Renamed before the close lets go of the lock.
     ok = ok && rename(side.c_str(), target.c_str()) == 0;
     if (!ok) {
       const int e2 = errno;
       unlink(side.c_str());
       errno = e2;
     }
+    ok = (close(out) == 0) && ok;
     return ok;
   }
   errno = err;

@@ -63,6 +63,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // returned (folder + '/' + name, in name order). Nothing found gives an empty list.
 std::vector<std::string> ExpandPattern(const std::string& pathOrPattern);
 
+// The bytes an unprivileged user may still write on the file system of path; false when
+// it cannot be asked.
+bool FreeBytes(const std::string& path, uint64_t& bytes);
+
 // Creates one folder (no intermediate ones).
 bool MakeDir(const std::string& path);
 // Creates the folder and any missing parents; true when it exists afterwards.

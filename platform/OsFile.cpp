@@ -2,9 +2,12 @@
 // calls. Platform layer; see OsFile.h.
 #include "platform/OsFile.h"
 
+#include "platform/SideFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +82,13 @@ void OsFile_C::Adopt(int fd)
   if (m_fd >= 0 && m_fd != fd)
     close(m_fd);
   m_fd = fd;
+}
+
+int OsFile_C::Release()
+{
+  const int fd = m_fd;
+  m_fd = -1;
+  return fd;
 }
 
 bool OsFile_C::OpenRead(const std::string& path)
@@ -182,17 +192,38 @@ bool OsFile_C::Close()
   return close(fd) == 0;
 }
 
+bool CreateSideFile(OsFile_C& file, const std::string& target, uint32_t mode, std::string& sidePath)
+{
+  file.Adopt(-1);
+  std::string side = i_FolderOf(target) + "/" + kSideFilePrefix + "XXXXXX";
+  const int fd = mkostemp(side.data(), O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  file.Adopt(fd);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fchmod(fd, mode & ~CurrentUmask() & 07777) != 0) {
+    DiscardSideFile(file, side);
+    return false;
+  }
+  sidePath = side;
+  return true;
+}
+
 bool CommitSideFile(OsFile_C& file, const std::string& sidePath, const std::string& target)
 {
+  // Renamed while still open (and so still locked): start-up cleanup in another program
+  // can never take it for a leftover in between.
   bool ok = file.Sync();
-  ok = file.Close() && ok;
   ok = ok && rename(sidePath.c_str(), target.c_str()) == 0;
-  if (!ok) {
+  const bool renamed = ok;
+  ok = file.Close() && ok;
+  if (!ok && !renamed) {
     const int err = errno;
     unlink(sidePath.c_str());
     errno = err;
     return false;
   }
+  if (!ok)
+    return false;
   // The rename itself reaches the disk only with the folder.
   const int dir = open(i_FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

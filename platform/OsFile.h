@@ -50,6 +50,8 @@ public:
   bool CreateReplacing(const std::string& path, uint32_t mode = 0666);
   // Takes over an open descriptor (closing the one held).
   void Adopt(int fd);
+  // Gives up the descriptor without closing it (the caller owns it now).
+  int Release();
 
   bool IsOpen() const { return m_fd >= 0; }
   int Fd() const { return m_fd; }
@@ -69,6 +71,12 @@ public:
 private:
   int m_fd = -1;
 };
+
+// Creates a new, uniquely named side file beside target (".zvcopy-XXXXXX" in the target's
+// folder, so no file of the user's is ever taken for it), holding an flock on it while
+// it is open: start-up cleanup passes over a side file that a running program holds.
+// mode is masked by the umask; sidePath receives the file's path.
+bool CreateSideFile(OsFile_C& file, const std::string& target, uint32_t mode, std::string& sidePath);
 
 // Finishes a file written beside its target: syncs and closes it, renames it over the
 // target and syncs the folder, so that the target is the complete new file or, after

@@ -96,6 +96,26 @@ bool i_SameFolder(const fs::path& a, const fs::path& b)
 namespace ZvPaths
 {
 
+namespace
+{
+
+// One of the per-user roots (config, state, data) that a wider mode left open to others
+// is closed to 0700; a link or a folder of another owner is left alone.
+void i_TightenOwnRoot(const fs::path& dir)
+{
+  const fs::path norm = dir.lexically_normal();
+  bool ours = false;
+  for (const fs::path& root : {ConfigDir(), StateDir(), DataDir()})
+    ours = ours || root.lexically_normal() == norm;
+  struct stat st;
+  if (!ours || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return;
+  if ((st.st_mode & 077) != 0)
+    ::chmod(dir.c_str(), 0700);
+}
+
+} // namespace
+
 fs::path ConfigDir()
 {
   return i_UserRoot("config", "XDG_CONFIG_HOME", ".config");
@@ -168,8 +188,10 @@ bool EnsurePrivateDir(const fs::path& dir, std::error_code& ec)
     ec = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  if (i_IsDir(dir))
+  if (i_IsDir(dir)) {
+    i_TightenOwnRoot(dir);
     return true;
+  }
   const fs::path parent = dir.parent_path();
   if (!parent.empty() && parent != dir && !EnsurePrivateDir(parent, ec))
     return false;

@@ -41,7 +41,9 @@ std::filesystem::path DocumentsDir();
 std::filesystem::path ShareDir();
 
 // Creates dir and its missing parents with mode 0700; folders that already exist keep
-// their mode.  True when dir is a folder afterwards; ec tells why not.
+// their mode, except one of the per-user roots above (our own folders), which is
+// tightened to 0700 when group or others had access.  True when dir is a folder
+// afterwards; ec tells why not.
 bool EnsurePrivateDir(const std::filesystem::path& dir, std::error_code& ec);
 
 } // namespace ZvPaths

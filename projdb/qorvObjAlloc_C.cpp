@@ -114,6 +114,14 @@ qorvObject_C* qorvObjAlloc_C::i_MakeRecord(uint32_t id)
   return rec;
 }
 
+void qorvObjAlloc_C::i_CountReuse(qorvObject_C* rec)
+{
+  for (uint8_t& b : rec->m_reserved) {
+    if (++b != 0)
+      break;
+  }
+}
+
 qorvObject_C* qorvObjAlloc_C::New(bool& reused)
 {
   reused = false;
@@ -125,6 +133,7 @@ qorvObject_C* qorvObjAlloc_C::New(bool& reused)
       rec->m_deleted = 0;
       --m_freeCount;
       reused = true;
+      i_CountReuse(rec);
       return rec;
     }
     // Cannot happen while the chain is built only here; never follow a broken chain.

@@ -54,6 +54,7 @@ private:
   qorvObject_C* i_MakeRecord(uint32_t id);
   void* i_TakeStorage();
   void i_PushFree(qorvObject_C* record);
+  static void i_CountReuse(qorvObject_C* record);
 
   uint8_t m_dbSlot = 0;
   uint8_t m_typeId = 0;

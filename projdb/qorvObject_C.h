@@ -38,6 +38,9 @@ public:
   uint8_t GetKind() const { return m_kind; }
   uint8_t GetSlot() const { return m_slot; }
   bool IsDeleted() const { return m_deleted != 0; }
+  // How often the id has been given to a new object after a delete (24 bits, in memory
+  // only): with type and id it tells an object from a later one that reuses its id.
+  uint32_t GetReuseCount() const { return m_reserved[0] | (m_reserved[1] << 8) | (uint32_t(m_reserved[2]) << 16); }
   const qorvKindSpec_S* GetSpec() const { return qorvKindSpecOf(m_kind); }
   // The database this record belongs to (through its registry slot); null once it closed.
   qorvDB_C* GetDB() const;
@@ -187,6 +190,7 @@ private:
   }
   const qorvWordInfo_S* i_Word(int word, qorvWordType_E type) const;
   bool i_WriteBack(bool writeBack, bool stored);
+  void i_NoteIntChange(int word);
   // Raw stores used by the row loader (no comparison, no write-back, texts pre-interned).
   void i_PutColumnInt(const qorvColumn_S& col, int32_t v);
   void i_PutDouble(int word, double v);
@@ -199,7 +203,7 @@ private:
   uint8_t m_typeId;
   uint8_t m_deleted;   // 1 while the id waits for reuse
   uint8_t m_kind;      // table kind of the type
-  uint8_t m_reserved[3];
+  uint8_t m_reserved[3]; // reuse count of the id, low byte first
   uint32_t m_id;       // kept while deleted: the free chain has its own link
   uint32_t m_nextFree; // next id of the type's free chain while deleted
 };
@@ -212,3 +216,5 @@ static_assert(std::is_trivially_default_constructible_v<qorvObject_C> &&
 qorvDB_C* ObjGetOwnerDb(const qorvObject_C* record);
 // Writes the record's row back through its database; false when it has none.
 bool ObjSaveToDb(qorvObject_C* record);
+// Tells the link's database that its ends (words 0 to 2 of kinds 4 and 5) changed.
+void ObjNoteLinkEnds(qorvObject_C* link);

@@ -23,8 +23,8 @@ bool ExportSideFile_C::Open(const char16_t* path)
     const bool replacing = ZvFs::StatPath(target, old);
     if (replacing && old.isDir)
         return false;
-    const std::string side = target + ".tmp";
-    if (!m_file->CreateReplacing(side, replacing ? (old.mode & 0777) : 0666))
+    std::string side;
+    if (!ZvFs::CreateSideFile(*m_file, target, replacing ? (old.mode & 0777) : 0666, side))
         return false;
     if (replacing)
         fchmod(m_file->Fd(), old.mode & 07777);

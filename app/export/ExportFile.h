@@ -1,7 +1,7 @@
 // ExportFile.h: the side file an export is written to before it replaces its target.
 // Headless export layer; ExportBuf_C saves (or streams) every export through it.
-// The side file "<target>.tmp" lies in the target's folder and is synced and renamed over
-// the target only when complete: a failed export never leaves a cut-off file in place
+// The side file (unique, ".zvcopy-XXXXXX") lies in the target's folder and is synced
+// and renamed over the target only when complete: a failed export never leaves a cut-off file in place
 // of the user's old one, and an abandoned one leaves nothing behind.
 #pragma once
 

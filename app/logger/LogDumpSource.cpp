@@ -4,7 +4,10 @@
 #include "app/logger/LogDumpSource.h"
 
 #include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -65,4 +68,31 @@ std::span<const uint8_t> LogDumpFile_C::Fetch(uint64_t pos, std::size_t n)
     const std::size_t at = static_cast<std::size_t>(pos - m_bufPos);
     const std::size_t left = m_bufLen - at;
     return {m_buf.data() + at, n < left ? n : left};
+}
+
+std::FILE* OpenDumpFile(const std::string& path, std::string& why)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxDumpFileBytes) {
+        why = "is larger than a logger's memory (" + std::to_string(kMaxDumpFileBytes >> 20) + " MiB)";
+    } else if (std::FILE* f = ::fdopen(fd, "rb")) {
+        // Regular files never block; reads go on as usual.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return f;
+    } else {
+        why = std::strerror(errno);
+    }
+    ::close(fd);
+    return nullptr;
 }

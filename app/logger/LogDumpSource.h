@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 class LogDumpSource_V {
@@ -53,3 +54,13 @@ private:
     uint64_t m_bufPos = 0;     // file offset of m_buf[0]
     std::size_t m_bufLen = 0;  // bytes of m_buf read from the file
 };
+
+// The largest dump a file may hold: the whole flash memory the logger link downloads
+// (LoggerLink_C::kMemorySize, 4 MiB). Anything larger did not come from a logger.
+inline constexpr uint64_t kMaxDumpFileBytes = 0x400000;
+
+// Opens a dump file for reading, only when it is a regular file of at most
+// kMaxDumpFileBytes: the open does not wait (a FIFO or device returns at once) and the
+// kind and size are taken from the open file. Null with why ("is a folder", "is not a
+// regular file", "is larger than ...", or the system's reason) otherwise.
+std::FILE* OpenDumpFile(const std::string& path, std::string& why);

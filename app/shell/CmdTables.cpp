@@ -3,12 +3,11 @@
 // its accessor here, in the place the order above gives it.
 #include "app/shell/CmdTables.h"
 
-#include <iterator>
-
 #include "app/logger/gpsCmdObj_C.h"
-#include "app/shell/UndoObj_V.h"
+#include "app/photos/photoCmdObj_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/prjCmdObj_C.h"
+#include "app/tracks/trackCmdObj_C.h"
 
 namespace
 {
@@ -18,11 +17,8 @@ using i_Accessor = cmdObj_V* (*)();
 const i_Accessor kCmdObjects[] = {
   [] { return static_cast<cmdObj_V*>(prjCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(gpsCmdObj_C::GetInstance()); },
-};
-
-const CmdEntry_S kShellCmdTable[] = {
-  {u"undo", UndoCmdEntry},
-  {u"redo", RedoCmdEntry},
+  [] { return static_cast<cmdObj_V*>(photoCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(trackCmdObj_C::GetInstance()); },
 };
 
 } // namespace
@@ -31,5 +27,4 @@ void RegisterCmdTable()
 {
   for (i_Accessor get : kCmdObjects)
     get()->RegisterCmds();
-  cmdMgr_C::GetInstance()->AddCmdTable(static_cast<int32_t>(std::size(kShellCmdTable)), kShellCmdTable);
 }

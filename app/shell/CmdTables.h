@@ -3,7 +3,6 @@
 // start-up in zelvoran and zvtool, so both know the same commands.
 #pragma once
 
-// Registers the tables: project, logger, photo, track, tool, help, then the shell's
-// own undo and redo entries (which the track object also lists; the first
-// registration of a name stays, and both point at the same entries).
+// Registers the tables: project, logger, photo, track, tool, help.  The undo and redo
+// entries (UndoObj_V.h) are registered by the track object's table.
 void RegisterCmdTable();

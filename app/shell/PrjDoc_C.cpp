@@ -33,6 +33,16 @@ zqStrW_C i_FileTitle(const char16_t* path)
   return zqStrW_C::FromUtf8(std::filesystem::path(zqStrW_C(path).ToUtf8()).stem().string());
 }
 
+// The warning about a project whose database failed its integrity check.
+void i_WarnDamaged(const zqStrW_C& name, const char16_t* what)
+{
+  std::u16string text = u"The database of project '";
+  text += name.Std();
+  text += u"' is damaged (it failed SQLite's integrity check). ";
+  text += what;
+  GetShellUi()->MessageBox(text.c_str(), nullptr, kMbOk | kMbIconWarning);
+}
+
 } // namespace
 
 zqStrW_C UntitledText()
@@ -90,6 +100,9 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
     ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
     return false;
   }
+  if (i_Mgr()->IsOpenProjectDamaged())
+    i_WarnDamaged(zqStrW_C(name),
+                  u"What could be read has been opened; some of its data may be missing or wrong.");
   i_MigrateDescriptions();
   if (m_pViews)
     m_pViews->ShowFirstRightPage();
@@ -101,6 +114,10 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
 
 bool PrjDoc_C::SaveProject()
 {
+  if (!i_Mgr()->GetPrjDB()) {
+    ReportPrjMgrError(nullptr, kPrjErrNoProject);
+    return false;
+  }
   if (i_Mgr()->SaveProject() != kPrjOk)
     return false;
   SetModifiedFlag(false);
@@ -129,7 +146,11 @@ zqStrW_C PrjDoc_C::ImportProjectFile(const char16_t* path)
   int32_t err = 0;
   zqStrW_C name = i_Mgr()->ImportProjectFile(path, nullptr, err);
   if (err != kPrjOk) {
-    ReportPrjMgrError(path, err);
+    // The reason, when the manager knows one, follows the file's name.
+    std::u16string what = zqStrW_C(path).Std();
+    if (!i_Mgr()->GetImportProblem().IsEmpty())
+      what += u": " + i_Mgr()->GetImportProblem().Std();
+    ReportPrjMgrError(what.c_str(), err);
     name.Empty();
   }
   return name;
@@ -138,12 +159,20 @@ zqStrW_C PrjDoc_C::ImportProjectFile(const char16_t* path)
 bool PrjDoc_C::ExportProjectFile(const char16_t* path, const char16_t* name)
 {
   UiWaitCursor_C wait;
-  m_projectFile = path;
+  // Only the open project follows its file; another workspace project is packed as it
+  // lies and nothing else changes.
+  const bool open = i_Mgr()->GetPrjDB() && i_Mgr()->GetActiveProjectName() == zqStrW_C(name);
+  if (open)
+    m_projectFile = path;
+  if (i_Mgr()->IsProjectExist(name) && !i_Mgr()->IsProjectDatabaseSound(name))
+    i_WarnDamaged(zqStrW_C(name), u"The project file will hold the damage as well.");
   const int32_t err = i_Mgr()->ExportProjectFile(name, path);
   if (err != kPrjOk) {
     ReportPrjMgrError(path, err);
     return false;
   }
+  if (!open)
+    return true;
   // The project's name follows the file it was last saved to.
   const zqStrW_C title = i_FileTitle(path);
   const int32_t code = i_FinishExport(title);

@@ -53,8 +53,9 @@ public:
   bool SaveProjectAs(const char16_t* newName);
   // Unpacks a project file into the workspace; the project's name, empty on failure.
   zqStrW_C ImportProjectFile(const char16_t* path);
-  // Packs project name into the file, then the open project takes the file's title
-  // as its name (saved, or saved under that name replacing a workspace project).
+  // Packs project name into the file. When it is the open project, the project then
+  // takes the file's title as its name (saved, or saved under that name replacing a
+  // workspace project); any other workspace project is only packed.
   bool ExportProjectFile(const char16_t* path, const char16_t* name);
   // With useCurrentPath and a known project file: the exportProject command to it;
   // otherwise a save dialog asks for the file (Cancel does nothing).

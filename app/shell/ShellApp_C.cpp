@@ -99,6 +99,7 @@ void ShellApp_C::ResetForTest()
   SetViewOptions(false, true, false);
   m_time = TimeOptions_S{};
   m_bPrevCrashed = false;
+  m_bJournalOpen = true;
   m_bExited = false;
   m_bViewLoaded = false;
   m_bUnitsLoaded = false;
@@ -142,7 +143,13 @@ void ShellApp_C::ProcessRegressCmdArgs(const CCmdLineParser& args)
   // the same file, which opening would empty.
   if (!m_strPlayFile.IsEmpty())
     m_bPlayRead = cmdMgr_C::ReadJournalText(m_strPlayFile.GetText(), m_playText);
-  cmdMgr_C::GetInstance()->Open(m_strJournal.GetText(), m_strDump.GetText(), 0, nullptr);
+  m_bJournalOpen = cmdMgr_C::GetInstance()->Open(m_strJournal.GetText(), m_strDump.GetText(), 0, nullptr);
+  if (!m_bJournalOpen) {
+    std::u16string text = u"Cannot write the command journal - ";
+    text += m_strJournal.Std();
+    text += u" (or its dump file). The previous files are kept.";
+    GetShellUi()->MessageBox(text.c_str(), nullptr, kMbOk | kMbIconWarning);
+  }
 }
 
 void ShellApp_C::CheckPreRunningFile()
@@ -156,6 +163,8 @@ void ShellApp_C::CheckPreRunningFile()
   if (m_markerFd >= 0)
     return;
   std::error_code ec;
+  // Our own folders are made, or closed again, to the user alone.
+  ZvPaths::EnsurePrivateDir(ZvPaths::ConfigDir(), ec);
   ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
   const fs::path marker = RunMarkerPath();
   const bool existed = fs::exists(marker, ec);

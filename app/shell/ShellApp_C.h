@@ -73,6 +73,9 @@ public:
   // ---- State -----------------------------------------------------------------------
   const zqStrW_C& GetPlayFile() const { return m_strPlayFile; }
   bool HasPlayText() const { return m_bPlayRead; }
+  // False when start-up could not write the journal or the dump file (the previous
+  // run's files are then kept and the user was told).
+  bool AreJournalFilesOpen() const { return m_bJournalOpen; }
   const zqStrW_C& GetProjectFile() const { return m_strProjectFile; }
   const zqStrW_C& GetJournalPath() const { return m_strJournal; }
   const zqStrW_C& GetDumpPath() const { return m_strDump; }
@@ -101,6 +104,7 @@ private:
   zqStrW_C m_strPlayFile;
   std::u16string m_playText; // the play journal, read before the journal opened
   bool m_bPlayRead = false;
+  bool m_bJournalOpen = true;
   zqStrW_C m_strProjectFile;
   zqStrW_C m_strJournal;
   zqStrW_C m_strDump;

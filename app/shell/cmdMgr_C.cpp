@@ -4,11 +4,14 @@
 #include "app/shell/cmdMgr_C.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "base/doDI/UniFile_C.h"
 #include "base/util/JsonReader_C.h"
 #include "base/zqSys/zqSys.h"
 #include "base/zqSys/zqUtf.h"
+#include "platform/OsFile.h"
 
 namespace
 {
@@ -21,16 +24,38 @@ void i_PutUtf16Le(std::string& out, std::u16string_view text)
   }
 }
 
-// Creates (or empties) a file and writes the mark FF FE; null when it cannot be had.
+// A new file beside path holding the mark FF FE, renamed over path once the mark is on
+// the disk: a journal or dump that cannot be written (a full disk) leaves the previous
+// run's file as it was. Null when it cannot be had. A path that is not a regular file
+// (a device such as /dev/null) is opened as it stands.
 std::FILE* i_OpenUtf16(const char16_t* path)
 {
   if (!path || !*path)
     return nullptr;
-  std::FILE* f = SysFOpen(path, u"wb");
-  if (!f)
+  const std::string target = SysUtf16ToUtf8(path);
+  ZvFs::FileStat_S old;
+  if (ZvFs::StatPath(target, old) && !old.isRegular) {
+    std::FILE* f = SysFOpen(path, u"wb");
+    if (f && (std::fwrite("\xFF\xFE", 1, 2, f) != 2 || std::fflush(f) != 0)) {
+      std::fclose(f);
+      return nullptr;
+    }
+    return f;
+  }
+  ZvFs::OsFile_C side;
+  std::string sidePath;
+  if (!ZvFs::CreateSideFile(side, target, 0666, sidePath))
     return nullptr;
-  std::fwrite("\xFF\xFE", 1, 2, f);
-  std::fflush(f);
+  const bool written =
+      side.WriteAll("\xFF\xFE", 2) && side.Sync() && ::rename(sidePath.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ZvFs::DiscardSideFile(side, sidePath);
+    return nullptr;
+  }
+  // The stream takes the descriptor over; its lock goes with the name it no longer has.
+  std::FILE* f = ::fdopen(side.Fd(), "ab");
+  if (f)
+    side.Release();
   return f;
 }
 
@@ -61,14 +86,16 @@ cmdMgr_C::~cmdMgr_C()
   CloseFiles();
 }
 
-void cmdMgr_C::Open(const char16_t* recordPath, const char16_t* dumpPath, int, char**)
+bool cmdMgr_C::Open(const char16_t* recordPath, const char16_t* dumpPath, int, char**)
 {
   CloseFiles();
   m_pRecordFile = i_OpenUtf16(recordPath);
   m_pDumpFile = i_OpenUtf16(dumpPath);
+  const bool ok = (!recordPath || !*recordPath || m_pRecordFile) && (!dumpPath || !*dumpPath || m_pDumpFile);
   // The system object exists once per process; a second Open keeps the first.
   if (!m_pSys && !zqSys_C::Get())
     m_pSys = std::make_unique<zqSys_C>();
+  return ok;
 }
 
 void cmdMgr_C::CloseFiles()

@@ -48,9 +48,11 @@ public:
   static cmdMgr_C* GetInstance();
 
   // Opens (creates or empties) the journal and the dump file, each when its path is
-  // given and not empty; a file that cannot be opened stays closed, silently.  Files
-  // opened before are closed first.  Creates the system object on the first call.
-  void Open(const char16_t* recordPath, const char16_t* dumpPath, int argc, char** argv);
+  // given and not empty; a file that cannot be opened stays closed, and the previous
+  // file of that path is kept as it was.  False when a file that was asked for could not
+  // be opened.  Files opened before are closed first.  Creates the system object on the
+  // first call.
+  bool Open(const char16_t* recordPath, const char16_t* dumpPath, int argc, char** argv);
   // Closes the journal and the dump file.
   void CloseFiles();
   bool IsJournalOpen() const { return m_pRecordFile != nullptr; }

@@ -380,9 +380,8 @@ int ZipCreateFile(const char16_t* path, ZipWriter_S** handle)
   if (!z)
     return kZipNoMemory;
   z->target = target;
-  z->side = target + ".tmp";
   // The new archive keeps the permissions of the file it replaces.
-  if (!z->out.CreateReplacing(z->side, replacing ? (old.mode & 0777) : 0666) ||
+  if (!ZvFs::CreateSideFile(z->out, target, replacing ? (old.mode & 0777) : 0666, z->side) ||
       (replacing && fchmod(z->out.Fd(), old.mode & 07777) != 0)) {
     if (z->out.IsOpen())
       ZvFs::DiscardSideFile(z->out, z->side);

@@ -2,7 +2,7 @@
 // entry: files copied from disk and empty folder entries, every entry stored
 // uncompressed with its CRC-32 and an extended timestamp field (true UTC).
 // Base library; used by project save, save-as and export (the .qjm project file) and by
-// the KMZ writers. The archive is written to "<path>.tmp" beside the target and renamed
+// the KMZ writers. The archive is written to a unique side file beside the target and renamed
 // over it only when every entry and the central directory were written: any failed
 // entry fails the whole archive and leaves an existing file at the path untouched.
 #pragma once

@@ -11,6 +11,7 @@
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/qorvType_C.h"
 
@@ -161,6 +162,8 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
     return nullptr;
   }
   const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  // A damaged database still opens as far as it can be read; the document tells the user.
+  m_bDamaged = copied && !PrjDatabaseQuickCheck(JoinPath(copy, kPrjDBFile));
   if (!m_pPrjFile)
     m_pPrjFile = std::make_unique<PrjFile_C>();
   zqStrW_C copyWithSlash = copy;
@@ -239,6 +242,7 @@ int32_t PrjMgr_C::CloseActiveProject()
   if (!m_pPrjFile)
     return kPrjOk;
   m_projectName.Empty();
+  m_bDamaged = false;
   m_pPrjFile->Close();
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;

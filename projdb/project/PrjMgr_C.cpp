@@ -5,14 +5,18 @@
 #include "projdb/project/PrjMgr_C.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "base/util/FsOps.h"
 #include "base/util/Registry.h"
 #include "base/zqSys/zqSys.h"
+#include "platform/FileOps.h"
+#include "platform/SideFiles.h"
 #include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/qorvObjAlloc_C.h"
 #include "projdb/qorvType_C.h"
@@ -139,7 +143,53 @@ int32_t PrjMgr_C::SetWorkspaceFolder(const char16_t* path)
     return kPrjErrCreateFolder;
   AdjustPathBackslash(folder, false);
   m_workspaceFolder = folder;
+  i_RemoveLeftoverSideFiles();
   return kPrjOk;
+}
+
+std::string PrjMgr_C::i_WorkspaceUtf8() const
+{
+  std::string ws = m_workspaceFolder.ToUtf8();
+  while (ws.size() > 1 && ws.back() == '/')
+    ws.pop_back();
+  return ws;
+}
+
+namespace
+{
+
+// Our leftovers in folder and in its subfolders down to depth more levels; links to
+// folders are not followed.
+void i_RemoveLeftoversBelow(const std::string& folder, int depth)
+{
+  ZvFs::RemoveStaleLeftovers(folder);
+  std::vector<ZvFs::EntryInfo_S> entries;
+  if (depth <= 0 || !ZvFs::ListFolder(folder, entries))
+    return;
+  for (const ZvFs::EntryInfo_S& e : entries) {
+    if (e.isDir && !e.isLink)
+      i_RemoveLeftoversBelow(folder + "/" + e.name, depth - 1);
+  }
+}
+
+} // namespace
+
+void PrjMgr_C::i_RemoveLeftoverSideFiles()
+{
+  // A project folder's side files lie beside its data files, icons, attachments and
+  // image-grid tiles: {workspace}/{project}/{sub}/{map}/.
+  // Only project folders are entered: a workspace set to a larger folder is not searched.
+  constexpr int kProjectDepth = 3;
+  const std::string ws = i_WorkspaceUtf8();
+  ZvFs::RemoveStaleLeftovers(ws);
+  std::vector<ZvFs::EntryInfo_S> entries;
+  if (!ZvFs::ListFolder(ws, entries))
+    return;
+  for (const ZvFs::EntryInfo_S& e : entries) {
+    const std::string folder = ws + "/" + e.name;
+    if (e.isDir && !e.isLink && ZvFs::GetPathKind(folder + "/qjuser.qjx") == ZvFs::PathKind::kFile)
+      i_RemoveLeftoversBelow(folder, kProjectDepth);
+  }
 }
 
 // ---- Access --------------------------------------------------------------------------
@@ -149,6 +199,14 @@ bool PrjMgr_C::IsProjectExist(const char16_t* name) const
   if (m_workspaceFolder.IsEmpty() || !IsValidItemName(zqStrW_C(name)))
     return false;
   return FolderHasSubFolder(m_workspaceFolder.GetText(), name);
+}
+
+bool PrjMgr_C::IsProjectDatabaseSound(const char16_t* name) const
+{
+  if (m_pPrjDB && m_projectName == zqStrW_C(name))
+    return !m_bDamaged;
+  const zqStrW_C folder = i_ProjectFolder(name);
+  return !folder.IsEmpty() && PrjDatabaseQuickCheck(JoinPath(folder, kPrjDBFile));
 }
 
 zqStrW_C PrjMgr_C::GetRawLogFile() const
@@ -219,8 +277,7 @@ qorvType_C* PrjMgr_C::GetOrCreateType(uint8_t targetType, const char16_t* name)
   return PrjDB_C::AddType(m_pPrjDB, name, name, nullptr, nullptr, targetType, true);
 }
 
-qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType,
-                                          bool hidden)
+qorvValDef_C* PrjMgr_C::FindValDef(qorvType_C* type, const char16_t* name, uint8_t valueType)
 {
   if (!m_pPrjDB || !type || !name)
     return nullptr;
@@ -231,5 +288,15 @@ qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name
     if (def && def->GetValueType() == valueType && SysWcsEqual(def->GetName(), name, false))
       return def;
   }
+  return nullptr;
+}
+
+qorvValDef_C* PrjMgr_C::GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType,
+                                          bool hidden)
+{
+  if (qorvValDef_C* def = FindValDef(type, name, valueType))
+    return def;
+  if (!m_pPrjDB || !type || !name)
+    return nullptr;
   return PrjDB_C::AddValDef(m_pPrjDB, name, type, valueType, hidden);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/ImageGridList_S.h"
@@ -99,6 +100,8 @@ public:
   void InitFolders(const char16_t* dataFolder);
   // 11 when the path is a file; creates the folder (one level) when missing; 2 when there
   // is still no folder; else stores it (absolute, with a trailing slash) and gives 0.
+  // Side files and staging folders that a killed program left in the workspace and its
+  // project folders, and that no running program holds, are removed.
   int32_t SetWorkspaceFolder(const char16_t* path);
   static void Trace(const char16_t* step);
 
@@ -124,8 +127,14 @@ public:
   // Creates an empty project (replacing a workspace project of that name) and opens it;
   // name may change to a free one. Null with the code on failure.
   PrjFile_C* CreateProject(zqStrW_C& name, int32_t& code);
-  // Closes the open project and opens the workspace project in a new working copy.
+  // Closes the open project and opens the workspace project in a new working copy. The
+  // copy's database is checked first (PrjDatabaseQuickCheck); a damaged one still opens
+  // as far as it can be read, and IsOpenProjectDamaged tells.
   PrjFile_C* OpenProject(const char16_t* name, int32_t& code);
+  bool IsOpenProjectDamaged() const { return m_pPrjDB && m_bDamaged; }
+  // The integrity check of a project that is to be packed: the open project's result of
+  // its open, else the saved database's check now. False for no such project.
+  bool IsProjectDatabaseSound(const char16_t* name) const;
   // Copies the working copy back to the saved folder (nothing when the document is not
   // modified): 0, 20 when the database cannot be committed, 1 when a copy failed.
   int32_t SaveProject();
@@ -149,10 +158,18 @@ public:
   // name. Nothing is written outside the new project folder, and an existing project is
   // replaced only after the file unpacked completely. Codes: 0; 9 bad name; 15 the file
   // cannot be read or holds a refused or damaged entry; 2 no free name.
+  // Before anything is written, the file's directory is checked against what an import
+  // may unpack (PrjArchiveCheck.h), and before the old project goes, the unpacked copy
+  // must open (PrjFolderOpens).
   zqStrW_C ImportProjectFile(const char16_t* filePath, const char16_t* givenName, int32_t& code);
+  // Why the last import was refused, for the user ("" when there is nothing to add to
+  // the code).
+  zqStrW_C GetImportProblem() const { return m_importProblem; }
 
   // ---- Object operations on the open project ----
   qorvType_C* GetOrCreateType(uint8_t targetType, const char16_t* name);
+  // The attribute definition of a type by name and value type; null when it has none.
+  qorvValDef_C* FindValDef(qorvType_C* type, const char16_t* name, uint8_t valueType);
   qorvValDef_C* GetOrCreateValDef(qorvType_C* type, const char16_t* name, uint8_t valueType, bool hidden);
 
   // ---- Project folders ----
@@ -183,6 +200,9 @@ private:
   int32_t i_PackFolder(const zqStrW_C& sourceFolder, const char16_t* filePath) const;
   int32_t i_ExtractInto(const char16_t* filePath, const zqStrW_C& folder) const;
   zqStrW_C i_FreeImportName(const zqStrW_C& name) const;
+  uint64_t i_FreeWorkspaceBytes() const;
+  std::string i_WorkspaceUtf8() const;
+  void i_RemoveLeftoverSideFiles();
 
   std::unique_ptr<PrjFile_C> m_pPrjFile;
   PrjDB_C* m_pPrjDB = nullptr; // owned by m_pPrjFile
@@ -198,6 +218,8 @@ private:
   zqStrW_C m_savedAttachFolder;
   zqStrW_C m_savedFolder; // no trailing slash
   WorkCopyLock_C m_lock;  // held while the working copy is open
+  zqStrW_C m_importProblem;
+  bool m_bDamaged = false; // the open project's database failed its integrity check
 };
 
 // The open project's placemark type "Place Mark" (target 9), made when missing. Needs an
@@ -225,3 +247,6 @@ int ZipAddFolderTree(ZipWriter_S* zip, const char16_t* folder, const char16_t* p
 // or damaged entry (a refused name writes nothing; a damaged entry may leave the entries
 // before it, so the caller removes folder).
 int32_t UnpackProjectFile(const char16_t* filePath, const char16_t* folder);
+// True when the folder holds a description that parses and a database that opens and
+// reads its type table (the database is opened and closed again; nothing is created).
+bool PrjFolderOpens(const zqStrW_C& folder);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "base/util/FileTar.h"
 #include "base/util/FsOps.h"
 #include "base/util/ZipExtract.h"
@@ -19,6 +17,8 @@
 #include "base/zqSys/zqSys.h"
 #include "platform/FileOps.h"
 #include "platform/OsFile.h"
+#include "platform/SideFiles.h"
+#include "projdb/project/PrjArchiveCheck.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjPaths.h"
 
@@ -26,6 +26,8 @@ namespace
 {
 
 constexpr int kMaxTempNumber = 10000;
+// Left free on the workspace's disk by an import, for the working copy and the journal.
+constexpr uint64_t kFreeSpaceReserve = 64ull << 20;
 constexpr int kMaxImportNumber = 1001;
 
 struct Listed_S {
@@ -77,6 +79,8 @@ int ZipAddFolderTree(ZipWriter_S* zip, const char16_t* folder, const char16_t* p
       rc = kZipReadFailed; // a dangling link: the file it named is missing
     } else if (!e.isDir && !stat.isRegular) {
       continue; // a pipe, socket or device is no project data (and a pipe would block)
+    } else if (ZvFs::IsSideFileName(e.name.ToUtf8()) || ZvFs::IsStageFolderName(e.name.ToUtf8())) {
+      continue; // a copy or an import in progress, or left by a killed program
     } else if (!e.isDir) {
       rc = ZipAddFile(zip, name.GetText(), path.GetText());
     } else if (e.isLink) {
@@ -197,6 +201,7 @@ zqStrW_C PrjMgr_C::i_FreeImportName(const zqStrW_C& name) const
 zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* givenName, int32_t& code)
 {
   code = kPrjOk;
+  m_importProblem.Empty();
   zqStrW_C name = (givenName && *givenName) ? zqStrW_C(givenName) : PathFileTitle(filePath);
   if (!IsValidItemName(name)) {
     code = kPrjErrBadName;
@@ -210,13 +215,22 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
     code = kPrjErrOpenProject;
     return zqStrW_C();
   }
-  std::string stageTemplate = JoinPath(m_workspaceFolder, u".zvimport-XXXXXX").ToUtf8();
-  if (!::mkdtemp(stageTemplate.data())) {
+  if (!CheckProjectArchive(filePath, PrjArchiveBounds_S{}, i_FreeWorkspaceBytes(), m_importProblem)) {
+    code = kPrjErrOpenProject;
+    return zqStrW_C();
+  }
+  ZvFs::StageFolder_C stageFolder;
+  if (!stageFolder.Make(i_WorkspaceUtf8())) {
     code = kPrjErrCreateFolder;
     return zqStrW_C();
   }
-  const zqStrW_C stage = zqStrW_C::FromUtf8(stageTemplate);
+  const zqStrW_C stage = zqStrW_C::FromUtf8(stageFolder.Path());
   code = i_ExtractInto(filePath, stage);
+  // The old project of the name goes only for a copy that is known to open.
+  if (code == kPrjOk && !PrjFolderOpens(stage)) {
+    code = kPrjErrOpenProject;
+    m_importProblem = u"it holds no project that can be opened";
+  }
   if (code == kPrjOk && i_PathExists(JoinPath(m_workspaceFolder, name.GetText()))) {
     if (IsProjectExist(name.GetText()))
       DeleteProject(name.GetText());
@@ -225,11 +239,35 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
     if (name.IsEmpty())
       code = kPrjErrCreateFolder;
   }
-  if (code == kPrjOk && !ZvFs::MovePath(stageTemplate, JoinPath(m_workspaceFolder, name.GetText()).ToUtf8()))
+  if (code == kPrjOk &&
+      !ZvFs::MovePath(stageFolder.Path(), JoinPath(m_workspaceFolder, name.GetText()).ToUtf8()))
     code = kPrjErrCreateFolder;
   if (code != kPrjOk) {
     FsDeleteFolder(stage.GetText(), true);
     return zqStrW_C();
   }
   return name;
+}
+
+uint64_t PrjMgr_C::i_FreeWorkspaceBytes() const
+{
+  uint64_t bytes = 0;
+  if (!ZvFs::FreeBytes(m_workspaceFolder.ToUtf8(), bytes))
+    return UINT64_MAX; // not known: the fixed cap alone bounds the import
+  return bytes > kFreeSpaceReserve ? bytes - kFreeSpaceReserve : 0;
+}
+
+bool PrjFolderOpens(const zqStrW_C& folder)
+{
+  for (const char16_t* file : {kPrjDescFile, kPrjDBFile}) {
+    ZvFs::EntryInfo_S info;
+    if (!ZvFs::GetEntryInfo(JoinPath(folder, file).ToUtf8(), info) || info.isDir || info.isLink)
+      return false; // a missing database would be created by the open
+  }
+  zqStrW_C withSlash = folder;
+  AdjustPathBackslash(withSlash, false);
+  PrjFile_C probe;
+  const bool opens = probe.Open(withSlash.GetText()) != nullptr;
+  probe.Close();
+  return opens;
 }

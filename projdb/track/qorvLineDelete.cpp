@@ -1,5 +1,5 @@
-// qorvLineDelete.cpp: deleting a line with everything that hangs on it, and the start-time
-// order of lines. Project database layer (track model); the track commands, the track
+// qorvLineDelete.cpp: deleting a line with everything that hangs on it (also a line
+// emptied by a merge), and the start-time order of lines. Project database layer (track model); the track commands, the track
 // list, the log download and the importers delete lines, every writer that lists tracks
 // by time sorts them. A deleted line leaves no property, value, link or point behind:
 // ids are reused, and a new line under the same id must inherit nothing.
@@ -10,6 +10,7 @@
 
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
 #include "projdb/qorvDB_C.h"
 #include "projdb/qorvFile_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -41,7 +42,9 @@ void i_DeletePoints(qorvLine_C* line, qorvDB_C* db)
     DeleteWayPointObject(p, db);
 }
 
-void i_DropSegmentList(qorvLine_C* line)
+// markExtent: the project extent is marked for recomputation (a merged line's points
+// stay in the project, so only what RemoveNode decides is marked then).
+void i_DropSegmentList(qorvLine_C* line, bool markExtent)
 {
   LineSegment_S* list = line->GetSegList();
   PrjDB_C* prj = ObjGetPrjDB(line);
@@ -50,19 +53,15 @@ void i_DropSegmentList(qorvLine_C* line)
   line->FreeSegments();
   if (list->m_parent)
     list->m_parent->RemoveNode(list);
-  prj->InvalidateExtent();
+  if (markExtent)
+    prj->InvalidateExtent();
   prj->FreeSegment(list);
   line->SetSegList(nullptr);
 }
 
-} // namespace
-
-void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
+// The line's style link and line links; the placemarks those links named, in link order.
+std::vector<qorvPOI_C*> i_DropStyleAndLinks(qorvLine_C* line)
 {
-  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
-  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
-    return;
-  ++g_deleteDepth;
   if (qorvVStyle_C* style = FindObjectVStyle(ObjGetPrjDB(line), line))
     style->RemoveLinksTo(line);
   zqPtrList_C vps;
@@ -77,13 +76,13 @@ void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
     if (!vp->IsDeleted())
       vp->Delete();
   }
-  if (deletePOIs) {
-    for (qorvPOI_C* poi : pois) {
-      if (!poi->IsDeleted())
-        DeletePOIWithLinks(poi);
-    }
-  }
-  i_DeletePoints(line, db);
+  return pois;
+}
+
+// Child lines, attribute values, start-time and other properties, the segment list and
+// the line object itself.
+void i_DropRest(qorvLine_C* line, qorvDB_C* db, bool markExtent)
+{
   zqPtrList_C children;
   line->ListChildLines(children);
   for (void* c : children) {
@@ -92,8 +91,112 @@ void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
   }
   line->DeleteRelatedObjects(nullptr);
   DeleteOwnedProperties(line);
-  i_DropSegmentList(line);
+  i_DropSegmentList(line, markExtent);
   db->DeleteObject(line, false);
+}
+
+// The points follow one another on one line, after a predecessor and before a successor
+// that stay, and none is the line's last point: the run the batched delete handles.
+bool i_IsInnerRun(qorvWayPoint_C* const* points, std::size_t count, const qorvDB_C* db, qorvWayPoint_C*& pred,
+                  qorvWayPoint_C*& succ)
+{
+  const qorvLine_C* line = points[0] ? points[0]->GetLine() : nullptr;
+  if (!line || !line->GetSegList() || points[0]->IsDeleted())
+    return false;
+  pred = points[0]->FindPrevAtLevel(-1);
+  succ = trackwalk::Next(db, points[count - 1]);
+  if (!pred || !succ || trackwalk::Next(db, pred) != points[0])
+    return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!points[i] || points[i]->IsDeleted() || points[i]->GetId() == line->GetLastWPId() ||
+        (i + 1 < count && trackwalk::Next(db, points[i]) != points[i + 1]))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void qorvLine_C::DeleteWayPointRun(qorvWayPoint_C* const* points, std::size_t count)
+{
+  qorvDB_C* db = count > 0 && points && points[0] ? ObjGetOwnerDb(points[0]) : nullptr;
+  qorvWayPoint_C* pred = nullptr;
+  qorvWayPoint_C* succ = nullptr;
+  if (!db || !GetTrackRowRuns() || !i_IsInnerRun(points, count, db, pred, succ)) {
+    for (std::size_t i = 0; points && i < count; ++i)
+      DeleteWayPoint(points[i]);
+    return;
+  }
+  qorvLine_C* line = points[0]->GetLine();
+  // The links on the run all end on the predecessor (each point's go to the point before
+  // it, which is the predecessor once the points before it are gone).
+  std::vector<uint32_t> ids;
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    ids.push_back(points[i]->GetId());
+  std::sort(ids.begin(), ids.end());
+  zqPtrList_C vps;
+  db->QueryVPs(vps, kTypeVP, line->GetId(), 0, 0, nullptr);
+  for (void* v : vps) {
+    auto* vp = static_cast<qorvVP_C*>(v);
+    if (std::binary_search(ids.begin(), ids.end(), vp->GetWayPointId()))
+      vp->SetWord(qorvVP_C::kWWayPoint, static_cast<int32_t>(pred->GetId()), true);
+  }
+  // The model changes as DeleteWayPoint changes it, point after point; the rows follow.
+  std::vector<qorvObject_C*> logs, gone;
+  logs.reserve(count);
+  gone.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    qorvWayPoint_C* p = points[i];
+    if (qorvGPSLog_C* log = p->GetGPSLog()) {
+      db->DeleteObject(log, true);
+      logs.push_back(log);
+    }
+    p->SetWord(qorvWayPoint_C::kWGPSLog, 0, false);
+    qorvWayPoint_C* next = trackwalk::Next(db, p);
+    const bool indexed = line->RemoveFromSegments(p);
+    pred->SetWord(qorvWayPoint_C::kWNext, next ? static_cast<int32_t>(next->GetId()) : 0, false);
+    if (!indexed && line->GetSegList())
+      line->RebuildSegments();
+    p->SetSegment(nullptr);
+    db->DeleteObject(p, true);
+    gone.push_back(p);
+  }
+  qorvDBStore_C* store = db->GetStore();
+  store->UpdateObjects(logs.data(), logs.size());
+  store->UpdateObjects(gone.data(), gone.size());
+  db->SaveObject(pred);
+  if (!logs.empty())
+    store->WriteSummaryRow(kTypeGPSLog);
+  store->WriteSummaryRow(kTypeWayPoint);
+}
+
+void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
+{
+  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
+    return;
+  ++g_deleteDepth;
+  const std::vector<qorvPOI_C*> pois = i_DropStyleAndLinks(line);
+  if (deletePOIs) {
+    for (qorvPOI_C* poi : pois) {
+      if (!poi->IsDeleted())
+        DeletePOIWithLinks(poi);
+    }
+  }
+  i_DeletePoints(line, db);
+  i_DropRest(line, db, true);
+  --g_deleteDepth;
+}
+
+void DeleteMergedLine(qorvLine_C* line)
+{
+  qorvDB_C* db = line ? ObjGetOwnerDb(line) : nullptr;
+  if (!db || line->IsDeleted() || g_deleteDepth >= kMaxTreeDepth)
+    return;
+  ++g_deleteDepth;
+  i_DropStyleAndLinks(line);
+  i_DropRest(line, db, false);
   --g_deleteDepth;
 }
 

@@ -149,4 +149,5 @@ def main():
         f.write("total %r\n" % total)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/logger/DecodeDump.h"
+#include "app/logger/LogDumpSource.h"
 #include "app/logger/LogFormat_S.h"
 #include "app/logger/LogPointList_C.h"
 #include "app/logger/RawLogStore_C.h"
@@ -136,9 +137,10 @@ int ZvToolDecode(const std::vector<std::string>& args)
     return 2;
   }
   const std::string& dumpPath = a.Plain()[0];
-  FilePtr dump(std::fopen(dumpPath.c_str(), "rb"));
+  std::string why;
+  FilePtr dump(OpenDumpFile(dumpPath, why));
   if (!dump) {
-    ZvToolError("cannot read '" + dumpPath + "'");
+    ZvToolError("cannot read '" + dumpPath + "': " + why);
     return 1;
   }
   LogPointList_C points;

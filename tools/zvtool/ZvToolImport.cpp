@@ -1,14 +1,18 @@
 // ZvToolImport.cpp: "zvtool import DUMP [--separate MINUTES] [--family N] [--prefix NAME]
-// [--project NAME]": opens the workspace project (made when missing; "New Project" when
-// none is named), builds tracks from a logger dump into it as a log download does, and
-// saves the project back to the workspace. Tool layer; tests and benchmarks use it.
+// [--project NAME] [--gpx FILE]": opens the workspace project (made when missing; named
+// after the dump's file title when none is named), builds tracks from a logger dump into it
+// as a log download does, saves the project back to the workspace and, with --gpx, exports
+// the new tracks as the exportTrack command does. Tool layer; tests and benchmarks use it.
 // Without --separate the option SeparateTrackMinute holds (60 when not set). Prints one
 // line per new track: its name and its number of points, tab separated.
 #include "tools/zvtool/ZvTool.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "app/export/TrackExport.h"
 #include "app/logger/DecodeDump.h"
+#include "app/logger/LogDumpSource.h"
 #include "app/logger/LogPointList_C.h"
 #include "app/logger/LogProgress_S.h"
 #include "app/logger/LogToTracks.h"
@@ -16,6 +20,7 @@
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/project/PrjPaths.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tools/zvtool/ZvToolArgs.h"
 
@@ -48,9 +53,10 @@ const char* i_TracksError(int32_t code)
 
 bool i_Decode(const std::string& path, int32_t family, LogPointList_C& points)
 {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* f = OpenDumpFile(path, why);
   if (!f) {
-    ZvToolError("cannot read '" + path + "'");
+    ZvToolError("cannot read '" + path + "': " + why);
     return false;
   }
   DecodeDump(f, points, family);
@@ -88,7 +94,7 @@ void i_PrintLines(zqPtrList_C& lines)
 
 int ZvToolImport(const std::vector<std::string>& args)
 {
-  ZvToolArgs_C a(args, {"--separate", "--family", "--prefix", "--project"});
+  ZvToolArgs_C a(args, {"--separate", "--family", "--prefix", "--project", "--gpx"});
   if (!a.Ok() || a.Plain().size() != 1)
     return ZvToolUsage("import");
   int32_t separate = LoadSeparateTrackMinuteFromReg();
@@ -98,7 +104,14 @@ int ZvToolImport(const std::vector<std::string>& args)
   LogPointList_C points;
   if (!i_Decode(a.Plain()[0], family, points))
     return 1;
-  const std::string project = a.Has("--project") ? a.Get("--project") : std::string("New Project");
+  // Without a name the dump's own title names the project: "New Project" is the
+  // program's scratch project, which its next start replaces.
+  const std::string project =
+      a.Has("--project") ? a.Get("--project") : std::filesystem::path(a.Plain()[0]).stem().string();
+  if (!IsValidItemName(zqStrW_C::FromUtf8(project))) {
+    ZvToolError("'" + project + "' cannot name a project; give one with --project NAME");
+    return 2;
+  }
   PrjMgr_C* mgr = PrjMgr_C::GetInstance();
   ImportDoc_C doc;
   mgr->SetActiveDoc(&doc);
@@ -121,10 +134,16 @@ int ZvToolImport(const std::vector<std::string>& args)
   i_PrintLines(lines);
   doc.SetModifiedFlag(true);
   const int32_t saved = mgr->SaveProject();
+  const std::string gpx = a.Get("--gpx");
+  const bool exported = gpx.empty() || PrjExportGpx(prj, zqStrW_C::FromUtf8(gpx).GetText(), lines);
   mgr->CloseActiveProject();
   mgr->SetActiveDoc(nullptr);
   if (saved != kPrjOk) {
     ZvToolError("cannot save project '" + project + "' (project error " + std::to_string(saved) + ")");
+    return 1;
+  }
+  if (!exported) {
+    ZvToolError("cannot export the tracks to '" + gpx + "'");
     return 1;
   }
   return 0;

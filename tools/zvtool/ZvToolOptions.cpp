@@ -9,6 +9,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/TimeZoneList_C.h"
 #include "base/util/Registry.h"
+#include "platform/RegStore_C.h"
 
 namespace
 {
@@ -74,6 +75,17 @@ int i_Get(const std::string& name)
   return 1;
 }
 
+// True when the options file on disk holds the value now: the store's writes report no
+// failure of their own (a full disk), so the file is read back by a store of its own.
+bool i_IsStored(const std::string& name, const std::string& value)
+{
+  RegStore_C file(RegStore_C::RootFile(RegRoot::kCurrentUser), true);
+  RegValue_S stored;
+  const std::string key = zqStrW_C(GetOptionsSettingKey()).ToUtf8();
+  return file.GetValue(key, name, stored) == RegStatus::kOk && stored.type == RegType::kSz &&
+         stored.text == value;
+}
+
 int i_Set(const std::string& name, const std::string& value)
 {
   const zqStrW_C wname = zqStrW_C::FromUtf8(name);
@@ -83,6 +95,11 @@ int i_Set(const std::string& name, const std::string& value)
     return 2;
   }
   SaveOptionText(wname.GetText(), zqStrW_C::FromUtf8(value).GetText());
+  if (!i_IsStored(name, value)) {
+    ZvToolError("option '" + name + "' could not be stored in '" +
+                RegStore_C::RootFile(RegRoot::kCurrentUser).string() + "'; its old value is kept");
+    return 1;
+  }
   return 0;
 }
 

@@ -2,8 +2,9 @@
 // workspace of the options (ZELVORAN_HOME honoured), the replay of a journal, and
 // the program's exit, writing the journal and dump files as the program does.
 // Tool layer.  Exit code 0 only when every replayed command reported "true", no
-// line stopped the replay and start-up succeeded.  What the headless user interface
-// is asked is printed on standard error as "message: TEXT".
+// line stopped the replay, start-up succeeded and the journal could be written.
+// What the headless user interface is asked is printed on standard error as
+// "message: TEXT".
 #include "tools/zvtool/ZvTool.h"
 
 #include <cstdio>
@@ -69,6 +70,10 @@ int ZvToolPlay(const std::vector<std::string>& args)
     ok = i_Report(report, args[0]);
   else
     ZvToolError("start-up failed");
+  if (!app.AreJournalFilesOpen()) {
+    ZvToolError("cannot write the journal or the dump file; the previous ones are kept");
+    ok = false;
+  }
   // As in the program, the exit runs whether or not start-up succeeded.
   app.ExitInstance();
   // The working copy goes now, while the trace is still open, not in a destructor at exit.

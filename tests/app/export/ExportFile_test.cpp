@@ -31,6 +31,15 @@ std::vector<std::string> Pieces(std::size_t bytes)
   return pieces;
 }
 
+// Our side files (".zvcopy-XXXXXX") in folder.
+std::size_t SideFiles(const std::filesystem::path& folder)
+{
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    n += e.path().filename().string().rfind(".zvcopy-", 0) == 0 ? 1 : 0;
+  return n;
+}
+
 } // namespace
 
 TEST(ExportFile, BufferKeepsEveryByteAcrossItsBlocksAndSavesWithOrWithoutMark)
@@ -58,6 +67,9 @@ TEST(ExportFile, ReplacesAnExistingFileKeepingItsPermissionsAndLeavesNoSideFile)
   const auto path = dir / "t.gpx";
   zvtest::WriteFileBytes(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  // Files of the user's that look like a side file are no business of the export.
+  zvtest::WriteFileBytes(dir / "t.gpx.tmp", "the user's notes");
+  zvtest::WriteFileBytes(dir / ".zvcopy-notes", "the user's too");
   ExportBuf_C text;
   text.Append("new");
   ASSERT_TRUE(Save(text, path, false));
@@ -65,7 +77,15 @@ TEST(ExportFile, ReplacesAnExistingFileKeepingItsPermissionsAndLeavesNoSideFile)
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "t.gpx.tmp"));
+  EXPECT_EQ(zvtest::ReadFileBytes(dir / "t.gpx.tmp"), "the user's notes");
+  EXPECT_EQ(zvtest::ReadFileBytes(dir / ".zvcopy-notes"), "the user's too");
+  EXPECT_EQ(SideFiles(dir.Path()), 1u) << "only the user's own .zvcopy-notes";
+  // A new file gets the usual mode of a new file, not the side file's 0600.
+  const mode_t mask = umask(022);
+  umask(mask);
+  ASSERT_TRUE(Save(text, dir / "new.gpx", false));
+  ASSERT_EQ(stat((dir / "new.gpx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }
 
 TEST(ExportFile, FailuresLeaveTheTargetAsItWas)
@@ -111,13 +131,13 @@ TEST(ExportFile, StreamedTextEqualsTheTextKeptInMemory)
   EXPECT_TRUE(streamed.IsStreaming());
   EXPECT_LE(streamed.ToString().size(), 1024u * 1024);  // one block in memory
   EXPECT_EQ(streamed.Size(), memory.Size());
-  // Until the save the target does not exist; the side file does.
+  // Until the save the target does not exist; the side file beside it does.
   EXPECT_FALSE(std::filesystem::exists(dir / "s.kml"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "s.kml.tmp"));
+  EXPECT_EQ(SideFiles(dir.Path()), 1u);
   ASSERT_TRUE(Save(memory, dir / "m.kml", true));
   ASSERT_TRUE(Save(streamed, dir / "s.kml", true));
   EXPECT_TRUE(zvtest::ReadFileBytes(dir / "s.kml") == zvtest::ReadFileBytes(dir / "m.kml"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "s.kml.tmp"));
+  EXPECT_EQ(SideFiles(dir.Path()), 0u);
 }
 
 TEST(ExportFile, AStreamSavesOnlyToItsOwnTargetAndAnAbandonedOneLeavesNothing)
@@ -134,7 +154,7 @@ TEST(ExportFile, AStreamSavesOnlyToItsOwnTargetAndAnAbandonedOneLeavesNothing)
     EXPECT_FALSE(Save(text, target, true));  // another mark is another text
   }
   EXPECT_EQ(zvtest::ReadFileBytes(target), "old");
-  EXPECT_FALSE(std::filesystem::exists(dir / "t.csv.tmp"));
+  EXPECT_EQ(SideFiles(dir.Path()), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir / "other.csv"));
   // Streaming into a folder that does not exist fails and keeps the text in memory.
   ExportBuf_C text;

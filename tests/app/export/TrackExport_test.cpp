@@ -189,5 +189,6 @@ TEST(TrackExport, EmptyListsWriteNothingAndSaveFailuresAreReported)
   FillList(list, {bare});
   EXPECT_FALSE(PrjExportNmea(p.Prj(), path.c_str(), list));
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists(p.Dir() / "x.tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(p.Dir().Path()))
+    EXPECT_NE(e.path().filename().string().rfind(".zvcopy-", 0), 0u) << e.path();
 }

@@ -86,10 +86,12 @@ TEST(LogToTracksImport, SecondDumpAddsATrackInTheNextColour)
   zvtest::TempDir home;
   const std::vector<std::string> env = {"ZELVORAN_HOME=" + home.Path().string(), "TZ=UTC0"};
   for (const char* dump : {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"}) {
-    const auto r = RunCaptured({zvtool, "import", zvtest::FixturePath(dump).string(), "--prefix", "Bike"}, env);
+    const auto r = RunCaptured(
+        {zvtool, "import", zvtest::FixturePath(dump).string(), "--prefix", "Bike", "--project", "Rides"},
+        env);
     ASSERT_EQ(r.exitCode, 0) << dump << "\n" << r.err;
   }
-  const auto db = tracktest::FindSavedProjectDb(home.Path(), "New Project");
+  const auto db = tracktest::FindSavedProjectDb(home.Path(), "Rides");
   ASSERT_FALSE(db.empty());
   EXPECT_EQ(Sqlite(db, "SELECT l.fName, s.fVSFColor & 255, (s.fVSFColor >> 8) & 255, (s.fVSFColor >> 16) & 255 "
                        "FROM Line l JOIN VSTag t ON t.fStartType=11 AND t.fStartID=l.fID AND t.fZero=0 "

@@ -226,3 +226,100 @@ TEST_F(PrjCmd, FailedOpenLeavesNoUndoRecordBehind)
   EXPECT_FALSE(CanUndo());
   EXPECT_EQ(GetHeadlessUi()->GetRecords().back().text.ToUtf8(), "Failed to open project - No Such Project.");
 }
+
+namespace
+{
+
+// Builds the saved workspace project name from a fixture dump (803 points) with zvtool.
+void ImportFixture(const fs::path& home, const std::string& name)
+{
+  const auto r =
+      zvtest::RunCaptured({zvtest::BuildPath("tools/zvtool").string(), "import",
+                           zvtest::FixturePath("logger/mtk_logger.bin").string(), "--project", name},
+                          {"ZELVORAN_HOME=" + home.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+std::string Sqlite(const fs::path& db, const std::string& sql)
+{
+  const auto r = zvtest::RunCaptured({"sqlite3", db.string(), sql});
+  return r.exitCode == 0 ? r.out : "sqlite3 failed: " + r.err;
+}
+
+} // namespace
+
+TEST_F(PrjCmd, ExportOfAnotherWorkspaceProjectOnlyPacksIt)
+{
+  ImportFixture(m_home.Path(), "Trip");
+  const fs::path tripDb = Workspace() / "Trip" / "qjuser.poi";
+  ASSERT_EQ(Sqlite(tripDb, "SELECT COUNT(*) FROM WP;"), "803\n");
+  const std::string tripBytes = zvtest::ReadFileBytes(tripDb);
+  GetHeadlessUi()->ClearRecords();
+
+  const fs::path file = m_home.Path() / "Trip.qjm";
+  CmdResult_S* r = Cmd()->ExportProject(zqStrW_C::FromUtf8(file.string()).GetText(), u"Trip");
+  ASSERT_TRUE(r->IsTrue()) << (Messages().empty() ? "" : Messages().back());
+  EXPECT_TRUE(Messages().empty());
+  // The workspace project is as it was, the open one stays open under its own name.
+  EXPECT_TRUE(zvtest::ReadFileBytes(tripDb) == tripBytes);
+  EXPECT_EQ(Sqlite(tripDb, "SELECT COUNT(*) FROM WP;"), "803\n");
+  EXPECT_EQ(Mgr()->GetActiveProjectName().ToUtf8(), "New Project");
+  EXPECT_EQ(PrjDoc_C::GetInstance()->GetTitle().ToUtf8(), "New Project");
+  EXPECT_TRUE(PrjDoc_C::GetInstance()->GetProjectFilePath().IsEmpty()) << "the open project has no file yet";
+  // The file holds Trip's points.
+  const fs::path unpacked = m_home.Path() / "unpacked";
+  ASSERT_EQ(zvtest::RunCaptured({"unzip", "-q", file.string(), "-d", unpacked.string()}).exitCode, 0);
+  EXPECT_EQ(Sqlite(unpacked / "qjuser.poi", "SELECT COUNT(*) FROM WP;"), "803\n");
+}
+
+TEST_F(PrjCmd, SaveWithNoProjectOpenReportsFalse)
+{
+  Mgr()->CloseActiveProject();
+  GetHeadlessUi()->ClearRecords();
+  CmdResult_S* r = Cmd()->SaveProject();
+  EXPECT_EQ(r->status, kCmdFailed);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "There is no active project!");
+}
+
+TEST_F(PrjCmd, DamagedDatabaseOpensWithAWarningAndItsExportWarnsToo)
+{
+  ImportFixture(m_home.Path(), "Trip");
+  ImportFixture(m_home.Path(), "Sound");
+  // A wrong free-page count in the header: every table still reads, the check fails.
+  const fs::path db = Workspace() / "Trip" / "qjuser.poi";
+  std::string bytes = zvtest::ReadFileBytes(db);
+  ASSERT_GT(bytes.size(), 40u);
+  bytes.replace(36, 4, std::string("\0\0\0\7", 4));
+  zvtest::WriteFileBytes(db, bytes);
+  ASSERT_NE(Sqlite(db, "PRAGMA quick_check;"), "ok\n");
+
+  struct Case_S {
+    const char16_t* project;
+    bool damaged;
+  };
+  for (const Case_S& c : {Case_S{u"Sound", false}, Case_S{u"Trip", true}}) {
+    const std::string name = zqStrW_C(c.project).ToUtf8();
+    GetHeadlessUi()->ClearRecords();
+    ASSERT_TRUE(PrjDoc_C::GetInstance()->OpenProject(c.project)) << name;
+    EXPECT_EQ(Mgr()->GetActiveProjectName().ToUtf8(), name);
+    EXPECT_EQ(Messages().size(), c.damaged ? 1u : 0u) << name;
+    if (c.damaged) {
+      EXPECT_NE(Messages()[0].find("'Trip' is damaged"), std::string::npos) << Messages()[0];
+    }
+    // What could be read is there.
+    EXPECT_TRUE(Mgr()->GetPrjDB() != nullptr);
+
+    // Packing it into a project file warns the same way, open or not.
+    for (const char* other : {"", "Other"}) {
+      if (*other)
+        Cmd()->NewProject(u"Other");
+      GetHeadlessUi()->ClearRecords();
+      const fs::path file = m_home.Path() / (name + other + ".qjm");
+      EXPECT_TRUE(Cmd()->ExportProject(zqStrW_C::FromUtf8(file.string()).GetText(), c.project)->IsTrue());
+      EXPECT_EQ(Messages().size(), c.damaged ? 1u : 0u) << name << " from " << other;
+      if (c.damaged && !Messages().empty())
+        EXPECT_NE(Messages()[0].find("'Trip' is damaged"), std::string::npos) << Messages()[0];
+    }
+  }
+}

@@ -430,7 +430,8 @@ TEST(ZipWriter, WriteFailureMidEntryKeepsTheOldArchive)
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kZipWriteFailed);
   EXPECT_EQ(ReadFileBytes(t / "Trip.qjm"), "the old archive");
-  EXPECT_FALSE(fs::exists(t / "Trip.qjm.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2)
+      << "src and Trip.qjm";
 }
 
 TEST(ZipWriter, RefusesToGrowPastFourGigabytes)
@@ -512,13 +513,17 @@ TEST(ZipWriter, AbandonKeepsTheOldArchiveAndReplaceKeepsItsMode)
   ASSERT_EQ(ZipAddFile(z, u"src", U(t / "src").c_str()), kZipOk);
   ZipAbandon(z);
   EXPECT_EQ(ReadFileBytes(t / "Trip.qjm"), "the old archive");
-  EXPECT_FALSE(fs::exists(t / "Trip.qjm.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.Path()), fs::directory_iterator()), 2)
+      << "src and Trip.qjm";
 
-  WriteFileBytes(t / "Trip.qjm.tmp", "stale side file from a crash");
+  // A file of the user's beside the target is never taken for the side file.
+  WriteFileBytes(t / "Trip.qjm.tmp", "the user's own file");
   ASSERT_EQ(WriteArchive(t / "Trip.qjm", {{u"src", U(t / "src")}}), kZipOk);
   struct stat st;
   ASSERT_EQ(stat((t / "Trip.qjm").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(RunTool({"unzip", "-tq", (t / "Trip.qjm").string()}).status, 0);
-  EXPECT_FALSE(fs::exists(t / "Trip.qjm.tmp"));
+  EXPECT_EQ(ReadFileBytes(t / "Trip.qjm.tmp"), "the user's own file");
+  for (const auto& e : fs::directory_iterator(t.Path()))
+    EXPECT_NE(e.path().filename().string().rfind(".zvcopy-", 0), 0u) << e.path();
 }

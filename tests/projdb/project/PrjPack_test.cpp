@@ -323,11 +323,10 @@ TEST(PrjPack, ArchiveContainersImportEntryByEntry)
   ASSERT_NE(env.Mgr().OpenProject(u"Package", code), nullptr);
   env.Mgr().CloseActiveProject();
 
+  // A package with nothing in it holds no project that opens: refused, nothing made.
   const fs::path empty = env.Root() / "Empty.qjm";
   zvtest::WriteFileBytes(empty, MakeContainer({}));
-  EXPECT_EQ(U8(env.Mgr().ImportProjectFile(W(empty).GetText(), nullptr, code)), "Empty");
-  EXPECT_EQ(code, 0);
-  EXPECT_TRUE(Tree(env.Saved("Empty")).empty());
-  EXPECT_EQ(env.Mgr().OpenProject(u"Empty", code), nullptr);
+  EXPECT_TRUE(env.Mgr().ImportProjectFile(W(empty).GetText(), nullptr, code).IsEmpty());
   EXPECT_EQ(code, kPrjErrOpenProject);
+  EXPECT_FALSE(fs::exists(env.Saved("Empty")));
 }

@@ -1,7 +1,10 @@
 // UiDriver.cpp: the window-test driver (UiDriver.h).
 #include "tests/support/ui/UiDriver.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -10,6 +13,7 @@
 #include <wx/evtloop.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
+#include <wx/debug.h>
 #include <wx/utils.h>
 
 #include "app/shell/LocalizedString.h"
@@ -24,14 +28,27 @@ namespace zvtest
 namespace
 {
 
+// A window closed with Destroy() stays listed (hidden) until the next idle time.
+bool i_IsLive(wxWindow* w)
+{
+  return w->IsShown() && !w->IsBeingDeleted() && !wxPendingDelete.Member(w);
+}
+
 constexpr int kStepMs = 50;
-constexpr int kWatchdogMs = 60000;
 
 class i_TestApp_C : public ZvApp_C
 {
 protected:
   bool OnStart() override { return true; }
 };
+
+// A wx assertion fails the test instead of opening a dialog nobody answers.
+void i_OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+  ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+    << "wx assertion " << cond.ToStdString(wxConvUTF8) << " in " << func.ToStdString(wxConvUTF8) << ": "
+    << msg.ToStdString(wxConvUTF8);
+}
 
 std::u16string i_Lookup(uint32_t id)
 {
@@ -52,6 +69,11 @@ void EnsureUiApp()
   if (s_started)
     return;
   s_started = true;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // a test ended by ctest keeps its lines
+  // No accessibility bridge and no desktop settings daemon: a test needs neither, and
+  // reaching them over D-Bus can stall a toolkit start while many tests start at once.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   static int s_argc = 1;
   static char s_arg0[] = "zvtest";
   static char* s_argv[] = {s_arg0, nullptr};
@@ -61,6 +83,7 @@ void EnsureUiApp()
     return;
   }
   SetUiTextLookup(i_Lookup);
+  wxSetAssertHandler(i_OnAssert);
   // An active loop lets a test body yield and run timers outside any modal loop.
   static wxGUIEventLoop s_loop;
   wxEventLoopBase::SetActive(&s_loop);
@@ -73,6 +96,11 @@ UiDriver_C::UiDriver_C()
   m_stepTimer.SetOwner(this, 1);
   m_watchdog.SetOwner(this, 2);
   Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+    // Inside a progress pump's yield, events posted now would wait until the operation
+    // ends; the pump ticks the driver itself once its yield is over.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (e.GetId() == 1 && loop && loop->IsYielding())
+      return;
     if (e.GetId() == 1)
       Tick();
     else
@@ -120,8 +148,13 @@ UiDriver_C& UiDriver_C::Wait(int ms)
 void UiDriver_C::Start()
 {
   m_stepTimer.Start(kStepMs);
-  m_watchdog.StartOnce(kWatchdogMs);
-  m_pumpHook = AddPumpHook([this] { Tick(); });
+  m_watchdog.StartOnce(m_watchdogMs);
+  // The pump of a long operation handles native input only; the events the steps post
+  // are wx's own, so they are handed over here (as a real click would be by GTK).
+  m_pumpHook = AddPumpHook([this] {
+    Tick();
+    wxTheApp->ProcessPendingEvents();
+  });
 }
 
 std::string UiDriver_C::Pending() const
@@ -150,7 +183,7 @@ void UiDriver_C::Tick()
     done = true;
   } else {
     for (wxWindow* w : wxTopLevelWindows) {
-      if (w->IsShown() && !w->IsBeingDeleted() && step.match(w)) {
+      if (i_IsLive(w) && step.match(w)) {
         ++m_next; // before acting: the action may open the next step's window
         m_inTick = false;
         step.act(w);
@@ -171,14 +204,28 @@ void UiDriver_C::Tick()
 
 void UiDriver_C::i_Watchdog()
 {
-  if (AllDone())
-    return;
-  ADD_FAILURE() << "window test stuck for 60 s waiting for " << Pending();
-  m_next = m_steps.size();
+  if (!m_bStuck) {
+    if (AllDone())
+      return;
+    m_bStuck = true;
+    ADD_FAILURE() << "window test stuck for " << m_watchdogMs / 1000.0 << " s waiting for " << Pending();
+    // On standard error at once: a test that stays stuck is ended by ctest, and what it
+    // buffered on standard output is lost.
+    std::fprintf(stderr, "window test stuck waiting for %s; windows shown:\n", Pending().c_str());
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (w->IsShown())
+        std::fprintf(stderr, "  \"%s\" (%s)%s\n", w->GetLabel().ToStdString(wxConvUTF8).c_str(),
+                     typeid(*w).name(), i_IsShownModal(w) ? " modal" : "");
+    }
+    m_next = m_steps.size();
+  }
+  // Every modal dialog ends, again every 2 s: one that refuses to end (it validates its
+  // input) is ended once more.
   for (wxWindow* w : wxTopLevelWindows) {
     if (i_IsShownModal(w))
       static_cast<wxDialog*>(w)->EndModal(wxID_CANCEL);
   }
+  m_watchdog.StartOnce(2000);
 }
 
 // ---- Acting on windows ------------------------------------------------------------------
@@ -260,7 +307,7 @@ void CloseBox(wxWindow* top)
 wxWindow* FindTopWindow(const wxString& title)
 {
   for (wxWindow* w : wxTopLevelWindows) {
-    if (w->IsShown() && !w->IsBeingDeleted() && w->GetLabel() == title)
+    if (i_IsLive(w) && w->GetLabel() == title)
       return w;
   }
   return nullptr;
@@ -284,11 +331,30 @@ void PumpFor(int ms)
   PumpUntil([] { return false; }, ms);
 }
 
-bool Screenshot(const std::filesystem::path& png)
+bool Screenshot(const std::filesystem::path& png, wxWindow* window)
 {
+  std::vector<std::string> argv = {"import", "-window", "root"};
+  if (window) {
+    window->Raise();
+    const wxRect r = window->GetScreenRect().Inflate(8);
+    argv.push_back("-crop");
+    argv.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                   std::to_string(std::max(r.x, 0)) + "+" + std::to_string(std::max(r.y, 0)));
+  }
   PumpFor(200); // let the windows paint
-  const RunResult_S r = RunCaptured({"import", "-window", "root", png.string()});
+  argv.push_back(png.string());
+  const RunResult_S r = RunCaptured(argv);
   return r.exitCode == 0 && std::filesystem::exists(png);
+}
+
+bool ScreenshotAs(const std::string& name, wxWindow* window)
+{
+  const char* folder = std::getenv("ZV_SCREENSHOTS");
+  if (!folder || !*folder)
+    return true;
+  const std::filesystem::path dir(folder);
+  std::filesystem::create_directories(dir);
+  return Screenshot(dir / (name + ".png"), window);
 }
 
 } // namespace zvtest

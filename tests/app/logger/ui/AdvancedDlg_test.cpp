@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "LoggerUiTestUtil.h"
+#include "LoggerDlgTestUtil.h"
 #include "app/logger/ui/CAdvancedSettingDlg.h"
 #include "app/logger/ui/DUZUConfigDlg.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "LoggerUiTestUtil.h"
+#include "LoggerDlgTestUtil.h"
 #include "app/logger/ui/CAGPSDlg.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/shell/Options.h"

@@ -10,7 +10,7 @@
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
-#include "LoggerUiTestUtil.h"
+#include "LoggerDlgTestUtil.h"
 #include "app/logger/ui/DUZUConfigDlg.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/shell/Options.h"

@@ -1,76 +1,67 @@
-// LoggerUiTestUtil.h: what the logger dialog tests share: a fresh home with the
-// headless start-up run in it (journal, options), the simulator and the local HTTP
-// server of the logger tests, acting on radios, sliders and choices, the message boxes
-// seen, a "window ready" match that waits out the progress window, EPO files dated
-// from now, and optional screenshots (ZV_SCREENSHOT_DIR).  Test-only.
+// LoggerUiTestUtil.h: shared set-up of the logger and track window tests: a private
+// home with the logger on port 5 (auto-scan off), a fresh project, a synthetic dump
+// of five tracks, a log read from tools/loggersim, the project's database file for
+// the sqlite3 oracle and posting grid clicks.  Test-only; used by tests/app/logger/ui
+// and tests/app/tracks/ui (which compiles this file through its own forwarding file).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "../LocalHttpServer.h"
-#include "../LoggerSimHarness.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "tests/support/ZvTest.h"
-#include "tests/support/ui/TestShellUi.h"
-#include "tests/support/ui/UiDriver.h"
 
-namespace loggerui
+class wxGrid;
+class wxWindow;
+class zqPtrList_C;
+
+namespace uitest
 {
 
-// Checks the radio and runs its wxEVT_RADIOBUTTON handlers at once (none opens a window).
-void SetRadio(wxWindow* top, int id);
-// Moves a slider and runs its wxEVT_SLIDER handlers at once.
-void SetSlider(wxWindow* top, int id, int value);
-// Selects a choice entry and runs its wxEVT_CHOICE handlers at once.
-void SetChoice(wxWindow* top, int id, int index);
-bool IsChecked(wxWindow* top, int id);
-bool IsShownCtrl(wxWindow* top, int id);
-bool IsEnabledCtrl(wxWindow* top, int id);
-std::string Label(wxWindow* top, int id);
+inline constexpr int kPort = 5;
 
-// A shown, enabled top-level window whose title starts with prefix, with no progress
-// window (the device action behind it has ended), no message box up and no posted
-// event waiting (the last step's click has been handled).
-zvtest::UiDriver_C::Match Ready(const std::string& prefix);
-// The shown message box, if any.
-bool IsMessageBox(wxWindow* w);
-std::string BoxText(wxWindow* box);
+// A dump of five tracks of 30 points each, three hours apart, the first starting at
+// 2009-03-09 09:05:07 UTC.
+std::string FiveTrackImage(const std::filesystem::path& file);
 
-// A 7-day EPO file (28 sets of 32 records) whose first set starts at the 6-hour GPS
-// boundary before now; returns its first hour (hours since the GPS epoch).
-int64_t WriteEpoFile(const std::filesystem::path& file);
-
-// Saves the screen as dir/name when ZV_SCREENSHOT_DIR is set.
-void Shot(const std::string& name);
-
-// The simulator on the logger fixture image, fast paced, plus extras.
-std::vector<std::string> SimArgs(std::vector<std::string> extra = {});
-// key=value lines of a state file.
-std::string StateValue(const std::filesystem::path& state, const std::string& key);
-std::string ReadText(const std::filesystem::path& p);
-// A UTF-16LE journal narrowed to ASCII.
-std::string JournalText(const std::filesystem::path& p);
-int CountOf(const std::string& text, const std::string& what);
-
-// Each test: its own home, the headless start-up run (journal open), the test window
-// form installed, and the manual port 5 stored.
-class LoggerUiTest : public testing::Test
+class StubDoc final : public PrjMgrDoc_V
 {
-protected:
-  void SetUp() override;
-  void TearDown() override;
-  std::filesystem::path Home() const { return m_home.Path(); }
-  std::filesystem::path Journal() const;
-  // Starts the simulator bound to port (ZELVORAN_PORTS).
-  std::unique_ptr<zvtest::LoggerSim> StartSim(std::vector<std::string> extra, int port = 5);
+public:
+  bool IsModified() const override { return m_modified; }
+  void SetModifiedFlag(bool modified) override { m_modified = modified; }
+
+private:
+  bool m_modified = false;
+};
+
+// A private ZELVORAN_HOME, options reloaded, the logger on port 5 without auto-scan;
+// TearDown closes the project and goes back to the headless interface.
+class LoggerUiFixture
+{
+public:
+  void SetUpHome();
+  void TearDownHome();
+  // A new project "Trips" (closing any open one).
+  bool OpenProject();
+  // The working copy's database file.
+  std::filesystem::path ProjectDb() const;
+  std::filesystem::path ProjectFolder() const;
+  // "name|..." of the project's lines in id order (sqlite3).
+  std::string LineNames() const;
 
   zvtest::TempDir m_home;
   std::string m_oldHome;
-  std::unique_ptr<zvtest::TestShellUiScope_C> m_ui;
-  std::vector<std::string> m_boxes; // texts of the message boxes answered
+  StubDoc m_doc;
 };
 
-} // namespace loggerui
+// Posts a left click on a grid cell (row, col) or, with row -1, on a column header,
+// as the mouse does (the grid's own click events).
+void ClickGridCell(wxGrid* grid, int row, int col);
+void ClickGridHeader(wxGrid* grid, int col);
+
+// True for the shell's message box (other modal dialogs may be open under it).
+bool IsMessageBox(wxWindow* w);
+
+} // namespace uitest

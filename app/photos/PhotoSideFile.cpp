@@ -1,0 +1,264 @@
+// PhotoSideFile.cpp: the side file's life (mkstemp beside the photo, copy, fsync, fchmod,
+// rename, folder fsync) and the checks of a written side file (PhotoSideFile.h).
+// Headless photo layer.
+#include "app/photos/PhotoSideFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileOps.h"
+
+namespace
+{
+
+std::string i_Folder(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+std::string i_Name(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool i_CopyInto(int fd, const std::string& source)
+{
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  char buf[1 << 16];
+  bool ok = true;
+  for (;;) {
+    const ssize_t r = read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      ok = r == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < r;) {
+      const ssize_t w = write(fd, buf + done, static_cast<size_t>(r - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok)
+      break;
+  }
+  close(in);
+  return ok;
+}
+
+bool i_SyncPath(const std::string& path, int flags)
+{
+  const int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+// The offset of the first start-of-scan marker (FF DA) reached by walking the segments.
+size_t i_ScanStart(const std::string& b)
+{
+  size_t i = 2;
+  while (i + 4 <= b.size()) {
+    if (static_cast<uint8_t>(b[i]) != 0xFF)
+      return std::string::npos;
+    const uint8_t marker = static_cast<uint8_t>(b[i + 1]);
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (marker == 0xDA)
+      return i;
+    const size_t len = (static_cast<uint8_t>(b[i + 2]) << 8) | static_cast<uint8_t>(b[i + 3]);
+    i += 2 + len;
+  }
+  return std::string::npos;
+}
+
+std::string i_ReadAll(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Entries that hold file offsets or directory pointers change whenever a file is rewritten.
+bool i_IsLayoutKey(const std::string& key)
+{
+  static const char* const kLayout[] = {"Exif.Image.ExifTag", "Exif.Image.GPSTag", "Exif.Photo.InteroperabilityTag",
+                                        "Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Image.StripOffsets",
+                                        "Exif.Image.StripByteCounts", "Exif.Image.TileOffsets",
+                                        "Exif.MakerNote.Offset", "Exif.MakerNote.ByteOrder"};
+  for (const char* k : kLayout) {
+    if (key == k)
+      return true;
+  }
+  return false;
+}
+
+bool i_Skipped(const std::string& key, const std::vector<std::string>& prefixes)
+{
+  if (i_IsLayoutKey(key))
+    return true;
+  for (const std::string& p : prefixes) {
+    if (key.compare(0, p.size(), p) == 0)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+PhotoSideFile_C::~PhotoSideFile_C()
+{
+  Discard();
+}
+
+bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
+{
+  Discard();
+  // A photo or folder marked read-only stays untouched, also for a user the system would
+  // let write (root): the mark is the owner's wish.
+  struct stat st{}, folder{};
+  if (stat(photoPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) ||
+      access(photoPath.c_str(), W_OK) != 0 || stat(i_Folder(photoPath).c_str(), &folder) != 0 ||
+      !(folder.st_mode & S_IWUSR))
+    return false;
+  std::string templ = i_Folder(photoPath) + "/." + i_Name(photoPath) + ".zvXXXXXX";
+  const int fd = mkostemp(templ.data(), O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  m_photo = photoPath;
+  m_side = templ;
+  const bool ok = !copy || i_CopyInto(fd, photoPath);
+  close(fd);
+  if (!ok)
+    Discard();
+  return ok;
+}
+
+bool PhotoSideFile_C::Create(const std::string& photoPath)
+{
+  return i_Make(photoPath, true);
+}
+
+bool PhotoSideFile_C::CreateEmpty(const std::string& photoPath)
+{
+  return i_Make(photoPath, false);
+}
+
+bool PhotoSideFile_C::Commit()
+{
+  if (m_side.empty())
+    return false;
+  struct stat st{};
+  if (stat(m_photo.c_str(), &st) != 0 || !i_SyncPath(m_side, O_RDONLY) ||
+      chmod(m_side.c_str(), st.st_mode & 07777) != 0 || rename(m_side.c_str(), m_photo.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  m_side.clear();
+  i_SyncPath(i_Folder(m_photo), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+void PhotoSideFile_C::Discard()
+{
+  if (!m_side.empty())
+    unlink(m_side.c_str());
+  m_side.clear();
+}
+
+bool IsPhotoSideFileName(const std::string& name)
+{
+  std::string base = name;
+  if (base.size() > 9 && base.ends_with("_original"))
+    base.resize(base.size() - 9);
+  const size_t mark = base.size() >= 9 ? base.size() - 9 : std::string::npos;
+  return base.size() > 10 && base[0] == '.' && mark != std::string::npos && base.compare(mark, 3, ".zv") == 0;
+}
+
+bool JpegScanDataEqual(const std::string& pathA, const std::string& pathB)
+{
+  const std::string a = i_ReadAll(pathA), b = i_ReadAll(pathB);
+  const size_t sa = i_ScanStart(a), sb = i_ScanStart(b);
+  if (sa == std::string::npos || sb == std::string::npos)
+    return false;
+  return a.compare(sa, std::string::npos, b, sb, std::string::npos) == 0;
+}
+
+bool ExifUnchangedExcept(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after, const std::vector<std::string>& prefixes)
+{
+  for (const auto& [key, value] : before) {
+    if (i_Skipped(key, prefixes))
+      continue;
+    const auto it = after.find(key);
+    if (it == after.end() || it->second != value)
+      return false;
+  }
+  for (const auto& [key, value] : after) {
+    if (!i_Skipped(key, prefixes) && before.find(key) == before.end())
+      return false;
+  }
+  return true;
+}
+
+std::string MakePrivateTempFolder()
+{
+  const char* tmp = getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelvoran-XXXXXX";
+  return mkdtemp(templ.data()) ? templ : std::string();
+}
+
+PhotoTempFolder_C::PhotoTempFolder_C() : m_path(MakePrivateTempFolder()) {}
+
+PhotoTempFolder_C::~PhotoTempFolder_C()
+{
+  if (!m_path.empty())
+    ZvFs::RemoveTree(m_path);
+}
+
+std::string PhotoTempFolder_C::Release()
+{
+  std::string path = std::move(m_path);
+  m_path.clear();
+  return path;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes,
+                    bool (*finish)(const std::string& tempPath, const void* data), const void* data)
+{
+  std::string templ = i_Folder(path) + "/." + i_Name(path) + ".zvXXXXXX";
+  const int fd = mkostemp(templ.data(), O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      break;
+    done += static_cast<size_t>(w);
+  }
+  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0;
+  close(fd);
+  ok = ok && (!finish || finish(templ, data)) && rename(templ.c_str(), path.c_str()) == 0;
+  if (!ok)
+    unlink(templ.c_str());
+  return ok;
+}

@@ -1,0 +1,169 @@
+// ExifData.cpp: the exiv2 side of ExifData.h.  Platform layer.  exiv2 is told to keep
+// quiet; every call catches its exceptions and reports false.
+#include "platform/ExifData.h"
+
+#include <exiv2/exiv2.hpp>
+
+namespace ZvExif
+{
+namespace
+{
+
+void i_Quiet()
+{
+  static const bool s_done = [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    return true;
+  }();
+  (void)s_done;
+}
+
+const Entry_S* i_Find(const Info_S& info, bool gps, uint16_t tag, int type)
+{
+  for (const Entry_S& e : info.entries) {
+    const bool isGps = e.group == "GPSInfo";
+    const bool isMain = e.group == "Image" || e.group == "Photo";
+    if (e.tag == tag && e.type == type && (gps ? isGps : isMain))
+      return &e;
+  }
+  return nullptr;
+}
+
+void i_Collect(Exiv2::Image& image, Info_S& out)
+{
+  image.readMetadata();
+  out.width = image.pixelWidth();
+  out.height = image.pixelHeight();
+  const Exiv2::ExifData& data = image.exifData();
+  for (const Exiv2::Exifdatum& d : data) {
+    Entry_S e;
+    e.group = d.groupName();
+    e.tag = d.tag();
+    e.type = static_cast<int>(d.typeId());
+    if (e.type == kAscii) {
+      e.text = d.toString();
+      const size_t nul = e.text.find('\0');
+      if (nul != std::string::npos)
+        e.text.resize(nul);
+    } else {
+      const long n = d.count();
+      for (long i = 0; i < n && i < 64; ++i) {
+        const Exiv2::Rational r = d.toRational(i);
+        if (e.type == kRational || e.type == kSRational)
+          e.values.emplace_back(e.type == kRational ? static_cast<int64_t>(static_cast<uint32_t>(r.first)) : r.first,
+                                e.type == kRational ? static_cast<int64_t>(static_cast<uint32_t>(r.second)) : r.second);
+        else
+          e.values.emplace_back(d.toLong(i), 1);
+      }
+    }
+    out.entries.push_back(std::move(e));
+  }
+}
+
+} // namespace
+
+const Entry_S* Info_S::FindMain(uint16_t tag, int type) const
+{
+  return i_Find(*this, false, tag, type);
+}
+
+const Entry_S* Info_S::FindGps(uint16_t tag, int type) const
+{
+  return i_Find(*this, true, tag, type);
+}
+
+// Opens the image through open() and collects its entries; exceptions become false.
+template <class Open>
+bool i_ReadWith(Open open, Info_S& out)
+{
+  i_Quiet();
+  out = Info_S();
+  try {
+    auto image = open();
+    if (!image.get())
+      return false;
+    i_Collect(*image, out);
+    return true;
+  } catch (...) {
+    out = Info_S();
+    return false;
+  }
+}
+
+bool Read(const std::string& path, Info_S& out)
+{
+  return i_ReadWith([&] { return Exiv2::ImageFactory::open(path); }, out);
+}
+
+bool ReadBytes(const uint8_t* data, size_t size, Info_S& out)
+{
+  return i_ReadWith([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); }, out);
+}
+
+bool ReadAllText(const std::string& path, std::map<std::string, std::string>& out)
+{
+  i_Quiet();
+  out.clear();
+  try {
+    auto image = Exiv2::ImageFactory::open(path);
+    if (!image.get())
+      return false;
+    image->readMetadata();
+    for (const Exiv2::Exifdatum& d : image->exifData())
+      out[d.key()] = d.toString();
+    return true;
+  } catch (...) {
+    out.clear();
+    return false;
+  }
+}
+
+bool Write(const std::string& path, const std::vector<Edit_S>& edits)
+{
+  i_Quiet();
+  try {
+    auto image = Exiv2::ImageFactory::open(path);
+    if (!image.get())
+      return false;
+    image->readMetadata();
+    Exiv2::ExifData& data = image->exifData();
+    for (const Edit_S& e : edits) {
+      const Exiv2::ExifKey key(e.key);
+      Exiv2::ExifData::iterator it = data.findKey(key);
+      while (it != data.end()) {
+        data.erase(it);
+        it = data.findKey(key);
+      }
+      if (e.remove)
+        continue;
+      auto value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(e.type));
+      if (value->read(e.text) != 0)
+        return false;
+      data.add(key, value.get());
+    }
+    image->writeMetadata();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CopyAll(const std::string& source, const std::string& target)
+{
+  i_Quiet();
+  try {
+    auto from = Exiv2::ImageFactory::open(source);
+    auto to = Exiv2::ImageFactory::open(target);
+    if (!from.get() || !to.get())
+      return false;
+    from->readMetadata();
+    to->readMetadata();
+    to->setExifData(from->exifData());
+    to->writeMetadata();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+} // namespace ZvExif

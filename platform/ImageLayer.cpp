@@ -1,0 +1,351 @@
+// ImageLayer.cpp: decoders, encoders, resampling and lossless turns (ImageLayer.h).
+// Platform layer.  TurboJPEG handles every JPEG, libtiff every TIFF, stb_image PNG;
+// stb_image_resize does the resampling.  No decoder writes to standard error.
+#include "platform/ImageLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#include <tiffio.h>
+#include <turbojpeg.h>
+
+namespace ZvImage
+{
+namespace
+{
+
+struct TjDeleter {
+  void operator()(void* h) const
+  {
+    if (h)
+      tjDestroy(h);
+  }
+};
+using TjHandle = std::unique_ptr<void, TjDeleter>;
+
+bool i_ReadFile(const std::string& path, std::string& bytes)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// libtiff would print its warnings and errors; the caller sees a result instead.
+void i_QuietTiff()
+{
+  static const bool s_done = [] {
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    return true;
+  }();
+  (void)s_done;
+}
+
+bool i_JpegHeader(tjhandle tj, const std::string& bytes, int& w, int& h, int& sub)
+{
+  int colorspace = 0;
+  return tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &colorspace) == 0;
+}
+
+bool i_DecodeJpeg(const std::string& bytes, int minW, int minH, Image_S& out)
+{
+  TjHandle tj(tjInitDecompress());
+  int w = 0, h = 0, sub = 0;
+  if (!tj || !i_JpegHeader(tj.get(), bytes, w, h, sub))
+    return false;
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  int bestW = w, bestH = h;
+  for (int i = 0; factors && i < count; ++i) {
+    const int sw = TJSCALED(w, factors[i]);
+    const int sh = TJSCALED(h, factors[i]);
+    if (sw >= minW && sh >= minH && sw <= bestW && sh <= bestH && minW > 0 && minH > 0) {
+      bestW = sw;
+      bestH = sh;
+    }
+  }
+  out.width = bestW;
+  out.height = bestH;
+  out.rgb.assign(static_cast<size_t>(bestW) * bestH * 3, 0);
+  const int rc = tjDecompress2(tj.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<unsigned long>(bytes.size()), out.rgb.data(), bestW, 0, bestH,
+                               TJPF_RGB, TJFLAG_ACCURATEDCT);
+  if (rc != 0 && tjGetErrorCode(tj.get()) == TJERR_FATAL) {
+    out = Image_S();
+    return false;
+  }
+  return true;
+}
+
+// Opens a TIFF for reading with its size; null when it can not be opened.
+TIFF* i_OpenTiff(const std::string& path, uint32_t& w, uint32_t& h)
+{
+  i_QuietTiff();
+  w = h = 0;
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  if (tif) {
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  }
+  return tif;
+}
+
+bool i_DecodeTiff(const std::string& path, Image_S& out)
+{
+  uint32_t w = 0, h = 0;
+  TIFF* tif = i_OpenTiff(path, w, h);
+  if (!tif)
+    return false;
+  bool ok = w > 0 && h > 0 && uint64_t{w} * h < (1ULL << 31);
+  std::vector<uint32_t> raster;
+  if (ok) {
+    raster.resize(static_cast<size_t>(w) * h);
+    ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+  }
+  TIFFClose(tif);
+  if (!ok)
+    return false;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.rgb.resize(raster.size() * 3);
+  for (size_t i = 0; i < raster.size(); ++i) {
+    out.rgb[i * 3] = static_cast<uint8_t>(TIFFGetR(raster[i]));
+    out.rgb[i * 3 + 1] = static_cast<uint8_t>(TIFFGetG(raster[i]));
+    out.rgb[i * 3 + 2] = static_cast<uint8_t>(TIFFGetB(raster[i]));
+  }
+  return true;
+}
+
+bool i_DecodePng(const std::string& bytes, Image_S& out)
+{
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &n, 3);
+  if (!px)
+    return false;
+  out.width = w;
+  out.height = h;
+  out.rgb.assign(px, px + static_cast<size_t>(w) * h * 3);
+  stbi_image_free(px);
+  return true;
+}
+
+} // namespace
+
+Format DetectFormatOfBytes(const std::string& b)
+{
+  if (b.size() >= 3 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8 &&
+      static_cast<uint8_t>(b[2]) == 0xFF)
+    return Format::kJpeg;
+  if (b.size() >= 4 && (b.compare(0, 4, "II*\0", 4) == 0 || b.compare(0, 4, "MM\0*", 4) == 0))
+    return Format::kTiff;
+  if (b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0)
+    return Format::kPng;
+  return Format::kUnknown;
+}
+
+Format DetectFormat(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  char head[8] = {};
+  in.read(head, sizeof head);
+  return DetectFormatOfBytes(std::string(head, static_cast<size_t>(in.gcount())));
+}
+
+bool ReadSize(const std::string& path, int& width, int& height)
+{
+  width = height = 0;
+  switch (DetectFormat(path)) {
+  case Format::kJpeg: {
+    std::string bytes;
+    TjHandle tj(tjInitDecompress());
+    int sub = 0;
+    return tj && i_ReadFile(path, bytes) && i_JpegHeader(tj.get(), bytes, width, height, sub) && width > 0 &&
+           height > 0;
+  }
+  case Format::kTiff: {
+    uint32_t w = 0, h = 0;
+    TIFF* tif = i_OpenTiff(path, w, h);
+    if (!tif)
+      return false;
+    TIFFClose(tif);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return w > 0 && h > 0;
+  }
+  case Format::kPng: {
+    int n = 0;
+    return stbi_info(path.c_str(), &width, &height, &n) != 0 && width > 0 && height > 0;
+  }
+  default:
+    return false;
+  }
+}
+
+bool LoadAtLeast(const std::string& path, int minWidth, int minHeight, Image_S& out)
+{
+  out = Image_S();
+  const Format f = DetectFormat(path);
+  if (f == Format::kTiff)
+    return i_DecodeTiff(path, out);
+  std::string bytes;
+  if (!i_ReadFile(path, bytes))
+    return false;
+  if (f == Format::kJpeg)
+    return i_DecodeJpeg(bytes, minWidth, minHeight, out);
+  if (f == Format::kPng)
+    return i_DecodePng(bytes, out);
+  return false;
+}
+
+bool Load(const std::string& path, Image_S& out)
+{
+  return LoadAtLeast(path, 0, 0, out);
+}
+
+Image_S Crop(const Image_S& image, int x, int y, int width, int height)
+{
+  Image_S out;
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(image.width, x + width), y1 = std::min(image.height, y + height);
+  if (x1 <= x0 || y1 <= y0)
+    return out;
+  out.width = x1 - x0;
+  out.height = y1 - y0;
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (int r = 0; r < out.height; ++r)
+    std::memcpy(&out.rgb[static_cast<size_t>(r) * out.width * 3],
+                &image.rgb[(static_cast<size_t>(y0 + r) * image.width + x0) * 3], static_cast<size_t>(out.width) * 3);
+  return out;
+}
+
+Image_S BoxShrink(const Image_S& image, int factor)
+{
+  if (factor <= 1 || image.IsEmpty())
+    return image;
+  Image_S out;
+  out.width = (image.width + factor - 1) / factor;
+  out.height = (image.height + factor - 1) / factor;
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (int oy = 0; oy < out.height; ++oy) {
+    for (int ox = 0; ox < out.width; ++ox) {
+      uint32_t sum[3] = {0, 0, 0};
+      uint32_t n = 0;
+      for (int y = oy * factor; y < std::min(image.height, (oy + 1) * factor); ++y) {
+        for (int x = ox * factor; x < std::min(image.width, (ox + 1) * factor); ++x) {
+          const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+          sum[0] += p[0];
+          sum[1] += p[1];
+          sum[2] += p[2];
+          ++n;
+        }
+      }
+      uint8_t* q = &out.rgb[(static_cast<size_t>(oy) * out.width + ox) * 3];
+      for (int c = 0; c < 3; ++c)
+        q[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+bool Resize(const Image_S& image, int width, int height, Image_S& out)
+{
+  if (image.IsEmpty() || width <= 0 || height <= 0)
+    return false;
+  Image_S result;
+  result.width = width;
+  result.height = height;
+  result.rgb.resize(static_cast<size_t>(width) * height * 3);
+  if (!stbir_resize_uint8(image.rgb.data(), image.width, image.height, 0, result.rgb.data(), width, height, 0, 3))
+    return false;
+  out = std::move(result);
+  return true;
+}
+
+Image_S Rotate90(const Image_S& image, bool clockwise)
+{
+  Image_S out;
+  out.width = image.height;
+  out.height = image.width;
+  out.rgb.resize(image.rgb.size());
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int nx = clockwise ? image.height - 1 - y : y;
+      const int ny = clockwise ? x : image.width - 1 - x;
+      std::memcpy(&out.rgb[(static_cast<size_t>(ny) * out.width + nx) * 3],
+                  &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3], 3);
+    }
+  }
+  return out;
+}
+
+bool EncodeJpeg(const Image_S& image, int quality, std::string& bytes)
+{
+  TjHandle tj(tjInitCompress());
+  if (!tj || image.IsEmpty())
+    return false;
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(tj.get(), image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &buf, &size,
+                             TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_ACCURATEDCT);
+  if (rc == 0)
+    bytes.assign(reinterpret_cast<const char*>(buf), size);
+  tjFree(buf);
+  return rc == 0;
+}
+
+bool SaveTiff(const Image_S& image, const std::string& path)
+{
+  i_QuietTiff();
+  if (image.IsEmpty())
+    return false;
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif)
+    return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  bool ok = true;
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+  for (int y = 0; ok && y < image.height; ++y) {
+    std::memcpy(row.data(), &image.rgb[static_cast<size_t>(y) * image.width * 3], row.size());
+    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+  }
+  TIFFClose(tif);
+  if (!ok)
+    std::remove(path.c_str());
+  return ok;
+}
+
+bool RotateJpegLossless(const std::string& jpeg, bool clockwise, std::string& out)
+{
+  TjHandle tj(tjInitTransform());
+  if (!tj || DetectFormatOfBytes(jpeg) != Format::kJpeg)
+    return false;
+  tjtransform xf{};
+  xf.op = clockwise ? TJXOP_ROT90 : TJXOP_ROT270;
+  xf.options = TJXOPT_PERFECT;
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  const int rc = tjTransform(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.data()),
+                             static_cast<unsigned long>(jpeg.size()), 1, &buf, &size, &xf, 0);
+  if (rc == 0)
+    out.assign(reinterpret_cast<const char*>(buf), size);
+  tjFree(buf);
+  return rc == 0;
+}
+
+} // namespace ZvImage
