@@ -82,7 +82,7 @@ TEST_F(AdvancedDlgTest, PageShowsTheFormatAndOkWritesTheTickedFields)
     SetCheck(w, P::kIdHdop, true);
     SetCheck(w, P::kIdDistance, true);
     PumpUntil([&] { return !IsEnabledCtrl(w, P::kIdSnr); }, 2000);
-    Shot("advanced-format.png");
+    EXPECT_TRUE(ScreenshotAs("advanced-format", w));
     Click(w, wxID_OK);
   });
   EXPECT_EQ(rc, wxID_OK);

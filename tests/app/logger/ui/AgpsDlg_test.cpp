@@ -67,7 +67,7 @@ TEST_F(AgpsDlgTest, DownloadShowsTheFilesValidityAndClearEmptiesTheLogger)
     EXPECT_EQ(Label(w, A::kIdStart), "Start Time: --");
     EXPECT_EQ(Label(w, A::kIdEnd), "End Time: --");
     EXPECT_EQ(Label(w, A::kIdValidity), "No AGPS Data");
-    Shot("agps-empty.png");
+    EXPECT_TRUE(ScreenshotAs("agps-empty", w));
     Click(w, A::kIdDownload);
   });
   Answer(drv);
@@ -81,7 +81,7 @@ TEST_F(AgpsDlgTest, DownloadShowsTheFilesValidityAndClearEmptiesTheLogger)
     EXPECT_EQ(validity, want);
     // 896 records, sent three to a packet (the last one padded)
     EXPECT_EQ(StateValue(state, "epoRecords"), "897");
-    Shot("agps-loaded.png");
+    EXPECT_TRUE(ScreenshotAs("agps-loaded", w));
     Click(w, A::kIdClear);
   });
   Answer(drv);
@@ -112,7 +112,7 @@ TEST_F(AgpsDlgTest, MissingFileGivesTheDownloadErrorAndKeepsTheLabels)
   drv.OnWindowWhere(kTitle, Ready(kTitle), [&](wxWindow* w) {
     EXPECT_EQ(Label(w, A::kIdStart), "Start Time: --");
     EXPECT_EQ(Label(w, A::kIdValidity), "No AGPS Data");
-    Shot("agps-404.png");
+    EXPECT_TRUE(ScreenshotAs("agps-404", w));
     PressKey(w, WXK_ESCAPE);
   });
   drv.Start();
@@ -127,14 +127,15 @@ TEST_F(AgpsDlgTest, LoggerWithoutAgpsGetsTheMessageAndNoDialog)
   auto sim = StartSim({"--no-agps"});
   bool dialogSeen = false;
   UiDriver_C drv;
-  Answer(drv).Then([&] {
+  drv.OnWindowWhere("a message box", IsMessageBox, [&](wxWindow* box) {
     for (wxWindow* t : wxTopLevelWindows)
       dialogSeen = dialogSeen || (t->IsShown() && t->GetLabel() == kTitle);
+    m_boxes.push_back(BoxText(box));
+    Click(box, kIdOk);
   });
   drv.Start();
   CAGPSDlg dlg(nullptr);
   EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
-  PumpUntil([&] { return drv.AllDone(); }, 2000);
   ASSERT_TRUE(drv.AllDone());
   EXPECT_FALSE(dialogSeen);
   EXPECT_FALSE(dlg.IsShown());

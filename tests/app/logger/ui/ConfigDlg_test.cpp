@@ -89,7 +89,7 @@ TEST_F(ConfigDlgTest, ShowsTheLoggersStatusWithTheModeAndCriteriaOfTheOptions)
     EXPECT_TRUE(IsEnabledCtrl(w, D::kIdAdvanced));
     EXPECT_EQ(static_cast<wxChoice*>(NeedCtrl(w, D::kIdPort))->GetSelection(), 4);
     EXPECT_NE(static_cast<wxChoice*>(NeedCtrl(w, D::kIdPort))->GetString(4).Find("/dev/pts/"), wxNOT_FOUND);
-    Shot("config-status.png");
+    EXPECT_TRUE(ScreenshotAs("config-status", w));
     Click(w, wxID_CANCEL);
   });
   drv.Start();
@@ -246,7 +246,7 @@ TEST_F(ConfigDlgTest, WithoutLoggerShowsTheErrorAndOkOnlyStoresTheOptions)
     EXPECT_FALSE(IsEnabledCtrl(w, D::kIdReset));
     EXPECT_TRUE(IsEnabledCtrl(w, wxID_OK));
     EXPECT_TRUE(IsShownCtrl(w, D::kIdPeriod));
-    Shot("config-no-logger.png");
+    EXPECT_TRUE(ScreenshotAs("config-no-logger", w));
     SetRadio(w, D::kIdModeCycling);
   }).OnWindowWhere(kTitle, Ready(kTitle), [&](wxWindow* w) {
     SetCheck(w, D::kIdSpeedOn, true);
@@ -308,7 +308,7 @@ TEST_F(ConfigDlgTest, SmartLogLoggerShowsTheSlidersInModeZero)
     EXPECT_EQ(Label(w, D::kIdBelowText), "Log every 30 seconds when speed below 5 km/h");
     EXPECT_EQ(Label(w, D::kIdBetweenText), "Log every 15 seconds when speed between 5 and 60 km/h");
     EXPECT_EQ(Label(w, D::kIdAboveText), "Log every   5 seconds when speed above 60 km/h");
-    Shot("config-smart-log.png");
+    EXPECT_TRUE(ScreenshotAs("config-smart-log", w));
     SetRadio(w, D::kIdModeCar);
   }).OnWindowWhere(kTitle, Ready(kTitle), [&](wxWindow* w) {
     EXPECT_FALSE(IsShownCtrl(w, D::kIdLowSlider));

@@ -137,13 +137,6 @@ int64_t WriteEpoFile(const std::filesystem::path& file)
   return hour;
 }
 
-void Shot(const std::string& name)
-{
-  const char* dir = std::getenv("ZV_SCREENSHOT_DIR");
-  if (dir && *dir)
-    EXPECT_TRUE(zvtest::Screenshot(std::filesystem::path(dir) / name)) << name;
-}
-
 std::vector<std::string> SimArgs(std::vector<std::string> extra)
 {
   std::vector<std::string> a = {"--memory", zvtest::FixturePath("logger/mtk_logger.bin").string(),

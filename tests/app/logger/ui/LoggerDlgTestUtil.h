@@ -2,7 +2,7 @@
 // headless start-up run in it (journal, options), the simulator and the local HTTP
 // server of the logger tests, acting on radios, sliders and choices, the message boxes
 // seen, a "window ready" match that waits out the progress window, EPO files dated
-// from now, and optional screenshots (ZV_SCREENSHOT_DIR).  Test-only.
+// from now.  Test-only.
 #pragma once
 
 #include <filesystem>
@@ -42,9 +42,6 @@ std::string BoxText(wxWindow* box);
 // A 7-day EPO file (28 sets of 32 records) whose first set starts at the 6-hour GPS
 // boundary before now; returns its first hour (hours since the GPS epoch).
 int64_t WriteEpoFile(const std::filesystem::path& file);
-
-// Saves the screen as dir/name when ZV_SCREENSHOT_DIR is set.
-void Shot(const std::string& name);
 
 // The simulator on the logger fixture image, fast paced, plus extras.
 std::vector<std::string> SimArgs(std::vector<std::string> extra = {});
