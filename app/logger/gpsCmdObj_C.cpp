@@ -50,18 +50,12 @@ cmdMgr_C* i_Mgr()
   return cmdMgr_C::GetInstance();
 }
 
-// A progress display with the title as its first line, over 0..100.
 std::unique_ptr<UiProgress_V> i_BeginProgress(int32_t titleId)
 {
-  const zqStrW_C title = GpsString(titleId);
-  std::unique_ptr<UiProgress_V> p =
-    GetShellUi()->BeginProgress(title.GetText(), GpsString(kStrCancel).GetText());
-  p->SetLine(1, title.GetText());
-  p->SetRange(0, 100);
-  return p;
+  return gpsCmdObj_C::BeginProgress(titleId);
 }
 
-// Init with the stored logger options (or the given ones) and the command's display.
+// Init with the given logger options and the command's display.
 void i_InitSession(LoggerSession_C& session, UiProgress_V* progress, bool autoScan, int32_t port)
 {
   session.Init(kLoggerDeviceType, autoScan, port, GpsConfigProgressCallback, progress);
@@ -71,17 +65,13 @@ void i_InitSession(LoggerSession_C& session, UiProgress_V* progress, bool autoSc
 
 void i_InitSession(LoggerSession_C& session, UiProgress_V* progress)
 {
-  i_InitSession(session, progress, LoadGPSAutoScanFromReg(), LoadGPSComPortFromReg());
+  gpsCmdObj_C::InitSession(session, progress, GpsConfigProgressCallback);
 }
 
 // The port that worked and the line rate become the stored ones.
 void i_SavePort(LoggerSession_C& session)
 {
-  int32_t port = 0;
-  int32_t baud = 0;
-  session.ProbePort(port, baud, false);
-  SaveGPSComPortToReg(port);
-  SaveGPSBaudRateToReg(baud);
+  gpsCmdObj_C::SaveSessionPort(session);
 }
 
 // Lets the user pick the new lines to keep and deletes the others; false (every new
@@ -216,6 +206,34 @@ void gpsCmdObj_C::SetPhotoBindHook(PhotoBindHook hook)
 void gpsCmdObj_C::SetSessionSetup(SessionSetup setup)
 {
   i_SessionSetup() = std::move(setup);
+}
+
+std::unique_ptr<UiProgress_V> gpsCmdObj_C::BeginProgress(int32_t titleId)
+{
+  const zqStrW_C title = GpsString(titleId);
+  std::unique_ptr<UiProgress_V> p =
+    GetShellUi()->BeginProgress(title.GetText(), GpsString(kStrCancel).GetText());
+  p->SetLine(1, title.GetText());
+  p->SetRange(0, 100);
+  return p;
+}
+
+void gpsCmdObj_C::InitSession(LoggerSession_C& session, UiProgress_V* progress,
+                              LogProgressFn callback)
+{
+  session.Init(kLoggerDeviceType, LoadGPSAutoScanFromReg(), LoadGPSComPortFromReg(), callback,
+               progress);
+  if (i_SessionSetup())
+    i_SessionSetup()(session);
+}
+
+void gpsCmdObj_C::SaveSessionPort(LoggerSession_C& session)
+{
+  int32_t port = 0;
+  int32_t baud = 0;
+  session.ProbePort(port, baud, false);
+  SaveGPSComPortToReg(port);
+  SaveGPSBaudRateToReg(baud);
 }
 
 void gpsCmdObj_C::ShowError(int32_t code)

@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <functional>
 
+#include <memory>
+
+#include "app/logger/LogProgress_S.h"
 #include "app/shell/cmdObj_V.h"
 
 class LoggerSession_C;
+class UiProgress_V;
 class zqPtrList_C;
 struct GpsConfigRequest_S;
 
@@ -52,6 +56,16 @@ public:
   // Called with every session right after its Init (tests: a faster clock, fake ports).
   using SessionSetup = std::function<void(LoggerSession_C&)>;
   static void SetSessionSetup(SessionSetup setup);
+
+  // What every logger action with a progress display starts with (the commands and the
+  // logger dialogs): a display titled by string id (also its first line) over 0..100,
+  // and a session of device type 5 on the stored GPSAutoScan and GPSComPort reporting
+  // through callback to that display, with the session setup applied.
+  static std::unique_ptr<UiProgress_V> BeginProgress(int32_t titleId);
+  static void InitSession(LoggerSession_C& session, UiProgress_V* progress, LogProgressFn callback);
+  // The port the session used (after a search, the one that answered) and 115200
+  // become the stored GPSComPort and GPSBaudRate.
+  static void SaveSessionPort(LoggerSession_C& session);
 
   gpsCmdObj_C(const gpsCmdObj_C&) = delete;
   gpsCmdObj_C& operator=(const gpsCmdObj_C&) = delete;

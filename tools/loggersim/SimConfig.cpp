@@ -30,6 +30,19 @@ bool i_ParseFault(const std::string& text, SimFault_S& out)
     return false;
 }
 
+// "LOW,HIGH": two speeds in km/h.
+bool i_ParseSpeeds(const std::string& text, int32_t& low, int32_t& high)
+{
+    const std::size_t comma = text.find(',');
+    int64_t a = 0, b = 0;
+    if (comma == std::string::npos || !i_ToInt(text.substr(0, comma).c_str(), a) ||
+        !i_ToInt(text.c_str() + comma + 1, b) || a < 0 || b < 0 || a > 255 || b > 255)
+        return false;
+    low = static_cast<int32_t>(a);
+    high = static_cast<int32_t>(b);
+    return true;
+}
+
 } // namespace
 
 bool SimConfig_S::HasFault(const std::string& name) const
@@ -52,7 +65,7 @@ const char* SimUsage()
            "         [--fault NAME[@N]]... [--firmware TEXT] [--identity TEXT]\n"
            "         [--log-name TEXT] [--no-log-names] [--used BYTES] [--records N]\n"
            "         [--nmea-ms MS] [--erase-ms MS] [--trace FILE] [--save FILE]\n"
-           "         [--state FILE]\n"
+           "         [--state FILE] [--smart-log LOW,HIGH] [--no-agps]\n"
            "Prints the pseudo-terminal's path, then acts as a GPS logger until ended.\n"
            "Faults (N counts memory-data replies, or names the status item):\n"
            "  silent, no-identity, foreign, bad-checksum@N, short-block@N,\n"
@@ -63,7 +76,7 @@ bool ParseSimArgs(int argc, char** argv, SimConfig_S& out, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
-        const bool flag = opt == "--no-log-names";
+        const bool flag = opt == "--no-log-names" || opt == "--no-agps";
         if (!flag && i + 1 >= argc) {
             error = "missing value for " + opt;
             return false;
@@ -95,8 +108,15 @@ bool ParseSimArgs(int argc, char** argv, SimConfig_S& out, std::string& error)
             out.identity = val;
         } else if (opt == "--log-name") {
             out.logName = val;
-        } else if (flag) {
+        } else if (opt == "--no-log-names") {
             out.logNames = false;
+        } else if (opt == "--no-agps") {
+            out.agpsQuery = false;
+        } else if (opt == "--smart-log") {
+            if (!i_ParseSpeeds(val, out.smartLow, out.smartHigh)) {
+                error = "bad --smart-log (LOW,HIGH)";
+                return false;
+            }
         } else if (opt == "--used" && i_ToInt(val, n) && n >= 0) {
             out.usedBytes = n;
         } else if (opt == "--records" && i_ToInt(val, n) && n >= 0) {

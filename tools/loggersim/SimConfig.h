@@ -30,6 +30,9 @@ struct SimConfig_S {
     int32_t eraseMs = 2000;            // an erase keeps the device busy this long
     int64_t usedBytes = -1;            // -1: from the image
     int64_t records = -1;              // -1: from the image's sector headers
+    int32_t smartLow = -1;             // >= 0: reports smart log (unasked) with these speeds
+    int32_t smartHigh = -1;
+    bool agpsQuery = true;             // false: the EPO state query stays unanswered
     std::vector<SimFault_S> faults;
 
     bool HasFault(const std::string& name) const;

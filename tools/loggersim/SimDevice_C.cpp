@@ -289,6 +289,8 @@ void SimDevice_C::i_Command(const std::vector<std::string>& f, int64_t now)
     } else if (t == "PMTK605") {
         i_Send("PMTK705," + m_cfg.firmware + ",0001,LOGGERSIM,1.0");
     } else if (t == "PMTK607") {
+        if (!m_cfg.agpsQuery)
+            return;  // a logger without AGPS: no state, no acknowledgement
         i_Send(i_EpoState());
         i_Ack("607");
     } else if (t == "PMTK127") {
@@ -314,6 +316,9 @@ void SimDevice_C::i_Pjxv(const std::vector<std::string>& f)
             return;
         const std::string id = m_cfg.HasFault("foreign") ? "ACME-GPS" : m_cfg.identity;
         i_Send("PJXV001," + id + ",LOGGERSIM");
+        // Loggers with the smart-log mode report it unasked after their identity.
+        if (m_cfg.smartLow >= 0)
+            i_Send(i_Fmt("PJXV011,1,0,0,0,0,%lld,%lld", m_cfg.smartLow, m_cfg.smartHigh));
     } else if (f[0] == "PJXV002" && f.size() >= 2 && m_cfg.logNames) {
         if (f[1] == "2") {
             i_Send("PJXV002,0," + (m_logName.empty() ? std::string("0") : m_logName));
