@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "app/main/FrameServiceWiring.h"
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
@@ -36,6 +37,8 @@ public:
     InstallFrameShellUi();
     // The track selection after a log read shows its dialog (the shell cannot know it).
     InstallWindowTrackSelection();
+    // The frame's commands reach the logger, photo and track subsystems.
+    InstallFrameServices();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 

@@ -1,0 +1,78 @@
+// FrameServiceWiring.cpp: the main frame's service slots bound to the subsystems
+// (FrameServiceWiring.h).  Dialogs take the application's top window as parent.
+#include "app/main/FrameServiceWiring.h"
+
+#include <wx/app.h>
+
+#include "app/logger/ui/CRawDataMgrDlg.h"
+#include "app/logger/ui/LoggerDialogs.h"
+#include "app/photos/CPhoto.h"
+#include "app/photos/CPhotoManager.h"
+#include "app/photos/photoCmdObj_C.h"
+#include "app/shell/FrameServices.h"
+#include "app/tracks/trackCmdObj_C.h"
+#include "base/zqSys/zqPtrList_C.h"
+
+namespace
+{
+
+wxWindow* i_Parent()
+{
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+void i_InstallLoggerServices(FrameServices_S& s)
+{
+  s.configGps = [] { ShowLoggerConfigDialog(i_Parent()); };
+  s.downloadAgps = [] { ShowAgpsDialog(i_Parent()); };
+  s.rawDataManager = [] { ShowRawDataManager(i_Parent()); };
+}
+
+void i_InstallPhotoServices(FrameServices_S& s)
+{
+  s.photoCount = [] { return CPhotoManager::GetInstance()->GetPhotoCount(); };
+  s.mediaCount = [] { return CPhotoManager::GetInstance()->GetMediaCount(); };
+  s.addPhotoFromFolder = [](const zqStrW_C& folder) {
+    photoCmdObj_C::GetInstance()->AddPhotoFromFolder(folder);
+  };
+  s.addPhotoFromFiles = [](const std::vector<zqStrW_C>& paths) {
+    photoCmdObj_C::GetInstance()->AddPhotoFromFiles(paths);
+  };
+  s.listPhotos = [] {
+    std::vector<zqStrW_C> paths;
+    for (CPhoto* p = CPhotoManager::GetInstance()->GetFirstPhoto(); p; p = p->m_pNext)
+      paths.push_back(p->GetPath());
+    return paths;
+  };
+  s.photoGeoTag = [] { photoCmdObj_C::GetInstance()->PhotoGeoTag(); };
+  s.viewInGoogleEarth = [] { photoCmdObj_C::GetInstance()->ViewInGoogleEarth(); };
+  s.exportKmz = [](const zqStrW_C& file, const std::vector<qorvLine_C*>& lines,
+                   const std::vector<zqStrW_C>& paths, int32_t photoSize) {
+    std::vector<CPhoto*> photos;
+    for (const zqStrW_C& path : paths)
+      if (CPhoto* photo = CPhotoManager::GetInstance()->FindPhotoByPath(path))
+        photos.push_back(photo);
+    photoCmdObj_C::GetInstance()->ExportKMZ(file, lines, photos, photoSize);
+  };
+}
+
+void i_InstallTrackServices(FrameServices_S& s)
+{
+  s.mergeTracks = [](const std::vector<qorvLine_C*>& lines) {
+    zqPtrList_C list;
+    for (qorvLine_C* line : lines)
+      list.AddTail(line);
+    const CmdResult_S* result = trackCmdObj_C::GetInstance()->MergeTrack(list);
+    return result && result->IsTrue();
+  };
+}
+
+} // namespace
+
+void InstallFrameServices()
+{
+  FrameServices_S& s = GetFrameServices();
+  i_InstallLoggerServices(s);
+  i_InstallPhotoServices(s);
+  i_InstallTrackServices(s);
+}

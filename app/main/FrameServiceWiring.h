@@ -1,0 +1,7 @@
+// FrameServiceWiring.h: fills the main frame's service slots with the commands and
+// windows of the logger, photo and track subsystems.  Executable layer: only app/main
+// knows every subsystem, so the shell's frame never links them.
+#pragma once
+
+// Installs the services; called once at start-up, before the main frame is made.
+void InstallFrameServices();
