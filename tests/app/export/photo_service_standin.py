@@ -17,6 +17,7 @@ import email.parser
 import email.policy
 import hashlib
 import hmac
+import os
 import secrets
 import sys
 import threading
@@ -461,6 +462,14 @@ def main():
     ARGS = ap.parse_args()
     STALL_SECONDS = ARGS.stall
     reset_state()
+    parent = os.getppid()
+
+    def watch_parent():  # a test that died leaves no server behind
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print("PORT %d" % server.server_port, flush=True)
