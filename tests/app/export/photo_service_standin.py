@@ -227,6 +227,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.upload()
         if path == "/api/post_photo_xml.php":
             return self.locr_post()
+        if path == "/open/upload/":
+            return self.open_upload()
         if path == "/redirect":
             self.rfile.read(int(self.headers.get("Content-Length", "0")))
             self.send_response(307)
@@ -402,6 +404,18 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, '<rsp stat="fail"/>')
         self.reply(200, '<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="ok">\n<photoid>%d</photoid>\n</rsp>\n' % pid)
 
+    def open_upload(self):
+        """The same parse and record as an upload, without sign-in (for curl -F)."""
+        mode, fields, files = self.read_post("open")
+        if fields is None:
+            return
+        with LOCK:
+            rec = {"service": "open", "fieldnames": ",".join(n for n, _ in fields), "fields": dict(fields)}
+            if files:
+                rec.update({"_" + k: v for k, v in files[0].items()})
+            STATE["uploads"].append(rec)
+        self.reply(200, '<rsp stat="ok"><photoid>1</photoid></rsp>')
+
     # ---- locr ----------------------------------------------------------------------
     def locr_signature(self):
         if self.apply_fault(self.fault("signature")):
@@ -459,6 +473,7 @@ def main():
     ap.add_argument("--locr-user", default="bob smith&co")
     ap.add_argument("--locr-password", default="p\u00e4ss w\u00f6rd")
     ap.add_argument("--stall", type=float, default=90.0)
+    ap.add_argument("--stay", action="store_true", help="outlive the parent (started through a shell)")
     ARGS = ap.parse_args()
     STALL_SECONDS = ARGS.stall
     reset_state()
@@ -469,7 +484,8 @@ def main():
             time.sleep(0.5)
         os._exit(0)
 
-    threading.Thread(target=watch_parent, daemon=True).start()
+    if not ARGS.stay:
+        threading.Thread(target=watch_parent, daemon=True).start()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print("PORT %d" % server.server_port, flush=True)
