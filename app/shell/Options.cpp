@@ -52,6 +52,9 @@ const OptionDef_S kOptions[] = {
   {u"AppViewOptions_ShowExternalPOI", OptionKind::kFlag, 1, u""},
   {u"AppViewOptions_ShowPOIInfoTip", OptionKind::kFlag, 0, u""},
   {u"FlickrRestAddress", OptionKind::kText, 0, u"https://api.flickr.com/services/rest/"},
+  {u"FlickrUploadAddress", OptionKind::kText, 0, u"https://up.flickr.com/services/upload/"},
+  {u"FlickrSiteAddress", OptionKind::kText, 0, u"https://www.flickr.com"},
+  {u"LocrSiteAddress", OptionKind::kText, 0, u"https://www.locr.com"},
   {u"AgpsUrl", OptionKind::kText, 0, u"http://agps.kelmora.example/ftp_folder/AGPS/MTK7d.BIN"},
 };
 
@@ -157,6 +160,7 @@ const OptionDef_S* FindOptionDef(const char16_t* name)
 bool IsSecretOptionName(const char16_t* name)
 {
   return SysWcsEqual(name, u"FlickrAccount_token", true) ||
+         SysWcsEqual(name, u"FlickrAccount_tokenSecret", true) ||
          SysWcsEqual(name, u"LocrAccount_password", true);
 }
 

@@ -163,6 +163,7 @@ struct FlickrAccount_S {
   zqStrW_C fullname;
   zqStrW_C token; // secret: kept in the secret store
   zqStrW_C perms;
+  zqStrW_C tokenSecret; // the OAuth token secret; secret: kept in the secret store
 };
 
 struct LocrAccount_S {
@@ -183,8 +184,9 @@ std::vector<LocrAccount_S>* LoadLocrAccountsFromReg(zqStrW_C& activeName);
 void SaveLocrAccountsToReg(const std::vector<LocrAccount_S>& accounts,
                            const char16_t* activeName);
 
-// The secret-store kinds of the two secrets.
+// The secret-store kinds of the secrets.
 inline constexpr const char* kSecretKindFlickrToken = "flickr-token";
+inline constexpr const char* kSecretKindFlickrTokenSecret = "flickr-token-secret";
 inline constexpr const char* kSecretKindLocrPassword = "locr-password";
 
 // ---- Installation facts ---------------------------------------------------------------

@@ -247,6 +247,8 @@ std::vector<FlickrAccount_S>* LoadFlickrAccountsFromReg(zqStrW_C& activeName)
                    a.fullname = i_Text(sub, u"FlickrAccount_fullname");
                    a.perms = i_Text(sub, u"FlickrAccount_perms");
                    a.token = i_TakeSecret(sub, u"FlickrAccount_token", kSecretKindFlickrToken, name);
+                   a.tokenSecret = i_TakeSecret(sub, u"FlickrAccount_tokenSecret",
+                                                kSecretKindFlickrTokenSecret, name);
                    s_accounts.push_back(std::move(a));
                  });
   return &s_accounts;
@@ -258,6 +260,7 @@ void SaveFlickrAccountsToReg(const std::vector<FlickrAccount_S>& accounts, const
                                      u"FlickrAccountList", kSecretKindFlickrToken);
   if (!names)
     return;
+  SecretStore::Get().RemoveAll(kSecretKindFlickrTokenSecret);
   for (const FlickrAccount_S& a : accounts) {
     CRegistry sub(kRegFlagCreate);
     if (!i_AddAccount(names, u"FlickrAccountList", a.username, sub))
@@ -268,6 +271,8 @@ void SaveFlickrAccountsToReg(const std::vector<FlickrAccount_S>& accounts, const
     sub.GetEntry(u"FlickrAccount_perms")->SetText(a.perms.GetText());
     if (!a.token.IsEmpty())
       SecretStore::Get().Store(kSecretKindFlickrToken, a.username.ToUtf8(), a.token.ToUtf8());
+    if (!a.tokenSecret.IsEmpty())
+      SecretStore::Get().Store(kSecretKindFlickrTokenSecret, a.username.ToUtf8(), a.tokenSecret.ToUtf8());
   }
 }
 
