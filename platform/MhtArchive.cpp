@@ -112,7 +112,11 @@ void AddPart(GMimeMultipart* related, const std::string& bytes, const fs::path& 
   GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
   GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
   g_mime_part_set_content(part, content);
+  // Set raw: GMime would fold a long address into encoded words, which no browser reads.
   g_mime_part_set_content_location(part, FileUrl(path).c_str());
+  GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
+  if (GMimeHeader* header = g_mime_header_list_get_header(headers, "Content-Location"))
+    g_mime_header_set_raw_value(header, (" " + FileUrl(path) + "\n").c_str());
   g_mime_multipart_add(related, GMIME_OBJECT(part));
   g_object_unref(content);
   g_object_unref(stream);
