@@ -109,7 +109,8 @@ void AppendEmbedded(ExportText_C& page, const std::string& path, std::string_vie
         page.Lit("<!-- can not open file! -->\r\n");
         return;
     }
-    page.Lit(Defused(std::move(text), tag));
+    text = Defused(std::move(text), tag);
+    page.Lit(text);
     if (!text.empty() && text.back() != '\n')
         page.Lit("\r\n");
 }

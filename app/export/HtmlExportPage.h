@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/export/qorvProjExport_C.h"
+#include "base/util/JsonValue_C.h"
 
 class CPhoto;
-class JsonValue_C;
 class qorvLine_C;
 
 // A style or script of the page: embedded (the file's text copied in) or referenced.
