@@ -108,6 +108,30 @@ void PutFiles(const qorvPOI_C* poi, uint8_t kind, ExportText_C& out, const char1
     }
 }
 
+// One number of the encoded polyline format appended as it goes into a quoted literal
+// (a '\\' doubled), without the per-number text of the base encoders: a million-point
+// track encodes two numbers per point.
+void PutPolyline(uint32_t value, ExportText_C& out)
+{
+    while (value >= 32) {
+        const char c = static_cast<char>((32 | (value & 31)) + 63);
+        out.Ch(c);
+        if (c == '\\')
+            out.Ch(c);
+        value >>= 5;
+    }
+    const char c = static_cast<char>(value + 63);
+    out.Ch(c);
+    if (c == '\\')
+        out.Ch(c);
+}
+
+void PutPolylineSigned(int32_t value, ExportText_C& out)
+{
+    const uint32_t doubled = static_cast<uint32_t>(value) << 1;
+    PutPolyline(value < 0 ? ~doubled : doubled, out);
+}
+
 bool IsDest(const qorvPOI_C* poi)
 {
     const qorvType_C* type = poi->GetTypeObject();
@@ -172,11 +196,11 @@ bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText
         const GeoPoint_S p = Shifted(wp->GetCoord(), chinaMap);
         const int lat = PolylineScaleDeg(p.m_lat);
         const int lon = PolylineScaleDeg(p.m_lon);
-        points.Lit(PolylineEncodeSigned(static_cast<int>(static_cast<uint32_t>(lat) - static_cast<uint32_t>(prevLat))).View());
-        points.Lit(PolylineEncodeSigned(static_cast<int>(static_cast<uint32_t>(lon) - static_cast<uint32_t>(prevLon))).View());
+        PutPolylineSigned(static_cast<int32_t>(static_cast<uint32_t>(lat) - static_cast<uint32_t>(prevLat)), points);
+        PutPolylineSigned(static_cast<int32_t>(static_cast<uint32_t>(lon) - static_cast<uint32_t>(prevLon)), points);
         prevLat = lat;
         prevLon = lon;
-        levels.Lit(PolylineEncodeUnsigned(17 - level).View());
+        PutPolyline(static_cast<uint32_t>(17 - level), levels);
     }
     return true;
 }
@@ -218,17 +242,22 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
     PutPair(first, chinaMap, out);
     qorvWayPoint_C* cursor = first;
     int32_t index = 0;
-    bool has = false;
-    double running = byTime ? static_cast<double>(UnixOf(first, has)) : 0.0;
+    bool cursorHas = false;
+    int64_t cursorTime = UnixOf(first, cursorHas);
+    double running = byTime ? static_cast<double>(cursorTime) : 0.0;
     for (int i = 1; i <= 98; ++i) {
         running += step;
         const auto target = static_cast<int64_t>(running);
         if (byTime) {
-            for (qorvWayPoint_C* next = cursor->GetNextWayPoint(-1); next; next = cursor->GetNextWayPoint(-1)) {
-                bool hc = false, hn = false;
-                if (!(UnixOf(cursor, hc) < target && hc) || !(UnixOf(next, hn) < target && hn))
+            // Each point's time is read once: the cursor's is kept from the step before.
+            while (cursorHas && cursorTime < target) {
+                qorvWayPoint_C* next = cursor->GetNextWayPoint(-1);
+                bool nextHas = false;
+                const int64_t nextTime = next ? UnixOf(next, nextHas) : 0;
+                if (!next || !nextHas || nextTime >= target)
                     break;
                 cursor = next;
+                cursorTime = nextTime;
             }
         } else {
             while (index < target && index < count) {

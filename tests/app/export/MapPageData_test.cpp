@@ -7,6 +7,7 @@
 
 #include "app/export/MapPageLiterals.h"
 #include "app/map/ChinaOffset.h"
+#include "base/util/GeoPolyline.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
@@ -15,6 +16,14 @@
 using namespace exptest;
 
 namespace {
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
 
 struct Marker_S {
   double lon, lat;
@@ -163,4 +172,69 @@ TEST(MapPageData, HostileNamesStayInsideTheirLiteralsAndReadBackExactly)
               0);
     EXPECT_EQ(back, U8(name));
   }
+}
+
+TEST(MapPageLiterals, EncodedPointsAndLevelsMatchTheBaseEncoders)
+{
+  Project p;
+  std::vector<Pt_S> pts;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    pts.push_back({-179.9 + (seed % 3599000) / 10000.0, -89.9 + ((seed >> 7) % 1799000) / 10000.0, 0, {}, 0, false});
+  }
+  qorvLine_C* line = p.Track(u"zigzag", pts);
+  std::u16string points, levels;
+  int prevLat = 0, prevLon = 0, i = 0;
+  for (qorvWayPoint_C* wp : PointsOf(line)) {
+    const int level = i++ % 19 - 1;  // -1 .. 17; -1 points are left out but for the ends
+    wp->SetLevel(level);
+  }
+  const std::vector<qorvWayPoint_C*> all = PointsOf(line);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const int level = all[k]->GetLevel();
+    if (level < 0 && k != 0 && k + 1 != all.size())
+      continue;
+    const int lat = PolylineScaleDeg(all[k]->GetLat()), lon = PolylineScaleDeg(all[k]->GetLon());
+    points += PolylineEncodeSigned(lat - prevLat).Std();
+    points += PolylineEncodeSigned(lon - prevLon).Std();
+    levels += PolylineEncodeUnsigned(17 - level).Std();
+    prevLat = lat;
+    prevLon = lon;
+  }
+  ExportText_C ours, ourLevels;
+  ASSERT_TRUE(EncodeLinePolyline(line, ours, ourLevels, false));
+  EXPECT_EQ(std::string(ours.View()), U8(points));
+  EXPECT_EQ(std::string(ourLevels.View()), U8(levels));
+  EXPECT_NE(U8(points).find("\\\\"), std::string::npos) << "the fixture holds a doubled backslash";
+}
+
+TEST(MapPageLiterals, PlayPointsAreAHundredPairsFromEndToEndByCountOrByTime)
+{
+  Project p;
+  std::vector<Pt_S> untimed, timed;
+  for (int i = 0; i < 150; ++i) {
+    untimed.push_back({8.0 + i * 0.001, 47.0, 0, {}, 0, false});
+    // The first 140 seconds hold 140 points, the last ten come an hour later.
+    const int s = i < 140 ? i : 3600 + i;
+    timed.push_back({8.0 + i * 0.001, 47.0, 0,
+                     zqTime_S(Utc(2010, 1, 1, 0, 0, 0).GetCount() + static_cast<uint64_t>(s) * zqTime_S::kPerSecond), 1});
+  }
+  for (const auto* pts : {&untimed, &timed}) {
+    qorvLine_C* line = p.Track(u"play", *pts);
+    ExportText_C out;
+    ASSERT_TRUE(WriteLinePointsJs(line, out, false));
+    const std::string text(out.View());
+    EXPECT_EQ(Count(text, "["), 100u) << text;
+    EXPECT_EQ(text.rfind("[47.000000,8.000000],", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 21), ",[47.000000,8.149000]") << text;
+    if (pts == &timed) {
+      // By time: one step is 37.4 s, so the first 140 points fill only four steps.
+      EXPECT_NE(text.find("[47.000000,8.139000]"), std::string::npos) << text;
+      EXPECT_EQ(text.find("[47.000000,8.005000]"), std::string::npos) << text;
+    }
+  }
+  ExportText_C none;
+  EXPECT_FALSE(WriteLinePointsJs(p.Track(u"one", {{8, 47, 0, {}, 0, false}}), none, false));
+  EXPECT_TRUE(none.IsEmpty());
 }
