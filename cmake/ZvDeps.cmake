@@ -13,10 +13,11 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 
 add_library(ZvDeps::platform INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads CURL::libcurl ICU::uc ICU::i18n
-  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::LIBXML2 OpenSSL::Crypto)
+  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::GMIME PkgConfig::LIBXML2 OpenSSL::Crypto)
 add_library(ZvDeps::base INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
 add_library(ZvDeps::projdb INTERFACE IMPORTED)

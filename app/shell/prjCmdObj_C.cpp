@@ -2,17 +2,24 @@
 // and table.  Headless shell layer.
 #include "app/shell/prjCmdObj_C.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 
+#include "app/export/HtmlExportPage.h"
 #include "app/export/KmlExport.h"
 #include "app/export/TrackExport.h"
+#include "app/photos/CPhoto.h"
+#include "app/photos/CPhotoManager.h"
 #include "app/shell/LocalizedString.h"
+#include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
 #include "base/zqSys/zqPtrList_C.h"
+#include "platform/FileOps.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -99,6 +106,40 @@ CmdResult_S* i_ExportTrackEntry(JsonValue_C* args)
                                                  i_Lines(args, u"exportTrackIdList"), false);
 }
 
+// The photo size argument: missing or empty uses the KMZ photo size option; a number
+// as it is; anything else -1 (refused by the body).
+int32_t i_PhotoSize(JsonValue_C* args)
+{
+  if (!args || args->GetType() != kJsonObject)
+    return LoadMaxKMZPhotoSizeFromReg();
+  const JsonValue_C* v = args->Member(u"photoSize");
+  if (v->GetType() == kJsonUnset || (v->GetType() == kJsonString && v->GetStr().empty()))
+    return LoadMaxKMZPhotoSizeFromReg();
+  if (v->GetType() == kJsonInteger || v->GetType() == kJsonDouble) {
+    const double d = v->GetDouble(-1);
+    return d >= 1 && d <= INT32_MAX ? static_cast<int32_t>(d) : -1;
+  }
+  if (v->GetType() == kJsonString) {
+    const std::u16string& t = v->GetStr();
+    const bool digits = t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return digits ? static_cast<int32_t>(zqStrW_C(t).ToInt()) : -1;
+  }
+  return -1;
+}
+
+CmdResult_S* i_ExportHtmlEntry(JsonValue_C* args)
+{
+  std::vector<CPhoto*> photos;
+  for (const zqStrW_C& path : CmdArgTextList(args, u"exportPhotoList")) {
+    if (CPhoto* photo = CPhotoManager::GetInstance()->FindPhotoByPath(path))
+      photos.push_back(photo);
+  }
+  return prjCmdObj_C::GetInstance()->ExportHtml(
+      CmdArgText(args, u"ext").GetText(), CmdArgText(args, u"exportFileName").GetText(),
+      CmdArgText(args, u"htmlURL").GetText(), CmdArgText(args, u"filePrefix").GetText(),
+      i_Lines(args, u"exportTrackIdList"), photos, i_PhotoSize(args), u"");
+}
+
 // A replayed exitProg asks the program to end once the replay is over; the exit work
 // itself (and its journal line) runs then, once, as at every normal exit.
 CmdResult_S* i_ExitProgEntry(JsonValue_C*)
@@ -120,6 +161,7 @@ const CmdEntry_S kPrjCmdTable[] = {
   {u"saveProjectAs", i_SaveProjectAsEntry},
   {u"exportProject", i_ExportProjectEntry},
   {u"exportTrack", i_ExportTrackEntry},
+  {u"exportHtml", i_ExportHtmlEntry},
   {u"exitProg", i_ExitProgEntry},
 };
 
@@ -141,6 +183,44 @@ bool i_WriteTracks(const zqStrW_C& ext, const char16_t* path, const std::vector<
   if (ext == u"csv")
     return PrjExportCsv(prj, path, list, -ShellApp_C::Get().GetTimeOptions().dispBias);
   return false;
+}
+
+std::string i_Utf8(const char16_t* text)
+{
+  return zqStrW_C(text ? text : u"").ToUtf8();
+}
+
+// "htm" or "mht" for the extensions exportHtml writes (any letter case, "html" too).
+std::string i_HtmlKind(const char16_t* ext)
+{
+  std::string e = i_Utf8(ext);
+  for (char& c : e)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (e == "html")
+    e = "htm";
+  return e == "htm" || e == "mht" ? e : std::string();
+}
+
+bool i_WriteHtml(const std::string& kind, const char16_t* exportFile, const char16_t* htmlUrl,
+                 const char16_t* filePrefix, const std::vector<qorvLine_C*>& lines,
+                 const std::vector<CPhoto*>& photos, int32_t photoSize, const char16_t* mapKey)
+{
+  const std::filesystem::path page = i_Utf8(exportFile);
+  if (kind.empty() || page.empty() || photoSize < 1)
+    return false;
+  if (kind == "mht") {
+    std::string preview;
+    const std::string folder = ShowHtmlExportPreview(&lines, &photos, photoSize, preview);
+    const bool ok = !folder.empty() && ConvertHtmlToMht(preview, page.string());
+    if (!folder.empty())
+      ZvFs::RemoveTree(folder);
+    return ok;
+  }
+  const std::string folder = htmlUrl && *htmlUrl ? i_Utf8(htmlUrl) : page.parent_path().string();
+  const std::u16string prefix = filePrefix && *filePrefix ? std::u16string(filePrefix)
+                                                          : zqStrW_C::FromUtf8(page.stem().string()).View().data();
+  return SaveHtmlExportPage(mapKey ? mapKey : u"", photoSize, folder.empty() ? "." : folder, page.string(), prefix,
+                            &lines, &photos);
 }
 
 } // namespace
@@ -237,6 +317,32 @@ CmdResult_S* prjCmdObj_C::ExportTrack(const char16_t* ext, const char16_t* expor
   if (!ok)
     GetShellUi()->MessageBox(LoadLocalizedString(kStrExportFailed).GetText(), nullptr, kMbOk | kMbIconError);
   return CmdEnd(s_result, ok);
+}
+
+CmdResult_S* prjCmdObj_C::ExportHtml(const char16_t* ext, const char16_t* exportFile, const char16_t* htmlUrl,
+                                     const char16_t* filePrefix, const std::vector<qorvLine_C*>& lines,
+                                     const std::vector<CPhoto*>& photos, int32_t photoSize, const char16_t* mapKey)
+{
+  static CmdResult_S s_result;
+  CmdBegin(s_result);
+  std::vector<int32_t> ids;
+  for (qorvLine_C* l : lines)
+    ids.push_back(static_cast<int32_t>(l->GetId()));
+  std::vector<zqStrW_C> paths;
+  for (CPhoto* p : photos)
+    paths.push_back(p->GetPath());
+  JsonValue_C args;
+  args.SetObject();
+  CmdArgAddText(args, u"ext", ext);
+  CmdArgAddText(args, u"exportFileName", exportFile);
+  CmdArgAddText(args, u"htmlURL", htmlUrl);
+  CmdArgAddText(args, u"filePrefix", filePrefix);
+  CmdArgAddIntArray(args, u"exportTrackIdList", ids);
+  CmdArgAddTextArray(args, u"exportPhotoList", paths);
+  CmdArgAddInt(args, u"photoSize", photoSize);
+  i_Mgr()->RecordCmd(u"exportHtml", args);
+  return CmdEnd(s_result, i_WriteHtml(i_HtmlKind(ext), exportFile, htmlUrl, filePrefix, lines, photos, photoSize,
+                                      mapKey));
 }
 
 zqStrW_C prjCmdObj_C::ImportProjectFile(const char16_t* projectFile)

@@ -10,6 +10,7 @@
 
 #include "app/shell/cmdObj_V.h"
 
+class CPhoto;
 class qorvLine_C;
 
 class prjCmdObj_C : public cmdObj_V
@@ -33,6 +34,14 @@ public:
   // failure shows "Failed to export track(s)!" and reports false.
   CmdResult_S* ExportTrack(const char16_t* ext, const char16_t* exportFile,
                            const std::vector<qorvLine_C*>& lines, bool kml);
+  // Writes the HTML map page of the lines and photos: ext "htm" (also "html", any
+  // letter case) the page at exportFile with its files folder "<filePrefix>.files" in
+  // htmlUrl (both taken from exportFile when empty), ext "mht" one MHT file at
+  // exportFile. photoSize is the photo copies' longer edge (below 1 refused); mapKey
+  // is empty or "&key=" and a key. Any other ext writes nothing and reports false.
+  CmdResult_S* ExportHtml(const char16_t* ext, const char16_t* exportFile, const char16_t* htmlUrl,
+                          const char16_t* filePrefix, const std::vector<qorvLine_C*>& lines,
+                          const std::vector<CPhoto*>& photos, int32_t photoSize, const char16_t* mapKey);
   // The import without a journal line (openProject's first half): the project's name,
   // empty when the import failed.
   zqStrW_C ImportProjectFile(const char16_t* projectFile);

@@ -201,6 +201,16 @@ bool PrjFile_C::Flush()
   return m_state == kOpen && m_db && m_db->Commit();
 }
 
+PrjMapPageDataFn PrjMapPageDataHook = nullptr;
+
+bool PrjFile_C::WriteMapViewPage(const char16_t* path, const zqPtrList_C& lines, const zqPtrList_C& pois,
+                                 const MapPageOption_S* options, const char16_t* photoFolder) const
+{
+  if (m_state != kOpen || !m_db || !PrjMapPageDataHook)
+    return false;
+  return PrjMapPageDataHook(m_db.get(), path, lines, pois, options, photoFolder);
+}
+
 zqStrW_C PrjFile_C::GetLanguageName() const
 {
   const char16_t* name = PrjLanguageName(m_language);

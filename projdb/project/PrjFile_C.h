@@ -14,7 +14,9 @@
 #include "base/zqSys/zqStrW_C.h"
 
 class PrjDB_C;
+class zqPtrList_C;
 class zqXParser_C;
+struct MapPageOption_S;
 struct zqXElem_S;
 
 // Errors kept by PrjFile_C (the project manager maps any of them to its own codes).
@@ -24,6 +26,14 @@ enum : int32_t {
   kPrjFileErrParse = 8950,      // open: the description does not parse or fails the check
   kPrjFileErrDB = 12531,        // open or create: the database cannot be opened or made
 };
+
+// The live map page's data writer, installed at start-up by the map view (it builds
+// its page writer on the options and runs the export layer's data driver); null
+// writes nothing.
+using PrjMapPageDataFn = bool (*)(PrjDB_C* prj, const char16_t* path, const zqPtrList_C& lines,
+                                  const zqPtrList_C& pois, const MapPageOption_S* options,
+                                  const char16_t* photoFolder);
+extern PrjMapPageDataFn PrjMapPageDataHook;
 
 // The language names of the description, by code 0 ("EN") to 11 ("Korean"); null past
 // the end. PrjLanguageCode gives -1 for a name not in the table (exact comparison).
@@ -82,6 +92,11 @@ public:
   void Close();
   // Commits the database's pending changes; false when not open or the commit fails.
   bool Flush();
+
+  // Writes the live map page of these tracks and placemarks through PrjMapPageDataHook;
+  // false when the project is not open or no writer is installed.
+  bool WriteMapViewPage(const char16_t* path, const zqPtrList_C& lines, const zqPtrList_C& pois,
+                        const MapPageOption_S* options, const char16_t* photoFolder) const;
 
   // False (error kPrjFileErrOpenInit) without a folder; else the two paths are set.
   bool SetPaths(const char16_t* folder);

@@ -105,6 +105,19 @@ void FillList(zqPtrList_C& list, const std::vector<qorvLine_C*>& lines)
     list.AddTail(l);
 }
 
+std::string JournalBytes(const std::vector<std::string>& lines)
+{
+  std::u16string text;
+  for (const std::string& l : lines)
+    text += U16(l) + u"\r\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : text) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  }
+  return bytes;
+}
+
 int Run(const std::vector<std::string>& argv, std::string* out, std::string* err)
 {
   zvtest::RunResult_S r = zvtest::RunCaptured(argv);

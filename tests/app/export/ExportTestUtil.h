@@ -61,6 +61,9 @@ std::vector<qorvWayPoint_C*> PointsOf(qorvLine_C* line);
 // A list holding the lines, in the order given.
 void FillList(zqPtrList_C& list, const std::vector<qorvLine_C*>& lines);
 
+// A command journal as the program writes it: UTF-16LE with mark, lines ending in CR CR LF.
+std::string JournalBytes(const std::vector<std::string>& lines);
+
 // Runs argv without a shell; stdout and stderr go into out and err when given. The exit
 // status, or -1 when the program could not be run.
 int Run(const std::vector<std::string>& argv, std::string* out = nullptr, std::string* err = nullptr);

@@ -19,20 +19,6 @@ using namespace exptest;
 
 namespace {
 
-// A journal as the program writes it: UTF-16LE with mark, lines ending in CR CR LF.
-std::string Journal(const std::vector<std::string>& lines)
-{
-  std::u16string text;
-  for (const std::string& l : lines)
-    text += U16(l) + u"\r\r\n";
-  std::string bytes = "\xFF\xFE";
-  for (char16_t u : text) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  }
-  return bytes;
-}
-
 std::string Quoted(const fs::path& p)
 {
   return "\"" + p.string() + "\"";  // temporary paths: no quote or backslash in them
@@ -116,7 +102,7 @@ TEST_F(ExportTrackCmd, ReplayedExportsWriteEveryFormatAndFailuresAreShownAndRepo
       ExportLine("gpx", empty, ""),
   };
   const fs::path journal = m_dir / "export.cmd";
-  zvtest::WriteFileBytes(journal, Journal(lines));
+  zvtest::WriteFileBytes(journal, JournalBytes(lines));
   const fs::path log = m_dir / "replayed.cmd";
   const int rc = Tool({"play", journal.string(), "-log:" + log.string()}, out, err);
 
@@ -201,7 +187,7 @@ TEST_F(ExportTrackCmd, AProjectWithoutIndexesOpensGainsThemAndExportsTheSameByte
     first.push_back(l);
   first.push_back("exportProject( { \"exportFileName\" : " + Quoted(m_dir / "upgraded.qjm") +
                   " , \"projectName\" : \"old\" } );");
-  zvtest::WriteFileBytes(m_dir / "first.cmd", Journal(first));
+  zvtest::WriteFileBytes(m_dir / "first.cmd", JournalBytes(first));
   EXPECT_EQ(Tool({"play", (m_dir / "first.cmd").string()}, out, err), 0) << err;
   EXPECT_EQ(Sql(kIndexQuery, Db("upgraded")), "PropDouble_ByOwner,PropInt_ByOwner,PropText_ByOwner,VP_ByLine");
 
@@ -212,7 +198,7 @@ TEST_F(ExportTrackCmd, AProjectWithoutIndexesOpensGainsThemAndExportsTheSameByte
       "openProject( { \"projectFileName\" : " + Quoted(m_dir / "again.qjm") + " } );"};
   for (const std::string& l : exportLines(m_dir / "second"))
     second.push_back(l);
-  zvtest::WriteFileBytes(m_dir / "second.cmd", Journal(second));
+  zvtest::WriteFileBytes(m_dir / "second.cmd", JournalBytes(second));
   EXPECT_EQ(Tool({"play", (m_dir / "second.cmd").string()}, out, err), 0) << err;
   setenv("TZ", savedTz.c_str(), 1);
   if (!oldTz)

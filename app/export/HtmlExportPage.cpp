@@ -1,0 +1,538 @@
+// HtmlExportPage.cpp: the HTML map page exporter, its resources and files folder, the
+// preview page and its MHT conversion. Headless export layer.
+#include "app/export/HtmlExportPage.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/export/ExportBuf_C.h"
+#include "app/export/ExportFile.h"
+#include "app/export/MapPageLiterals.h"
+#include "app/photos/CPhoto.h"
+#include "app/photos/CPhotoManager.h"
+#include "app/photos/photoCmdObj_C.h"
+#include "app/map/ChinaOffset.h"
+#include "app/shell/Options.h"
+#include "app/shell/ShellUi_V.h"
+#include "base/util/GeoBounds_S.h"
+#include "base/util/JsonValue_C.h"
+#include "base/zqSys/zqPtrList_C.h"
+#include "platform/FileOps.h"
+#include "platform/MhtArchive.h"
+#include "platform/ZvPaths.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvFile_C.h"
+#include "projdb/qorvPOI_C.h"
+#include "projdb/track/qorvLine_C.h"
+#include "projdb/track/qorvWayPoint_C.h"
+
+namespace {
+
+constexpr int32_t kThumbSide = 160;
+constexpr uint32_t kStrPreparingPhotos = 182;
+constexpr const char* kLeafletFolder = "/usr/share/javascript/leaflet";
+constexpr const char16_t* kDefaultTileUrl = u"https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+constexpr const char16_t* kDefaultTileAttrib =
+    u"&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
+constexpr const char* kMakerSite = "https://www.zelvoran.org/";
+
+constexpr const char* kImagePreloads[] = {
+    "/web/js/imgctrl/images/add_poi.png", "/web/js/imgctrl/images/arrow_location.png",
+    "/web/js/imgctrl/images/camera.png", "/web/js/imgctrl/images/destination.png",
+    "/web/js/imgctrl/images/inout.png", "/web/js/imgctrl/images/line_end.png",
+    "/web/js/imgctrl/images/line_flag.png", "/web/js/imgctrl/images/line_start.png",
+    "/web/js/imgctrl/images/locate.png", "/web/js/imgctrl/images/media.png",
+    "/web/js/imgctrl/images/push_to_log.png", "/web/js/imgctrl/images/refresh.png",
+    "/web/js/imgctrl/images/select.png", "/web/js/imgctrl/images/show.png",
+    "/web/js/imgctrl/images/user_create.png", "/web/js/imgctrl/images/scenic_area1.png",
+    "/web/js/imgctrl/images/zoo2.png", "/web/slider/play.png", "/web/slider/pause.png"};
+
+constexpr const char* kBlockedHelp =
+    "<p>If you see this message when blocked by viewing active content(Google Map), please click \"Allow Blocked "
+    "Content\" to show the active content(Google Map).</p><p>Or change your Internet Explorer options:</p><ol><li>In "
+    "Internet Explorer, go to <strong>Tools &gt; Internet Options</strong>.</li><li>Select the <strong>Advanced "
+    "</strong>tab.</li><li>Go to the <strong>Security </strong>section.</li><li>Select the <strong>Allow active "
+    "content from CDs to run on My Computer</strong> check box.</li><li>Select the <strong>Allow active content to "
+    "run in files on My Computer</strong> check box.</li><li>Click <strong>OK</strong> to save your "
+    "changes.</li></ol>";
+
+std::string Utf8(std::u16string_view text)
+{
+    ExportText_C t;
+    t.Lit(text);
+    return std::string(t.View());
+}
+
+// "</tag" (any letter case) becomes "<\/tag", which neither scripts nor style sheets
+// read differently but which cannot close the element.
+std::string Defused(std::string text, std::string_view tag)
+{
+    for (std::size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 2)) {
+        const std::string_view rest = std::string_view(text).substr(at + 2, tag.size());
+        if (rest.size() == tag.size() &&
+            std::equal(rest.begin(), rest.end(), tag.begin(), [](char a, char b) { return std::tolower(a) == b; }))
+            text.insert(at + 1, 1, '\\');
+    }
+    return text;
+}
+
+// The file's text as UTF-8 with its line ends: UTF-16LE by its mark, else UTF-8.
+bool ReadEmbedded(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        std::u16string wide;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                 static_cast<unsigned char>(bytes[i + 1]) << 8));
+        out = Utf8(wide);
+    } else {
+        out = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+    }
+    return true;
+}
+
+void AppendEmbedded(ExportText_C& page, const std::string& path, std::string_view tag)
+{
+    std::string text;
+    if (!ReadEmbedded(path, text)) {
+        page.Lit("<!-- can not open file! -->\r\n");
+        return;
+    }
+    text = Defused(std::move(text), tag);
+    page.Lit(text);
+    if (!text.empty() && text.back() != '\n')
+        page.Lit("\r\n");
+}
+
+// The JSON text made safe inside a script element ('<' and U+2028/9 only occur in strings).
+std::string ScriptSafeJson(const JsonValue_C& value)
+{
+    std::u16string text;
+    value.WriteText(text, u"", true);
+    std::u16string safe;
+    for (char16_t c : text) {
+        if (c == u'<')
+            safe += u"\\u003C";
+        else if (c == 0x2028)
+            safe += u"\\u2028";
+        else if (c == 0x2029)
+            safe += u"\\u2029";
+        else
+            safe.push_back(c);
+    }
+    return Utf8(safe);
+}
+
+void WriteStyles(ExportText_C& page, const HtmlPageResources_S& res)
+{
+    for (const HtmlFileRef_S& s : res.m_styles) {
+        if (s.m_embed) {
+            page.Lit("<!-- embedded CSS file from \"").Lit(s.m_path).Lit("\" -->\r\n<!-- START HERE -->\r\n");
+            page.Lit("<style type=\"text/css\">  \r\n");
+            AppendEmbedded(page, s.m_path, "style");
+            page.Lit("</style> \r\n<!-- END HERE -->\r\n");
+        } else {
+            page.Lit("<style type=\"text/css\">  \r\n\t@import url(\"").Lit(s.m_path).Lit("\"); \r\n</style> \r\n");
+        }
+    }
+}
+
+void WriteScripts(ExportText_C& page, const HtmlPageResources_S& res)
+{
+    for (const HtmlFileRef_S& s : res.m_scripts) {
+        if (s.m_embed) {
+            page.Lit("<!-- embedded JSS file from \"").Lit(s.m_path).Lit("\" -->\r\n<!-- START HERE -->\r\n");
+            page.Lit("<script  type=\"text/javascript\">\r\n");
+            AppendEmbedded(page, s.m_path, "script");
+            page.Lit("</script>\r\n<!-- END HERE -->\r\n");
+        } else {
+            page.Lit("<script src=\"").Lit(s.m_path).Lit("\" type=\"text/javascript\"></script>\r\n");
+        }
+    }
+}
+
+void WriteStatements(ExportText_C& page, const HtmlPageResources_S& res)
+{
+    for (const HtmlStatement_S& s : res.m_statements) {
+        page.Lit(s.m_text);
+        if (s.m_value)
+            page.Lit(" = ").Lit(ScriptSafeJson(*s.m_value)).Ch(';');
+        page.Ch('\n');
+    }
+}
+
+void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
+{
+    ExportText_C points, levels, color;
+    int32_t width = 0;
+    EncodeLinePolyline(line, points, levels, chinaMap);
+    MapLineColor(line, color, width);
+    GeoBounds_S box;
+    line->GetBoundingRect(box);
+    GeoPoint_S start = line->GetFirstWayPoint()->GetCoord();
+    if (chinaMap)
+        start = ChinaOffsetToMap(start);
+    page.Lit("{'id':").Int(line->GetId()).Lit(",'name':\"");
+    MapScriptText(line->GetName() ? line->GetName() : u"", page);
+    page.Lit("\",'num':\"").Lit(points.View()).Lit("\",'lev':\"").Lit(levels.View());
+    page.Lit("\",'color':\"").Lit(color.View()).Lit("\",'width':").Int(width).Ch(',');
+    page.Lit("'distance':").Fixed6(line->GetTotalDistance()).Ch(',');
+    page.Lit("'minLat':").Fixed6(box.m_min.m_lat).Lit(",'minLon':").Fixed6(box.m_min.m_lon);
+    page.Lit(",'maxLat':").Fixed6(box.m_max.m_lat).Lit(",'maxLon':").Fixed6(box.m_max.m_lon).Ch(',');
+    page.Lit("'startLat':").Fixed6(start.m_lat).Lit(",'startLon':").Fixed6(start.m_lon).Ch(',');
+    page.Lit("'playPoints': [");
+    WriteLinePointsJs(line, page, chinaMap);
+    page.Lit("],'marker':null,'startMarker':null}");
+}
+
+}  // namespace
+
+void HtmlPageResources_S::AddStatement(std::u16string text, const JsonValue_C* value)
+{
+    HtmlStatement_S s{std::move(text), nullptr};
+    if (value) {
+        s.m_value = std::make_unique<JsonValue_C>();
+        s.m_value->Assign(*value);
+    }
+    m_statements.push_back(std::move(s));
+}
+
+qorvProjExportHtml_C::qorvProjExportHtml_C(const ExportFolders_S* folders, const zqPtrList_C* lines,
+                                           const zqPtrList_C* pois, const zqPtrList_C* photos)
+    : qorvProjExport_C(folders, lines, pois, photos)
+{
+}
+
+bool qorvProjExportHtml_C::Export()
+{
+    const bool chinaMap = m_pFolders->m_flag2;
+    const std::u16string& files = m_pFolders->m_photoFolder;
+    ExportText_C page;
+    page.Lit("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"  "
+             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n");
+    page.Lit("<!-- saved from url=(0014)about:internet -->\r\n");
+    page.Lit("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:v=\"urn:schemas-microsoft-com:vml\">\r\n");
+    page.Lit("<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n<title></title>\r\n");
+    WriteStyles(page, m_head);
+    WriteScripts(page, m_head);
+    page.Lit("<script type=\"text/javascript\">\r\n//<![CDATA[\r\nvar gvoaMarkers = [");
+    const std::vector<qorvPOI_C*>& pois = SortedPOIs();
+    ExportText_C literal;
+    for (std::size_t i = 0; i < pois.size(); ++i) {
+        BuildMarkerJsObject(pois[i], literal, files.c_str(), chinaMap, kMapPhotoExport, m_pPhotos);
+        page.Ch('\n').Lit(literal.View());
+        if (i + 1 < pois.size())
+            page.Ch(',');
+    }
+    page.Lit("];\r\nvar gvoaLines = [");
+    std::vector<qorvLine_C*> lines;
+    for (qorvLine_C* l : SortedLines())
+        if (l->GetFirstWayPoint())
+            lines.push_back(l);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        page.Lit("\r\n");
+        WriteLineLiteral(page, lines[i], chinaMap);
+        if (i + 1 < lines.size())
+            page.Ch(',');
+    }
+    page.Lit("];\r\n");
+    WriteStatements(page, m_head);
+    page.Lit("//]]>\r\n</script>\r\n</head>\r\n<body>\r\n");
+    WriteStyles(page, m_body);
+    WriteScripts(page, m_body);
+    if (!m_body.m_statements.empty()) {
+        page.Lit("<script type=\"text/javascript\">\r\n//<![CDATA[\r\n");
+        WriteStatements(page, m_body);
+        page.Lit("//]]>\r\n</script>\r\n");
+    }
+    page.Lit(m_body.m_raw);
+    page.Lit("</body>\r\n</html>");
+    ExportBuf_C buf;
+    return buf.Append(page.View()) && buf.SaveTo(m_pFolders->m_outputPath.c_str(), true);
+}
+
+namespace {
+
+bool IsPlainName(std::u16string_view name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\\' || c < 0x20; });
+}
+
+std::string WebFolder()
+{
+    return (ZvPaths::ShareDir() / "web").string();
+}
+
+void CopyLeaflet(const std::string& files)
+{
+    const std::string target = files + "/leaflet";
+    ZvFs::MakeDirs(target + "/images");
+    for (const char* name : {"leaflet.js", "leaflet.css"})
+        ZvFs::CopyFileReplacing(std::string(kLeafletFolder) + "/" + name, target + "/" + name);
+    ZvFs::CopyTree(std::string(kLeafletFolder) + "/images", target + "/images");
+}
+
+void CopyWebResources(const std::string& files)
+{
+    const std::string web = WebFolder();
+    ZvFs::CopyTree(web, files + "/web");
+    ZvFs::CopyTree(web + "/js/imgctrl/images", files + "/images");
+    ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png");
+    CopyLeaflet(files);
+}
+
+std::unique_ptr<JsonValue_C> Icon(int32_t ax, int32_t ay, const char16_t* file, int32_t size)
+{
+    auto icon = std::make_unique<JsonValue_C>();
+    icon->SetObject();
+    icon->AddMember(u"anchorX", new JsonValue_C(ax));
+    icon->AddMember(u"anchorY", new JsonValue_C(ay));
+    icon->AddMember(u"fileName", new JsonValue_C(file));
+    icon->AddMember(u"height", new JsonValue_C(size));
+    icon->AddMember(u"relPath", new JsonValue_C(u"web/js/imgctrl/images/"));
+    icon->AddMember(u"width", new JsonValue_C(size));
+    return icon;
+}
+
+JsonValue_C* Bool(bool value)
+{
+    auto* v = new JsonValue_C();
+    v->SetBool(value ? 1 : 0);
+    return v;
+}
+
+JsonValue_C* Flags(std::initializer_list<std::pair<const char16_t*, bool>> flags)
+{
+    auto* v = new JsonValue_C();
+    v->SetObject();
+    for (const auto& [name, on] : flags)
+        v->AddMember(name, Bool(on));
+    return v;
+}
+
+// The view: the whole project's extent and a zoom level that shows it; the world's
+// default view without a project or for an empty export.
+void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty)
+{
+    GeoBounds_S box;
+    if (!prj || empty || !prj->GetExtent(box)) {
+        init.AddMember(u"zoomLevel", new JsonValue_C(2));
+        init.AddMember(u"startLat", new JsonValue_C(45));
+        init.AddMember(u"startLon", new JsonValue_C(10));
+        for (const char16_t* name : {u"minLon", u"minLat", u"maxLat", u"maxLon"})
+            init.AddMember(name, new JsonValue_C(-5000.0));
+        return;
+    }
+    const double span = std::max({box.m_max.m_lon - box.m_min.m_lon, box.m_max.m_lat - box.m_min.m_lat, 1e-6});
+    const int32_t zoom = std::clamp(static_cast<int32_t>(std::floor(std::log2(360.0 / span))), 1, 17);
+    init.AddMember(u"zoomLevel", new JsonValue_C(zoom));
+    init.AddMember(u"startLat", new JsonValue_C((box.m_min.m_lat + box.m_max.m_lat) / 2));
+    init.AddMember(u"startLon", new JsonValue_C((box.m_min.m_lon + box.m_max.m_lon) / 2));
+    init.AddMember(u"minLon", new JsonValue_C(box.m_min.m_lon));
+    init.AddMember(u"minLat", new JsonValue_C(box.m_min.m_lat));
+    init.AddMember(u"maxLat", new JsonValue_C(box.m_max.m_lat));
+    init.AddMember(u"maxLon", new JsonValue_C(box.m_max.m_lon));
+}
+
+JsonValue_C InitOption(const std::string& files, bool mhtSource, PrjDB_C* prj, bool empty)
+{
+    JsonValue_C init;
+    init.SetObject();
+    init.AddMember(u"callByReload", Bool(false));
+    init.AddMember(u"iconLineOpt", Icon(12, 28, u"line_flag.png", 32).release());
+    init.AddMember(u"iconMinimapPoiOpt", Icon(8, 8, u"line_start.png", 16).release());
+    init.AddMember(u"iconPosOpt", Icon(24, 25, u"locate.png", 32).release());
+    init.AddMember(u"ie6Mht", Bool(mhtSource));
+    auto* logo = new JsonValue_C();
+    logo->SetObject();
+    logo->AddMember(u"height", new JsonValue_C(16));
+    logo->AddMember(u"imgAlt", new JsonValue_C(u"Created by Vornix Zelvoran"));
+    logo->AddMember(u"imgURL", new JsonValue_C(zqStrW_C::FromUtf8(files + "/vornix_logo.png").GetText()));
+    logo->AddMember(u"url", new JsonValue_C(zqStrW_C::FromUtf8(kMakerSite).GetText()));
+    logo->AddMember(u"width", new JsonValue_C(16));
+    init.AddMember(u"logo", logo);
+    init.AddMember(u"mapBigControl", Bool(true));
+    init.AddMember(u"mapOverview", Bool(true));
+    init.AddMember(u"mapType", new JsonValue_C(0));
+    init.AddMember(u"poiCmd", Flags({{u"funcEdit", false}, {u"funcSaveAsTarget", false}}));
+    init.AddMember(u"sBar", Bool(false));
+    init.AddMember(u"tBar", Flags({{u"funcAddPOI", false}, {u"funcReload", false}, {u"funcSlideShow", true}}));
+    AddView(init, prj, empty);
+    return init;
+}
+
+// The tile address with the typed map key in its {key} field.
+std::u16string TileUrl(const std::u16string& mapKey)
+{
+    std::u16string url = LoadOptionText(u"gvsTileUrl", kDefaultTileUrl).View().data();
+    const std::u16string key = mapKey.rfind(u"&key=", 0) == 0 ? mapKey.substr(5) : mapKey;
+    for (std::size_t at = url.find(u"{key}"); at != std::u16string::npos; at = url.find(u"{key}", at + key.size()))
+        url.replace(at, 5, key);
+    return url;
+}
+
+void AddStatements(HtmlPageResources_S& head, const std::string& files, const JsonValue_C& init, bool chinaMap,
+                   const std::u16string& mapKey)
+{
+    head.AddStatement(u"gvoInitOption", &init);
+    head.AddStatement(zqStrW_C::FromUtf8("gvsProductPath = '" + files + "/';").View().data(), nullptr);
+    head.AddStatement(u"gvnPoiType = 9;", nullptr);
+    head.AddStatement(u"gvnLineType = 11;", nullptr);
+    if (chinaMap)
+        head.AddStatement(u"gvbChinaMap = true;", nullptr);
+    const JsonValue_C url(TileUrl(mapKey).c_str());
+    head.AddStatement(u"gvsTileUrl", &url);
+    const JsonValue_C attrib(LoadOptionText(u"gvsTileAttrib", kDefaultTileAttrib).GetText());
+    head.AddStatement(u"gvsTileAttrib", &attrib);
+    const JsonValue_C maxZoom(LoadOptionNumber(u"gvnTileMaxZoom", 19));
+    head.AddStatement(u"gvnTileMaxZoom", &maxZoom);
+    head.AddStatement(u"gApJsCtrl = false;", nullptr);
+    head.AddStatement(u"window.onload = mapMain;", nullptr);
+}
+
+void AddResources(qorvProjExportHtml_C& exp, const std::string& files, bool mhtSource)
+{
+    const std::string web = WebFolder();
+    HtmlPageResources_S& head = exp.m_head;
+    head.AddStyle(files + "/leaflet/leaflet.css", false);
+    head.AddScript(files + "/leaflet/leaflet.js", false);
+    head.AddScript(web + "/js/gmap/stbl/EN.js", true);
+    if (mhtSource)
+        head.AddScript(web + "/js/imgctrl/lytebox.js", true);
+    else
+        head.AddScript(files + "/web/js/imgctrl/lytebox.js", false);
+    for (const char* s : {"/web/slider/js/range.js", "/web/slider/js/timer.js", "/web/slider/js/slider.js"})
+        head.AddScript(files + s, false);
+    head.AddScript(web + "/js/gmap/qjgmapview.js", true);
+    if (mhtSource)
+        head.AddStyle(web + "/js/imgctrl/lytebox_preview.css", true);
+    else
+        head.AddStyle(files + "/web/js/imgctrl/lytebox.css", false);
+    head.AddStyle(files + "/web/slider/css/luna/luna.css", false);
+    head.AddStyle(web + "/css/qjgmapview.css", true);
+    exp.m_body.AddStatement(u"initLayout();", nullptr);
+}
+
+void AddPreloadTags(std::string& raw, const std::string& files, const zqPtrList_C& photoFiles)
+{
+    for (const char* path : kImagePreloads)
+        raw += "<img style='display:none;' src='" + files + path + "'>\n";
+    raw += "<img src='" + files + "/web/js/imgctrl/images/blocked.png'>\n";
+    raw += "<img style='display:none;' src='" + files + "/vornix_logo.png'>\n";
+    for (void* f : photoFiles) {
+        if (!f)
+            continue;
+        const std::string id = std::to_string(static_cast<qorvObject_C*>(f)->GetId());
+        raw += "<img  src='" + files + "/t" + id + ".jpg'>\n";
+        raw += "<img style='display:none;' src='" + files + "/p" + id + ".jpg'>\n";
+    }
+}
+
+void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vector<CPhoto*>& photos)
+{
+    std::unique_ptr<UiProgress_V> progress = BeginPhotoProgress(kStrPreparingPhotos);
+    CPhotoManager::GetInstance()->CopyPhotosForExport(zqStrW_C::FromUtf8(filesPath), photoSize, photos,
+                                                      PhotoCmdProgress, progress.get(), true, kThumbSide);
+}
+
+}  // namespace
+
+std::string HtmlAddressOf(std::u16string_view name)
+{
+    return ZvMht::PercentEncode(Utf8(name), "");
+}
+
+bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath, const std::u16string& prefix,
+                         bool mhtSource, const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos,
+                         int32_t photoSize, const std::u16string& mapKey)
+{
+    if (!IsPlainName(prefix) || photoSize < 1)
+        return false;
+    const std::u16string filesName = prefix + u".files";
+    const std::string filesPath = folder + "/" + Utf8(filesName);
+    const std::string files = HtmlAddressOf(filesName);  // the folder as the page addresses it
+    ZvFs::MakeDir(filesPath);
+    CopyWebResources(filesPath);
+
+    PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+    zqPtrList_C lineList, poiList, photoFiles;
+    if (lines) {
+        for (qorvLine_C* l : *lines)
+            lineList.AddTail(l);
+    } else if (prj) {
+        prj->ListLines(lineList, nullptr, true);
+    }
+    std::vector<CPhoto*> chosen;
+    if (photos)
+        chosen = *photos;
+    else
+        for (CPhoto* p = CPhotoManager::GetInstance()->GetFirstPhoto(); p; p = p->m_pNext)
+            chosen.push_back(p);
+    std::vector<qorvPOI_C*> pois;
+    if (prj)
+        CPhotoManager::GetInstance()->CollectExportPlacemarks(chosen, pois);
+    for (qorvPOI_C* poi : pois)
+        poiList.AddTail(poi);
+    for (CPhoto* p : chosen)
+        photoFiles.AddTail(p->GetLinkObject());
+    CopyPhotos(filesPath, photoSize, chosen);
+
+    ExportFolders_S folders;
+    folders.m_mode = 2;
+    folders.m_outputPath = zqStrW_C::FromUtf8(pagePath).View();
+    folders.m_photoFolder = zqStrW_C::FromUtf8(files).View();
+    folders.m_flag2 = LoadUseChinaGoogleMapFromReg();
+    qorvProjExportHtml_C exp(&folders, &lineList, &poiList, &photoFiles);
+    const bool empty = lineList.IsEmpty() && poiList.IsEmpty() && chosen.empty();
+    const JsonValue_C init = InitOption(files, mhtSource, prj, empty);
+    AddResources(exp, files, mhtSource);
+    AddStatements(exp.m_head, files, init, folders.m_flag2, mapKey);
+    exp.m_body.m_raw = kBlockedHelp;
+    if (mhtSource)
+        AddPreloadTags(exp.m_body.m_raw, files, photoFiles);
+    return exp.Export();
+}
+
+bool SaveHtmlExportPage(const std::u16string& mapKey, int32_t photoSize, const std::string& folder,
+                        const std::string& pagePath, const std::u16string& prefix,
+                        const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos)
+{
+    return WriteHtmlExportPage(folder, pagePath, prefix, false, lines, photos, photoSize, mapKey);
+}
+
+std::string ShowHtmlExportPreview(const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos,
+                                  int32_t photoSize, std::string& pagePath)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelvoran-preview-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    pagePath = pattern + "/preview.htm";
+    if (!WriteHtmlExportPage(pattern, pagePath, u"preview", true, lines, photos, photoSize, u"")) {
+        ZvFs::RemoveTree(pattern);
+        pagePath.clear();
+        return {};
+    }
+    return pattern;
+}
+
+bool ConvertHtmlToMht(const std::string& pagePath, const std::string& mhtPath)
+{
+    std::string archive, error;
+    if (!ZvMht::BuildArchive(pagePath, archive, error))
+        return false;
+    ExportSideFile_C out;
+    return out.Open(zqStrW_C::FromUtf8(mhtPath).GetText()) && out.Write(archive) && out.Commit();
+}

@@ -1,0 +1,220 @@
+// MhtArchive.cpp: the MHT archive of a page over GMime (multipart/related, base64 parts,
+// CR LF line ends). Platform layer. References are found with a small scanner, resolved
+// against the file that makes them and packed only when they stay inside the page's folder.
+#include "platform/MhtArchive.h"
+
+#include <gmime/gmime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace ZvMht
+{
+namespace
+{
+
+void InitOnce()
+{
+  static std::once_flag s_once;
+  std::call_once(s_once, [] { g_mime_init(); });
+}
+
+bool ReadAll(const fs::path& path, std::string& out)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+int HexValue(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(const std::string& s)
+{
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::string FileUrl(const fs::path& path)
+{
+  return "file://" + PercentEncode(path.string(), "/");
+}
+
+// The file a relative reference names, when it lies inside root; else empty.
+fs::path Resolve(const std::string& ref, const fs::path& fromFolder, const fs::path& root)
+{
+  std::string r = ref.substr(0, ref.find_first_of("?#"));
+  if (r.empty() || r[0] == '/' || r[0] == '\\')
+    return {};
+  const std::size_t colon = r.find(':');
+  if (colon != std::string::npos && colon < r.find('/'))
+    return {};  // a scheme: http:, data:, file:, javascript: ...
+  r = PercentDecode(r);
+  if (r.find('\0') != std::string::npos)
+    return {};
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(fromFolder / r, ec);
+  if (ec || !fs::is_regular_file(full, ec))
+    return {};
+  const std::string rootText = root.string() + "/";
+  if (full.string().compare(0, rootText.size(), rootText) != 0)
+    return {};
+  return full;
+}
+
+std::string MimeTypeOf(const fs::path& path)
+{
+  static const std::map<std::string, std::string> kTypes = {
+      {".htm", "text/html"}, {".html", "text/html"}, {".css", "text/css"}, {".js", "application/javascript"},
+      {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"},
+      {".svg", "image/svg+xml"}};
+  std::string ext = path.extension().string();
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto it = kTypes.find(ext);
+  return it == kTypes.end() ? "application/octet-stream" : it->second;
+}
+
+void AddPart(GMimeMultipart* related, const std::string& bytes, const fs::path& path)
+{
+  const std::string type = MimeTypeOf(path);
+  const std::size_t slash = type.find('/');
+  GMimePart* part = g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
+  g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+  GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
+  g_mime_part_set_content(part, content);
+  // Set raw: GMime would fold a long address into encoded words, which no browser reads.
+  g_mime_part_set_content_location(part, FileUrl(path).c_str());
+  GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
+  if (GMimeHeader* header = g_mime_header_list_get_header(headers, "Content-Location"))
+    g_mime_header_set_raw_value(header, (" " + FileUrl(path) + "\n").c_str());
+  g_mime_multipart_add(related, GMIME_OBJECT(part));
+  g_object_unref(content);
+  g_object_unref(stream);
+  g_object_unref(part);
+}
+
+// Packs every file the text references, then the references of packed style sheets.
+void PackReferences(GMimeMultipart* related, const std::string& text, const fs::path& fromFolder,
+                    const fs::path& root, std::set<fs::path>& packed)
+{
+  for (const std::string& ref : FindReferences(text)) {
+    const fs::path file = Resolve(ref, fromFolder, root);
+    if (file.empty() || !packed.insert(file).second)
+      continue;
+    std::string bytes;
+    if (!ReadAll(file, bytes))
+      continue;
+    AddPart(related, bytes, file);
+    if (MimeTypeOf(file) == "text/css")
+      PackReferences(related, bytes, file.parent_path(), root, packed);
+  }
+}
+
+std::string Serialise(GMimeObject* root)
+{
+  GMimeFormatOptions* format = g_mime_format_options_new();
+  g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+  GMimeStream* out = g_mime_stream_mem_new();
+  g_mime_object_write_to_stream(root, format, out);
+  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+  std::string bytes(reinterpret_cast<const char*>(array->data), array->len);
+  g_object_unref(out);
+  g_mime_format_options_free(format);
+  return bytes;
+}
+
+}  // namespace
+
+std::string PercentEncode(std::string_view bytes, std::string_view keep)
+{
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        std::string_view("-._~").find(static_cast<char>(c)) != std::string_view::npos ||
+        keep.find(static_cast<char>(c)) != std::string_view::npos) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> FindReferences(const std::string& text)
+{
+  static const std::regex kPattern(
+      R"re((?:\b(?:src|href)\s*=\s*(?:"([^"]*)"|'([^']*)'))|(?:@import\s+["']([^"']*)["'])|(?:url\(\s*(?:"([^"]*)"|'([^']*)'|([^'")\s]*))\s*\)))re",
+      std::regex::icase | std::regex::optimize);
+  std::vector<std::string> refs;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kPattern); it != std::sregex_iterator(); ++it) {
+    for (std::size_t g = 1; g < it->size(); ++g) {
+      if ((*it)[g].matched) {
+        refs.push_back((*it)[g].str());
+        break;
+      }
+    }
+  }
+  return refs;
+}
+
+bool BuildArchive(const std::string& pagePath, std::string& archive, std::string& error)
+{
+  std::error_code ec;
+  const fs::path page = fs::weakly_canonical(fs::path(pagePath), ec);
+  std::string html;
+  if (ec || !ReadAll(page, html)) {
+    error = "cannot read the page " + pagePath;
+    return false;
+  }
+  InitOnce();
+  const fs::path root = page.parent_path();
+  GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
+  g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
+  AddPart(related, html, page);
+  std::set<fs::path> packed{page};
+  PackReferences(related, html, root, root, packed);
+
+  GMimeMessage* message = g_mime_message_new(TRUE);
+  g_mime_message_set_subject(message, page.filename().c_str(), "utf-8");
+  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", FileUrl(page).c_str(), nullptr);
+  g_mime_message_set_mime_part(message, GMIME_OBJECT(related));
+  archive = Serialise(GMIME_OBJECT(message));
+  g_object_unref(related);
+  g_object_unref(message);
+  return true;
+}
+
+} // namespace ZvMht
