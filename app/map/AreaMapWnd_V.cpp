@@ -303,7 +303,7 @@ void AreaMapWnd_V::OnLButtonDown(MapPoint_S p)
     m_bPanned = false;
   }
   m_bCapture = true;
-  m_pHost->CaptureMouse();
+  m_pHost->CaptureMapMouse();
 }
 
 void AreaMapWnd_V::OnMouseMove(MapPoint_S p)
@@ -349,7 +349,7 @@ void AreaMapWnd_V::OnLButtonUp(MapPoint_S p, bool ctrl, bool shift)
   if (!m_bCapture)
     return;
   m_bCapture = false;
-  m_pHost->ReleaseMouse();
+  m_pHost->ReleaseMapMouse();
   m_toolMode = kMapIdle;
   if (m_bZoomAreaTool) {
     m_rcRubber = {};

@@ -31,12 +31,12 @@ public:
   virtual void Invalidate(bool erase) = 0;
   // A repaint at once, for hover feedback.
   virtual void PaintNow() = 0;
-  virtual void CaptureMouse() {}
-  virtual void ReleaseMouse() {}
+  virtual void CaptureMapMouse() {}
+  virtual void ReleaseMapMouse() {}
   // The mouse position in client pixels; false when it cannot be read.
   virtual bool GetCursorPos(MapPoint_S& /*out*/) const { return false; }
   // The mouse cursor shown over the map (the view's cursor ids; 0 the arrow).
-  virtual void SetCursor(int /*id*/) {}
+  virtual void SetMapCursor(int /*id*/) {}
   // The text of a status-bar pane, by its command id (0: the first pane).
   virtual void SetStatusText(int /*pane*/, const std::u16string& /*text*/) {}
   // The rubber line moved from one point to another: repaint what lay under it.

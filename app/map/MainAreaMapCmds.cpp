@@ -58,7 +58,7 @@ void MainAreaMapView_C::OnLButtonDown(MapPoint_S p, bool ctrl, bool shift)
 {
   AreaMapWnd_V::OnLButtonDown(p);
   if (!IsBkImageEmpty() && (m_toolMode == kMapPress || m_toolMode == kMapObjectDrag))
-    m_pHost->SetCursor(kCursorHandGrab);
+    m_pHost->SetMapCursor(kCursorHandGrab);
   if (m_pHoverObject && !ctrl && !shift) {
     NotifySelectionChanged(p, false, false, true, false);
     if (m_pHitWayPoint) {

@@ -31,7 +31,7 @@ public:
     out = m_cursor;
     return true;
   }
-  void SetCursor(int id) override { m_cursorId = id; }
+  void SetMapCursor(int id) override { m_cursorId = id; }
   void SetStatusText(int pane, const std::u16string& text) override
   {
     m_statusPane = pane;
