@@ -51,6 +51,9 @@ qorvObject_C* qorvDB_C::i_Finish(qorvObject_C* rec, bool reused)
 {
   if (!rec)
     return nullptr;
+  // A link is filed by its ends even where a setter saw no change (an end id of 0).
+  if (rec->GetKind() == 4 || rec->GetKind() == 5)
+    m_links.Note(rec);
   if (reused ? SaveObject(rec) : InsertObject(rec))
     return rec;
   if (reused) {

@@ -1,9 +1,12 @@
 // qorvDBQuery.cpp: the object database's queries: SQL id selections passed on to the
-// store, and the link scan done in memory. Project database layer; the object model and
-// the project data object build their lists with these. Each appends live records to the
-// caller's list (which never owns them) and returns how many it appended; a closed
-// database or a type of the wrong table kind appends nothing.
+// store, and the link lookups done in memory (through the link index when an end is
+// given). Project database layer; the object model and the project data object build
+// their lists with these. Each appends live records to the caller's list (which never
+// owns them) and returns how many it appended; a closed database or a type of the wrong
+// table kind appends nothing.
 #include "projdb/qorvDB_C.h"
+
+#include <vector>
 
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/qorvDBStore_C.h"
@@ -64,6 +67,22 @@ int32_t qorvDB_C::ListLinks(zqPtrList_C& list, uint8_t linkTypeId, uint8_t start
   if ((kind != 4 && kind != 5) || !m_store->AllocatorOf(linkTypeId))
     return 0;
   int32_t count = 0;
+  if (startType != 0 || endType != 0) {
+    // Through the index of the end given (the start when both are).
+    std::vector<qorvObject_C*> found;
+    const bool byStart = startType != 0;
+    m_links.Find(*m_store->AllocatorOf(linkTypeId), byStart, byStart ? startType : endType,
+                 byStart ? startId : endId, found);
+    for (qorvObject_C* link : found) {
+      const bool endOk = !byStart || endType == 0 ||
+                         (link->GetByte(0, 1) == endType && static_cast<uint32_t>(link->GetWord(2)) == endId);
+      if (endOk) {
+        list.AddTail(link);
+        ++count;
+      }
+    }
+    return count;
+  }
   for (qorvObject_C* link = FirstLive(linkTypeId); link; link = NextLive(link)) {
     const bool startOk = startType == 0 || (link->GetByte(0, 0) == startType &&
                                             static_cast<uint32_t>(link->GetWord(1)) == startId);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -84,6 +85,33 @@ std::u16string i_InsertManySql(const std::u16string& table, const qorvKindSpec_S
   return sql;
 }
 
+// Rows written from a list of values joined by id: each row keeps its place in the
+// table, as with one UPDATE per row. Wider than an insert's statement: these go through
+// the cleared-bindings path of the connection, and every parameter is bound each time.
+constexpr uint32_t kMaxUpdateParams = 512;
+
+std::u16string i_Digits(int n)
+{
+  const std::string d = std::to_string(n);
+  return std::u16string(d.begin(), d.end());
+}
+
+std::u16string i_UpdateManySql(const std::u16string& table, const qorvKindSpec_S& spec, uint32_t rows)
+{
+  std::u16string sql = u"UPDATE " + table + u" SET fZero=v.column2";
+  for (int i = 0; i < spec.m_columnCount; ++i)
+    sql.append(u", ").append(spec.m_columns[i].m_name).append(u"=v.column").append(i_Digits(i + 3));
+  sql.append(u" FROM (VALUES ");
+  for (uint32_t r = 0; r < rows; ++r) {
+    sql.append(r == 0 ? u"(?, ?" : u", (?, ?");
+    for (int i = 0; i < spec.m_columnCount; ++i)
+      sql.append(u", ?");
+    sql.append(u")");
+  }
+  sql.append(u") AS v WHERE ").append(table).append(u".fID=v.column1 ;");
+  return sql;
+}
+
 } // namespace
 
 bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char16_t* path)
@@ -105,6 +133,8 @@ bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char
   i_Begin();
   bool ok = i_ValidateTypeTable(types) && i_BuildTypeInfo(types) && m_conn;
   ok = ok && (isNew ? i_CreateSchema() : i_ReadSummary());
+  if (ok)
+    i_CreateIndexes();
   ok = ok && i_LoadAll(isNew);
   if (!ok)
     i_AbandonOpen(isNew, path);
@@ -222,6 +252,9 @@ bool qorvDBStore_C::i_BuildTypeInfo(const PrjTypeSpec_S* types)
     t.m_insertSql = i_InsertSql(t.m_tableName, *t.m_spec);
     t.m_insertRows = std::max<uint32_t>(1, kMaxParams / (2u + t.m_spec->m_columnCount));
     t.m_insertManySql = i_InsertManySql(t.m_tableName, *t.m_spec, t.m_insertRows);
+    t.m_updateRows = std::max<uint32_t>(1, kMaxUpdateParams / (2u + t.m_spec->m_columnCount));
+    t.m_updateManySql = i_UpdateManySql(t.m_tableName, *t.m_spec, t.m_updateRows);
+    t.m_updateRangeSql = t.m_updateSql.substr(0, t.m_updateSql.rfind(u"fID=?")) + u"fID BETWEEN ? AND ? ;";
   }
   return true;
 }
@@ -277,6 +310,17 @@ bool qorvDBStore_C::i_CreateTables()
       return false;
   }
   return true;
+}
+
+// Older files gain the indexes on their first open, inside the open's transaction. A file
+// that cannot take them (opened read-only) still opens: its lookups only read more rows.
+void qorvDBStore_C::i_CreateIndexes()
+{
+  for (uint32_t i = 1; i <= m_typeCount; ++i) {
+    const std::u16string sql = qorvCreateIndexSql(m_types[i].m_kind, m_types[i].m_tableName);
+    if (!sql.empty())
+      m_conn->Exec(sql.c_str());
+  }
 }
 
 bool qorvDBStore_C::i_ReadSummary()
@@ -441,41 +485,155 @@ bool qorvDBStore_C::InsertObject(qorvObject_C* rec)
 
 bool qorvDBStore_C::InsertObjects(qorvObject_C* const* records, std::size_t count)
 {
+  return i_WriteMany(records, count, false);
+}
+
+bool qorvDBStore_C::UpdateObjects(qorvObject_C* const* records, std::size_t count)
+{
+  return i_WriteMany(records, count, true);
+}
+
+bool qorvDBStore_C::i_WriteMany(qorvObject_C* const* records, std::size_t count, bool update)
+{
   if (!m_conn || (count > 0 && !records))
     return count == 0;
   std::size_t done = 0;
   while (done < count) {
     const qorvObject_C* head = records[done];
     const qorvTypeInfo_S* t = head ? i_Type(head->GetTypeId()) : nullptr;
-    std::size_t rows = t && t->m_spec ? t->m_insertRows : 1;
+    // Updates: consecutive ids whose rows read the same (deleted points, say) go as one range.
+    std::size_t same = 1;
+    while (update && t && t->m_spec && done + same < count && records[done + same] &&
+           records[done + same]->GetId() == records[done + same - 1]->GetId() + 1 &&
+           i_SameRow(*head, *records[done + same], *t->m_spec))
+      ++same;
+    if (same >= 2) {
+      if (!i_UpdateRange(*t, head, records[done + same - 1]->GetId()))
+        return false;
+      done += same;
+      continue;
+    }
+    std::size_t rows = t && t->m_spec ? (update ? t->m_updateRows : t->m_insertRows) : 1;
     for (std::size_t k = 0; k < rows && rows > 1; ++k) {
       const qorvObject_C* r = done + k < count ? records[done + k] : nullptr;
-      if (!r || r->GetTypeId() != head->GetTypeId() || r->GetId() <= t->m_rowsAtOpen)
+      if (!r || r->GetTypeId() != head->GetTypeId() || (!update && r->GetId() <= t->m_rowsAtOpen))
         rows = 1;  // a short or mixed tail goes row by row (and a refused row fails there)
     }
     if (rows == 1) {
-      if (!InsertObject(records[done]))
+      if (!(update ? UpdateObject(records[done]) : InsertObject(records[done])))
         return false;
       ++done;
       continue;
     }
-    i_Begin();
-    if (!m_conn->PrepareCached(t->m_insertManySql.c_str()))
+    if (!i_StepRows(update ? t->m_updateManySql : t->m_insertManySql, *t, records + done, rows))
       return false;
-    int index = 1;
-    for (std::size_t k = 0; k < rows; ++k) {
-      const qorvObject_C* r = records[done + k];
-      m_conn->BindInt(index, static_cast<int32_t>(r->GetId()));
-      m_conn->BindInt(index + 1, r->IsDeleted() ? 1 : 0);
-      i_BindColumns(r, *t->m_spec, index + 2);
-      index += 2 + t->m_spec->m_columnCount;
+    done += rows;
+  }
+  return true;
+}
+
+bool qorvDBStore_C::i_StepRows(const std::u16string& sql, const qorvTypeInfo_S& t, qorvObject_C* const* records,
+                               std::size_t rows)
+{
+  i_Begin();
+  if (!m_conn->PrepareCached(sql.c_str()))
+    return false;
+  int index = 1;
+  for (std::size_t k = 0; k < rows; ++k) {
+    const qorvObject_C* r = records[k];
+    m_conn->BindInt(index, static_cast<int32_t>(r->GetId()));
+    m_conn->BindInt(index + 1, r->IsDeleted() ? 1 : 0);
+    i_BindColumns(r, *t.m_spec, index + 2);
+    index += 2 + t.m_spec->m_columnCount;
+  }
+  bool hasRow = false;
+  const bool ok = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::i_SameRow(const qorvObject_C& a, const qorvObject_C& b, const qorvKindSpec_S& spec) const
+{
+  if (a.GetTypeId() != b.GetTypeId() || a.IsDeleted() != b.IsDeleted())
+    return false;
+  for (int c = 0; c < spec.m_columnCount; ++c) {
+    const qorvColumn_S& col = spec.m_columns[c];
+    switch (col.m_field) {
+    case qorvFieldType_E::kInt:
+      if (a.GetColumnInt(col) != b.GetColumnInt(col))
+        return false;
+      break;
+    case qorvFieldType_E::kDouble: {
+      const double x = a.GetDouble(col.m_word), y = b.GetDouble(col.m_word);
+      if (std::memcmp(&x, &y, sizeof x) != 0)
+        return false;
+      break;
     }
+    case qorvFieldType_E::kText:
+      // Interned texts: the same pointer is the same text (equal texts elsewhere only
+      // miss the range).
+      if (a.GetText(col.m_word) != b.GetText(col.m_word))
+        return false;
+      break;
+    }
+  }
+  return true;
+}
+
+bool qorvDBStore_C::i_UpdateRange(const qorvTypeInfo_S& t, const qorvObject_C* head, uint32_t lastId)
+{
+  i_Begin();
+  if (!m_conn->PrepareCached(t.m_updateRangeSql.c_str()))
+    return false;
+  m_conn->BindInt(1, head->IsDeleted() ? 1 : 0);
+  i_BindColumns(head, *t.m_spec, 2);
+  m_conn->BindInt(2 + t.m_spec->m_columnCount, static_cast<int32_t>(head->GetId()));
+  m_conn->BindInt(3 + t.m_spec->m_columnCount, static_cast<int32_t>(lastId));
+  bool hasRow = false;
+  const bool ok = m_conn->Step(hasRow);
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::UpdateIntColumn(qorvObject_C* const* records, std::size_t count, int word)
+{
+  if (count == 0)
+    return true;
+  const qorvTypeInfo_S* t = m_conn && records && records[0] ? i_Type(records[0]->GetTypeId()) : nullptr;
+  const qorvColumn_S* col = nullptr;
+  for (int c = 0; t && t->m_spec && c < t->m_spec->m_columnCount && !col; ++c) {
+    const qorvColumn_S& k = t->m_spec->m_columns[c];
+    if (k.m_word == word && k.m_field == qorvFieldType_E::kInt)
+      col = &k;
+  }
+  if (!col)
+    return false;
+  const std::u16string sql =
+      u"UPDATE " + std::u16string(t->m_tableName) + u" SET " + col->m_name + u"=? WHERE fID BETWEEN ? AND ? ;";
+  for (std::size_t done = 0, end = 0; done < count; done = end) {
+    const qorvObject_C* head = records[done];
+    if (!head || head->GetTypeId() != t->m_typeId)
+      return false;
+    // The run: consecutive ids holding the same value.
+    const int32_t value = head->GetColumnInt(*col);
+    end = done + 1;
+    while (end < count && records[end] && records[end]->GetTypeId() == t->m_typeId &&
+           records[end]->GetId() == records[end - 1]->GetId() + 1 && records[end]->GetColumnInt(*col) == value)
+      ++end;
+    i_Begin();
+    if (!m_conn->PrepareCached(sql.c_str()))
+      return false;
+    if (col->m_sql == qorvFieldType_E::kDouble)
+      m_conn->BindDouble(1, value);
+    else
+      m_conn->BindInt(1, value);
+    m_conn->BindInt(2, static_cast<int32_t>(head->GetId()));
+    m_conn->BindInt(3, static_cast<int32_t>(records[end - 1]->GetId()));
     bool hasRow = false;
     const bool ok = m_conn->Step(hasRow);
     m_conn->Finalize();
     if (!ok)
       return false;
-    done += rows;
   }
   return true;
 }

@@ -37,6 +37,9 @@ struct qorvTypeInfo_S {
   std::u16string m_insertSql;
   std::u16string m_insertManySql;  // m_insertRows rows at once
   uint32_t m_insertRows = 1;
+  std::u16string m_updateManySql;  // m_updateRows rows at once
+  uint32_t m_updateRows = 1;
+  std::u16string m_updateRangeSql;  // the same row over a range of ids
   bool m_summaryDirty = false;  // counters changed since the summary row was written
 };
 
@@ -66,6 +69,17 @@ public:
   // spend most of their time in statement overhead otherwise). False at the first
   // refused or failed row; rows before it may be in (a savepoint takes them back).
   bool InsertObjects(qorvObject_C* const* records, std::size_t count);
+  // Writes all columns of each record's row, as UpdateObject does, several rows to a
+  // statement (an edit that deletes or re-creates a run of points writes hundreds). Each
+  // record at most once; rows must exist. False at the first failed statement; rows before
+  // it may be written (a savepoint takes them back).
+  bool UpdateObjects(qorvObject_C* const* records, std::size_t count);
+  // Writes only the int column that holds the word, from each record, leaving the rest of
+  // each row as it is: for edits that change one field of many records whose rows are
+  // otherwise current. The records are of one type; those with consecutive ids and the
+  // same value go in one statement. False when the type has no such column, a record is
+  // of another type or a statement fails.
+  bool UpdateIntColumn(qorvObject_C* const* records, std::size_t count, int word);
   // Notes that the type's counters changed; its summary row is written before the next
   // commit, inside the same transaction as the rows it counts.
   bool WriteSummaryRow(uint8_t typeId);
@@ -110,12 +124,19 @@ private:
   bool i_BuildTypeInfo(const PrjTypeSpec_S* types);
   bool i_CreateSchema();
   bool i_CreateTables();
+  void i_CreateIndexes();
   bool i_ReadSummary();
   bool i_ReadTypeRows();
   bool i_LoadAll(bool isNew);
   bool i_LoadTable(qorvTypeInfo_S& type);
   void i_LoadRow(qorvObject_C* record, const qorvKindSpec_S& spec);
   void i_BindColumns(const qorvObject_C* record, const qorvKindSpec_S& spec, int firstIndex);
+  // InsertObjects and UpdateObjects.
+  bool i_WriteMany(qorvObject_C* const* records, std::size_t count, bool update);
+  // One statement of rows (id, deleted flag, columns each), as the insert and update of many use.
+  bool i_StepRows(const std::u16string& sql, const qorvTypeInfo_S& t, qorvObject_C* const* records, std::size_t rows);
+  bool i_SameRow(const qorvObject_C& a, const qorvObject_C& b, const qorvKindSpec_S& spec) const;
+  bool i_UpdateRange(const qorvTypeInfo_S& t, const qorvObject_C* head, uint32_t lastId);
   bool i_WriteSummaryNow(const qorvTypeInfo_S& type);
   bool i_WriteDirtySummaries();
   bool i_WriteAllSummaryRows();

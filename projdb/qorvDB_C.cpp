@@ -26,6 +26,12 @@ bool ObjSaveToDb(qorvObject_C* record)
   return db && db->SaveObject(record);
 }
 
+void ObjNoteLinkEnds(qorvObject_C* link)
+{
+  if (qorvDB_C* db = ObjGetOwnerDb(link))
+    db->NoteLinkEnds(link);
+}
+
 qorvDB_C::qorvDB_C() = default;
 
 qorvDB_C::~qorvDB_C()
@@ -60,6 +66,7 @@ void qorvDB_C::Close()
   m_store.reset();
   m_block.reset();
   m_pool.reset();
+  m_links.Clear();
   m_errorText.Empty();
   m_path = nullptr;
   m_slot = 0;

@@ -17,6 +17,7 @@
 #include "base/zqSys/zqStrPool_C.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqTime_S.h"
+#include "projdb/qorvLinkIndex_C.h"
 #include "projdb/qorvObject_C.h"
 #include "projdb/qorvSchema.h"
 
@@ -142,6 +143,8 @@ public:
   // is 0 and whose end is (endType, endId) unless endType is 0; done in memory.
   int32_t ListLinks(zqPtrList_C& list, uint8_t linkTypeId, uint8_t startType, uint32_t startId, uint8_t endType,
                     uint32_t endId);
+  // A link's ends were set or changed (the record setters and the link creators say so).
+  void NoteLinkEnds(qorvObject_C* link) { m_links.Note(link); }
 
 private:
   friend class qorvDBStore_C;
@@ -160,4 +163,5 @@ private:
   std::unique_ptr<qorvDBStore_C> m_store;
   std::unique_ptr<zqMemBlock_S> m_block;
   std::unique_ptr<zqStrPool_C> m_pool;
+  qorvLinkIndex_C m_links;
 };

@@ -42,6 +42,13 @@ const qorvWordInfo_S* qorvObject_C::i_Word(int word, qorvWordType_E type) const
   return info->m_type == type ? info : nullptr;
 }
 
+void qorvObject_C::i_NoteIntChange(int word)
+{
+  // Links are found by their ends through an index that must follow them.
+  if ((m_kind == 4 || m_kind == 5) && word <= 2)
+    ObjNoteLinkEnds(this);
+}
+
 bool qorvObject_C::i_WriteBack(bool writeBack, bool stored)
 {
   // A field that lives only in memory never needs the row written.
@@ -71,6 +78,7 @@ bool qorvObject_C::SetWord(int word, int32_t value, bool writeBack)
   if (!w || i_Load<int32_t>(w->m_offset) == value)
     return false;
   i_Store<int32_t>(w->m_offset, value);
+  i_NoteIntChange(word);
   return i_WriteBack(writeBack, w->m_stored);
 }
 
@@ -91,6 +99,7 @@ bool qorvObject_C::SetByte(int word, int which, uint8_t value, bool writeBack)
   if (bits == old)
     return false;
   i_Store<uint32_t>(w->m_offset, bits);
+  i_NoteIntChange(word);
   return i_WriteBack(writeBack, w->m_stored);
 }
 
@@ -109,6 +118,7 @@ bool qorvObject_C::SetHalf(int word, uint16_t value, bool writeBack)
   if (bits == old)
     return false;
   i_Store<uint32_t>(w->m_offset, bits);
+  i_NoteIntChange(word);
   return i_WriteBack(writeBack, w->m_stored);
 }
 

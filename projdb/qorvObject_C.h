@@ -190,6 +190,7 @@ private:
   }
   const qorvWordInfo_S* i_Word(int word, qorvWordType_E type) const;
   bool i_WriteBack(bool writeBack, bool stored);
+  void i_NoteIntChange(int word);
   // Raw stores used by the row loader (no comparison, no write-back, texts pre-interned).
   void i_PutColumnInt(const qorvColumn_S& col, int32_t v);
   void i_PutDouble(int word, double v);
@@ -215,3 +216,5 @@ static_assert(std::is_trivially_default_constructible_v<qorvObject_C> &&
 qorvDB_C* ObjGetOwnerDb(const qorvObject_C* record);
 // Writes the record's row back through its database; false when it has none.
 bool ObjSaveToDb(qorvObject_C* record);
+// Tells the link's database that its ends (words 0 to 2 of kinds 4 and 5) changed.
+void ObjNoteLinkEnds(qorvObject_C* link);

@@ -1,7 +1,7 @@
 // qorvPOI_C.cpp: placemarks: creation, their values, links and line links, their time in
 // the "t1"/"t2" properties (or their line link's GPS time), deletion with everything that
-// hangs on them, and their time order. Project database layer. Links are found by
-// scanning the live links of their type in memory, never by reading the file.
+// hangs on them, and their time order. Project database layer. Links are found in
+// memory (through the database's link index), never by reading the file.
 #include "projdb/qorvPOI_C.h"
 
 #include <algorithm>

@@ -255,3 +255,23 @@ std::u16string qorvCreateSummarySql()
       .append(u" (fUserType INT, fDBType INT, fObjNo INT, fObjFreeNo INT, fTypeName VARCHAR(128));");
   return sql;
 }
+
+std::u16string qorvCreateIndexSql(uint8_t kind, std::u16string_view tableName)
+{
+  // Properties are found by their owner; placemark links by their line.
+  const char16_t* suffix = nullptr;
+  const char16_t* columns = nullptr;
+  if (kind >= 17 && kind <= 19) {
+    suffix = u"_ByOwner";
+    columns = u"fObjType, fObjID";
+  } else if (kind == 20) {
+    suffix = u"_ByLine";
+    columns = u"fParentID";
+  }
+  if (!suffix)
+    return {};
+  std::u16string sql = u"CREATE INDEX IF NOT EXISTS ";
+  sql.append(tableName).append(suffix).append(u" ON ").append(tableName);
+  sql.append(u" (").append(columns).append(u");");
+  return sql;
+}

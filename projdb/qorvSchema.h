@@ -105,5 +105,10 @@ uint32_t qorvRecordSize(uint8_t kind);
 std::u16string qorvCreateTableSql(uint8_t kind, std::u16string_view tableName);
 // The summary table's CREATE statement.
 std::u16string qorvCreateSummarySql();
+// The kind's index statements for the named table ("CREATE INDEX IF NOT EXISTS ...;",
+// one after the other); empty for kinds without one. They cover the lookups run once per
+// object (a property by its owner, a line's placemark links): without them each lookup
+// reads the whole table.
+std::u16string qorvCreateIndexSql(uint8_t kind, std::u16string_view tableName);
 // "INT" and "INT ..." declarations hold integers, "DOUBLE" doubles, the rest texts.
 qorvFieldType_E qorvDeclType(const char16_t* decl);

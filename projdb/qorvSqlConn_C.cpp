@@ -1,6 +1,6 @@
 // qorvSqlConn_C.cpp: the SQLite connection and its statement phases. Project database
-// layer. SQLite is called through its UTF-16 interface only; paths are handed to it as
-// UTF-16 and it converts them for the file system.
+// layer. SQLite is called through its UTF-16 interface for every statement and text; the
+// file's path is converted to UTF-8 at the open, as every path at the system boundary.
 #include "projdb/qorvSqlConn_C.h"
 
 #include <cstring>
@@ -53,7 +53,10 @@ bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
   }
   isNew = !std::filesystem::exists(st);
   sqlite3* db = nullptr;
-  if (sqlite3_open16(path, &db) != SQLITE_OK) {
+  // One thread at a time uses a connection (the program's main thread): SQLite need not
+  // take its connection lock around every bind and column read.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(fsPath.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     m_state = kOpenFailed;
     return false;

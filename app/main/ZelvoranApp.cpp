@@ -11,6 +11,7 @@
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/ui/CShellUi_C.h"
+#include "app/tracks/ui/CSelectTrackDlg.h"
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
@@ -28,6 +29,8 @@ public:
     m_started = true;
     // Messages, questions and progress of the start-up already show as windows.
     InstallWindowShellUi();
+    // The track selection after a log read shows its dialog (the shell cannot know it).
+    InstallWindowTrackSelection();
     if (!ShellApp_C::Get().RunHeadlessStartUp(args))
       return false; // OnExit is not called: wx ends at once
 

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include <time.h>
+
 namespace
 {
 ProgressPacer_C::Clock& i_Clock()
@@ -19,9 +21,16 @@ void ProgressPacer_C::SetClockForTest(Clock clock)
   i_Clock() = std::move(clock);
 }
 
+// The coarse monotonic clock (the steady clock's, read at tick resolution of a few ms)
+// costs a few nanoseconds: an operation may report a million times.
 ProgressPacer_C::TimePoint ProgressPacer_C::Now()
 {
-  return i_Clock() ? i_Clock()() : std::chrono::steady_clock::now();
+  if (i_Clock())
+    return i_Clock()();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(ts.tv_sec) +
+                                                                   std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
 bool ProgressPacer_C::ShowDue() const

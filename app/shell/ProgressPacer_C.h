@@ -26,7 +26,8 @@ public:
   // True (and noted) when the next pump is due.
   bool TakePump();
 
-  // The clock every pacer reads (null: the steady clock again).
+  // The clock every pacer reads (null: the coarse monotonic clock again, which runs
+  // with the steady clock at a few milliseconds' resolution).
   static void SetClockForTest(Clock clock);
   static TimePoint Now();
 

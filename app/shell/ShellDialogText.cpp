@@ -21,7 +21,13 @@ zqStrW_C AppendTagsToText(const zqStrW_C& text, const std::vector<zqStrW_C>& pic
       continue;
     if (!out.IsEmpty())
       out.AppendChar(u' ');
+    // A tag with a blank goes in quotes, or the field would read back as two tags.
+    const bool quote = tag.Std().find_first_of(u" \t") != std::u16string::npos;
+    if (quote)
+      out.AppendChar(u'"');
     out.AppendText(tag.GetText());
+    if (quote)
+      out.AppendChar(u'"');
     words.push_back(tag);
   }
   return out;

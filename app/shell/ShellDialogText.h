@@ -10,7 +10,8 @@
 
 // Appends each picked tag that is not empty and not already among the field's words
 // (blank- or tab-separated, "quoted words" may hold blanks) to text, after one blank
-// when the text is not empty.  Returns the new text.
+// when the text is not empty; a tag holding a blank or tab is appended in quotes.
+// Returns the new text.
 zqStrW_C AppendTagsToText(const zqStrW_C& text, const std::vector<zqStrW_C>& picked);
 
 // A new name the rename dialog takes: not empty (after trimming) and not the

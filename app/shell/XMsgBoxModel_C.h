@@ -35,6 +35,8 @@ public:
   // The result of Escape or the close box; 0 when they are ignored.
   int32_t GetEscapeResult() const { return m_escape; }
   XMsgIcon GetIcon() const;
+  // The box sounds the icon's beep unless the style says kMbNoBeep.
+  bool Beeps() const { return !(m_style & kMbNoBeep) && GetIcon() != XMsgIcon::kNone; }
   // The check box's bit (kMbCheckDontAsk...) and caption; 0 / "" without check box.
   uint32_t GetCheckBit() const { return m_checkBit; }
   const zqStrW_C& GetCheckText() const { return m_checkText; }

@@ -218,13 +218,47 @@ qorvWayPoint_C* WayPointSnapshot_S::Recreate(qorvWayPoint_C* pred)
   else
     p = m_hasLog ? CreateWayPointInLineWithLog(prj, line, m_pixel, m_coord, map, pred, m_time, m_speed)
                  : CreateWayPointInLine(prj, line, m_pixel, m_coord, map, pred);
-  if (!p)
-    return nullptr;
+  if (p)
+    i_Restored(p, line);
+  return p;
+}
+
+void WayPointSnapshot_S::i_Restored(qorvWayPoint_C* p, qorvLine_C* line)
+{
   p->SetLevel(m_level);
   IdMapReplace(m_point, p);
   for (const LinkSnapshot_S& l : m_links)
     i_RestoreLink(l, line, p, IdMapFindAs<qorvPOI_C>(l.m_poi));
-  return p;
+}
+
+qorvWayPoint_C* RecreatePointRun(std::vector<WayPointSnapshot_S>& points, qorvWayPoint_C* pred)
+{
+  qorvLine_C* line = points.empty() ? nullptr : points.front().GetLiveTrack();
+  PrjDB_C* prj = line ? ObjGetPrjDB(line) : nullptr;
+  bool oneLine = prj && pred && pred->GetLineId() == line->GetId();
+  for (std::size_t i = 1; oneLine && i < points.size(); ++i)
+    oneLine = points[i].GetLiveTrack() == line;
+  if (!oneLine) {
+    for (WayPointSnapshot_S& s : points) {
+      if (qorvWayPoint_C* p = s.Recreate(pred))
+        pred = p;
+    }
+    return pred;
+  }
+  std::vector<TrackPointAt_S> in(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const WayPointSnapshot_S& s = points[i];
+    in[i] = {s.m_coord, s.m_pixel, i_Find<qorvMap_C>(line, kTypeMap, s.m_mapId), s.m_hasLog, s.m_time, s.m_speed};
+  }
+  std::vector<qorvWayPoint_C*> made(points.size());
+  InsertWayPointsAfter(prj, line, pred, in.data(), in.size(), made.data());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (made[i]) {
+      points[i].i_Restored(made[i], line);
+      pred = made[i];
+    }
+  }
+  return pred;
 }
 
 void WayPointSnapshot_S::UndoMove()

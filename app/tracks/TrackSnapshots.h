@@ -73,7 +73,16 @@ struct WayPointSnapshot_S {
   void UndoMove();
   void RedoMove();
   void DeleteLive();
+
+private:
+  friend qorvWayPoint_C* RecreatePointRun(std::vector<WayPointSnapshot_S>& points, qorvWayPoint_C* pred);
+  // A re-created point takes its level, its place in the id map and its links.
+  void i_Restored(qorvWayPoint_C* p, qorvLine_C* line);
 };
+
+// Recreate on each point in order, each after the one made before it (the first after
+// pred), but with the rows written in runs; returns the last point made, else pred.
+qorvWayPoint_C* RecreatePointRun(std::vector<WayPointSnapshot_S>& points, qorvWayPoint_C* pred);
 
 struct PlaceMarkSnapshot_S {
   ObjHandle_S m_poi;  // none: a snapshot of no placemark

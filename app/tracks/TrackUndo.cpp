@@ -38,26 +38,23 @@ void WayPointEditUndo_C::AddAfter(qorvWayPoint_C* point)
 
 qorvWayPoint_C* WayPointEditUndo_C::i_RecreateAround(bool withPoint)
 {
-  qorvWayPoint_C* pred = m_prev.GetLive();
-  for (WayPointSnapshot_S& s : m_before) {
-    if (qorvWayPoint_C* p = s.Recreate(pred))
-      pred = p;
-  }
+  qorvWayPoint_C* pred = RecreatePointRun(m_before, m_prev.GetLive());
   qorvWayPoint_C* point = withPoint ? m_point.Recreate(pred) : m_point.GetLive();
-  pred = point;
-  for (WayPointSnapshot_S& s : m_after) {
-    if (qorvWayPoint_C* p = s.Recreate(pred))
-      pred = p;
-  }
+  RecreatePointRun(m_after, point);
   return point;
 }
 
 void WayPointEditUndo_C::i_DeleteLists()
 {
-  for (WayPointSnapshot_S& s : m_before)
-    s.DeleteLive();
-  for (WayPointSnapshot_S& s : m_after)
-    s.DeleteLive();
+  // Each list is a run of the track again (rows written in runs); a point gone since
+  // is passed over as its own deletion would pass over it.
+  for (const std::vector<WayPointSnapshot_S>* list : {&m_before, &m_after}) {
+    std::vector<qorvWayPoint_C*> live;
+    for (const WayPointSnapshot_S& s : *list)
+      if (qorvWayPoint_C* p = s.GetLive())
+        live.push_back(p);
+    qorvLine_C::DeleteWayPointRun(live.data(), live.size());
+  }
 }
 
 void WayPointEditUndo_C::i_RestoreStart()

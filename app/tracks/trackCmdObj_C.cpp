@@ -101,18 +101,19 @@ void i_DeleteHidden(WayPointEditUndo_C& record, qorvWayPoint_C* point, int level
   qorvLine_C* line = point->GetLine();
   qorvWayPoint_C* prev = point->FindPrevAtLevel(level);
   record.SetPrev(prev);
-  for (qorvWayPoint_C* p : i_Between(line, prev, point)) {
+  // Each run is recorded whole before it goes: deleting a point moves its links to the
+  // point before the run, never onto a later point of the run.
+  const std::vector<qorvWayPoint_C*> before = i_Between(line, prev, point);
+  for (qorvWayPoint_C* p : before)
     record.AddBefore(p);
-    qorvLine_C::DeleteWayPoint(p);
-  }
+  qorvLine_C::DeleteWayPointRun(before.data(), before.size());
   qorvWayPoint_C* next = point->GetNextWayPoint(level);
   std::vector<qorvWayPoint_C*> after;
   for (qorvWayPoint_C* p = point->GetNextWayPoint(-1); p && p != next; p = p->GetNextWayPoint(-1))
     after.push_back(p);
-  for (qorvWayPoint_C* p : after) {
+  for (qorvWayPoint_C* p : after)
     record.AddAfter(p);
-    qorvLine_C::DeleteWayPoint(p);
-  }
+  qorvLine_C::DeleteWayPointRun(after.data(), after.size());
 }
 
 qorvObject_C* i_Find(uint8_t type, int64_t id)

@@ -183,7 +183,117 @@ bool i_OneByOne(PrjDB_C* prj, qorvLine_C* line, const TrackPointIn_S* points, co
   return true;
 }
 
+bool g_rowRuns = true;
+
+// The fields a new point gets from NewWayPoint, with its order 0.
+void i_FillPoint(qorvObject_C* wp, const qorvLine_C* line, const IntPoint_S& pixel, const GeoPoint_S& coord,
+                 const qorvMap_C* map, const qorvObject_C* next, const qorvObject_C* log)
+{
+  auto id = [](const qorvObject_C* o) { return o ? static_cast<int32_t>(o->GetId()) : 0; };
+  wp->SetWord(qorvWayPoint_C::kWLine, id(line), false);
+  wp->SetWords4And5(pixel.m_x, pixel.m_y, false);
+  wp->SetDouble(qorvWayPoint_C::kWLon, coord.m_lon, false);
+  wp->SetDouble(qorvWayPoint_C::kWLat, coord.m_lat, false);
+  wp->SetDouble(qorvWayPoint_C::kWAlt, coord.m_alt, false);
+  wp->SetWord(qorvWayPoint_C::kWMap, id(map), false);
+  wp->SetWord(qorvWayPoint_C::kWNext, id(next), false);
+  wp->SetWord(qorvWayPoint_C::kWGPSLog, id(log), false);
+  wp->SetWord(qorvWayPoint_C::kWOrder, 0, false);
+}
+
+// Rows of records made in memory: new ids inserted, reused ids updated, several rows to
+// a statement each.
+bool i_WriteMade(qorvDB_C* db, const std::vector<i_Made_S>& made)
+{
+  std::vector<qorvObject_C*> fresh, reused;
+  for (const i_Made_S& m : made)
+    (m.reused ? reused : fresh).push_back(m.rec);
+  qorvDBStore_C* store = db->GetStore();
+  return store->UpdateObjects(reused.data(), reused.size()) && store->InsertObjects(fresh.data(), fresh.size());
+}
+
+void i_InsertOneByOne(PrjDB_C* prj, qorvLine_C* line, qorvWayPoint_C* pred, const TrackPointAt_S* points,
+                      std::size_t count, qorvWayPoint_C** out)
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    const TrackPointAt_S& in = points[i];
+    qorvWayPoint_C* p =
+        in.m_hasLog ? CreateWayPointInLineWithLog(prj, line, in.m_pixel, in.m_coord, in.m_map, pred, in.m_time, in.m_speed)
+                    : CreateWayPointInLine(prj, line, in.m_pixel, in.m_coord, in.m_map, pred);
+    out[i] = p;
+    // The first point without pred goes after the line's last point; the next after it.
+    if (p)
+      pred = p;
+  }
+}
+
 } // namespace
+
+void SetTrackRowRuns(bool on)
+{
+  g_rowRuns = on;
+}
+
+bool GetTrackRowRuns()
+{
+  return g_rowRuns;
+}
+
+void InsertWayPointsAfter(PrjDB_C* prj, qorvLine_C* line, qorvWayPoint_C* pred, const TrackPointAt_S* points,
+                          std::size_t count, qorvWayPoint_C** out)
+{
+  qorvDB_C* db = prj ? prj->GetDB() : nullptr;
+  if (!db || !line || count == 0 || !points || !out)
+    return;
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = nullptr;
+  if (line->IsDeleted() || line->IsGroup() || (pred && pred->GetLineId() != line->GetId()))
+    return;
+  if (!g_rowRuns || !pred || ObjGetOwnerDb(line) != db || ObjGetOwnerDb(pred) != db) {
+    i_InsertOneByOne(prj, line, pred, points, count, out);
+    return;
+  }
+  // The model changes as CreateWayPointInLine(WithLog) changes it, point after point;
+  // the rows follow, each written once.
+  qorvWayPoint_C* const first = pred;
+  std::vector<i_Made_S> wps, logs;
+  bool lineChanged = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TrackPointAt_S& in = points[i];
+    if (!in.m_map && !in.m_coord.IsValid())
+      continue;
+    const qorvMap_C* map = in.m_map ? in.m_map : prj->GetGlobalMap();
+    qorvWayPoint_C* succ = trackwalk::Next(db, pred);
+    i_Made_S wp;
+    if (!i_New(db, kTypeWayPoint, wp))
+      continue;
+    i_FillPoint(wp.rec, line, in.m_pixel, in.m_coord, map, succ, nullptr);
+    wps.push_back(wp);
+    auto* p = wp.rec->As<qorvWayPoint_C>();
+    p->SetLevel(0);
+    p->SetSegment(nullptr);
+    pred->SetWord(qorvWayPoint_C::kWNext, static_cast<int32_t>(p->GetId()), false);
+    if (!succ)
+      lineChanged = line->SetWord(qorvLine_C::kWLastWP, static_cast<int32_t>(p->GetId()), false) || lineChanged;
+    line->AddToSegments(p, pred);
+    i_Made_S log;
+    if (in.m_hasLog && i_New(db, kTypeGPSLog, log)) {
+      log.rec->SetTimeWords0And1(in.m_time, false);
+      log.rec->SetDouble(3, in.m_speed, false);
+      p->SetWord(qorvWayPoint_C::kWGPSLog, static_cast<int32_t>(log.rec->GetId()), false);
+      logs.push_back(log);
+    }
+    out[i] = p;
+    pred = p;
+  }
+  i_WriteMade(db, logs);
+  i_WriteMade(db, wps);
+  // The first predecessor's row: its next id changed (the later ones are new rows).
+  if (!wps.empty())
+    db->SaveObject(first);
+  if (lineChanged)
+    db->SaveObject(line);
+}
 
 bool AppendWayPointsWithLog(PrjDB_C* prj, qorvLine_C* line, const TrackPointIn_S* points, std::size_t count,
                             qorvMap_C* map, qorvWayPoint_C** out)

@@ -10,6 +10,7 @@
 
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
 #include "projdb/qorvDB_C.h"
 #include "projdb/qorvFile_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -94,7 +95,81 @@ void i_DropRest(qorvLine_C* line, qorvDB_C* db, bool markExtent)
   db->DeleteObject(line, false);
 }
 
+// The points follow one another on one line, after a predecessor and before a successor
+// that stay, and none is the line's last point: the run the batched delete handles.
+bool i_IsInnerRun(qorvWayPoint_C* const* points, std::size_t count, const qorvDB_C* db, qorvWayPoint_C*& pred,
+                  qorvWayPoint_C*& succ)
+{
+  const qorvLine_C* line = points[0] ? points[0]->GetLine() : nullptr;
+  if (!line || !line->GetSegList() || points[0]->IsDeleted())
+    return false;
+  pred = points[0]->FindPrevAtLevel(-1);
+  succ = trackwalk::Next(db, points[count - 1]);
+  if (!pred || !succ || trackwalk::Next(db, pred) != points[0])
+    return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!points[i] || points[i]->IsDeleted() || points[i]->GetId() == line->GetLastWPId() ||
+        (i + 1 < count && trackwalk::Next(db, points[i]) != points[i + 1]))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
+
+void qorvLine_C::DeleteWayPointRun(qorvWayPoint_C* const* points, std::size_t count)
+{
+  qorvDB_C* db = count > 0 && points && points[0] ? ObjGetOwnerDb(points[0]) : nullptr;
+  qorvWayPoint_C* pred = nullptr;
+  qorvWayPoint_C* succ = nullptr;
+  if (!db || !GetTrackRowRuns() || !i_IsInnerRun(points, count, db, pred, succ)) {
+    for (std::size_t i = 0; points && i < count; ++i)
+      DeleteWayPoint(points[i]);
+    return;
+  }
+  qorvLine_C* line = points[0]->GetLine();
+  // The links on the run all end on the predecessor (each point's go to the point before
+  // it, which is the predecessor once the points before it are gone).
+  std::vector<uint32_t> ids;
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    ids.push_back(points[i]->GetId());
+  std::sort(ids.begin(), ids.end());
+  zqPtrList_C vps;
+  db->QueryVPs(vps, kTypeVP, line->GetId(), 0, 0, nullptr);
+  for (void* v : vps) {
+    auto* vp = static_cast<qorvVP_C*>(v);
+    if (std::binary_search(ids.begin(), ids.end(), vp->GetWayPointId()))
+      vp->SetWord(qorvVP_C::kWWayPoint, static_cast<int32_t>(pred->GetId()), true);
+  }
+  // The model changes as DeleteWayPoint changes it, point after point; the rows follow.
+  std::vector<qorvObject_C*> logs, gone;
+  logs.reserve(count);
+  gone.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    qorvWayPoint_C* p = points[i];
+    if (qorvGPSLog_C* log = p->GetGPSLog()) {
+      db->DeleteObject(log, true);
+      logs.push_back(log);
+    }
+    p->SetWord(qorvWayPoint_C::kWGPSLog, 0, false);
+    qorvWayPoint_C* next = trackwalk::Next(db, p);
+    const bool indexed = line->RemoveFromSegments(p);
+    pred->SetWord(qorvWayPoint_C::kWNext, next ? static_cast<int32_t>(next->GetId()) : 0, false);
+    if (!indexed && line->GetSegList())
+      line->RebuildSegments();
+    p->SetSegment(nullptr);
+    db->DeleteObject(p, true);
+    gone.push_back(p);
+  }
+  qorvDBStore_C* store = db->GetStore();
+  store->UpdateObjects(logs.data(), logs.size());
+  store->UpdateObjects(gone.data(), gone.size());
+  db->SaveObject(pred);
+  if (!logs.empty())
+    store->WriteSummaryRow(kTypeGPSLog);
+  store->WriteSummaryRow(kTypeWayPoint);
+}
 
 void DeleteLineTree(qorvLine_C* line, bool deletePOIs)
 {

@@ -10,6 +10,7 @@
 
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
 #include "projdb/qorvDB_C.h"
 #include "projdb/qorvVP_C.h"
 #include "projdb/qorvVStyle_C.h"
@@ -49,6 +50,28 @@ std::vector<qorvVP_C*> i_Chain(qorvLine_C* line, qorvDB_C* db)
 int32_t i_Id(const qorvObject_C* o)
 {
   return o ? static_cast<int32_t>(o->GetId()) : 0;
+}
+
+// Moves the points to the line: each point's line id, written as one column over runs of
+// consecutive ids (the rest of each row is current), or row by row when runs are off.
+void i_SetLineOfPoints(qorvDB_C* db, const std::vector<qorvWayPoint_C*>& pts, const qorvLine_C* line)
+{
+  const bool runs = GetTrackRowRuns();
+  std::vector<qorvObject_C*> changed;
+  changed.reserve(runs ? pts.size() : 0);
+  for (qorvWayPoint_C* p : pts) {
+    if (p->SetWord(qorvWayPoint_C::kWLine, i_Id(line), !runs) && runs)
+      changed.push_back(p);
+  }
+  if (!changed.empty())
+    db->GetStore()->UpdateIntColumn(changed.data(), changed.size(), qorvWayPoint_C::kWLine);
+}
+
+// True when the link sits on a point of the line.
+bool i_OnPointOf(const qorvDB_C* db, const qorvVP_C* vp, const qorvLine_C* line)
+{
+  const qorvWayPoint_C* p = trackwalk::Point(db, vp->GetWayPointId());
+  return p && p->GetLineId() == line->GetId();
 }
 
 // Links the links in order as the line's chain (each written back), start and end set.
@@ -105,8 +128,7 @@ void i_Append(qorvLine_C* target, qorvLine_C* from, qorvDB_C* db)
     last->SetWord(qorvWayPoint_C::kWNext, i_Id(pts.front()), true);
   else
     target->SetWord(qorvLine_C::kWFirstWP, i_Id(pts.front()), false);
-  for (qorvWayPoint_C* p : pts)
-    p->SetWord(qorvWayPoint_C::kWLine, i_Id(target), true);
+  i_SetLineOfPoints(db, pts, target);
   // The last moved point ends the chain, whatever its stored next id said.
   pts.back()->SetWord(qorvWayPoint_C::kWNext, 0, true);
   target->SetWord(qorvLine_C::kWLastWP, i_Id(pts.back()), false);
@@ -147,11 +169,7 @@ bool SplitLineAtWayPoint(qorvWayPoint_C* wayPoint, qorvLine_C** outNewLine)
   while (at < pts.size() && pts[at] != wayPoint)
     ++at;
   const std::vector<qorvWayPoint_C*> moved(pts.begin() + static_cast<std::ptrdiff_t>(at) + 1, pts.end());
-  std::unordered_set<uint32_t> movedIds;
-  for (qorvWayPoint_C* p : moved) {
-    p->SetWord(qorvWayPoint_C::kWLine, i_Id(added), true);
-    movedIds.insert(p->GetId());
-  }
+  i_SetLineOfPoints(db, moved, added);
   added->SetWord(qorvLine_C::kWFirstWP, i_Id(moved.front()), false);
   added->SetWord(qorvLine_C::kWLastWP, i_Id(moved.back()), false);
   zqTime_S time;
@@ -160,7 +178,7 @@ bool SplitLineAtWayPoint(qorvWayPoint_C* wayPoint, qorvLine_C** outNewLine)
     added->SetStartTime(time);
   std::vector<qorvVP_C*> keep, give;
   for (qorvVP_C* vp : i_Chain(line, db))
-    (movedIds.count(vp->GetWayPointId()) ? give : keep).push_back(vp);
+    (i_OnPointOf(db, vp, added) ? give : keep).push_back(vp);
   i_SetChain(line, keep);
   i_SetChain(added, give);
   wayPoint->SetWord(qorvWayPoint_C::kWNext, 0, true);

@@ -109,6 +109,11 @@ public:
   // the line links on it move to its predecessor (else its successor); they go only when
   // the line has no point left.
   static void DeleteWayPoint(qorvWayPoint_C* wayPoint);
+  // Deletes points that follow one another on one line, first to last: file and model
+  // end exactly as after DeleteWayPoint on each in turn, but each row is written once,
+  // several rows to a statement. A run that is not one (gaps, mixed lines) or that
+  // touches the line's ends goes point by point.
+  static void DeleteWayPointRun(qorvWayPoint_C* const* points, std::size_t count);
 
 private:
   LineSegment_S* i_EnsureList();
@@ -148,6 +153,30 @@ struct TrackPointIn_S {
 // are out of order the points go one by one, and a failure may keep the ones before it.
 bool AppendWayPointsWithLog(PrjDB_C* prj, qorvLine_C* line, const TrackPointIn_S* points, std::size_t count,
                             qorvMap_C* map, qorvWayPoint_C** out);
+
+// One point of InsertWayPointsAfter.
+struct TrackPointAt_S {
+  GeoPoint_S m_coord;
+  IntPoint_S m_pixel;
+  qorvMap_C* m_map = nullptr;  // null: the GLOBAL map (refused with an invalid coordinate)
+  bool m_hasLog = false;
+  zqTime_S m_time;
+  double m_speed = 0.0;
+};
+
+// Inserts the points after pred in their order, those with m_hasLog with a GPS log
+// record: file and model end exactly as after CreateWayPointInLine(WithLog) for each
+// point after the one before it, but each row is written once, several rows to a
+// statement. out (count entries) receives each point, null where the single call would
+// refuse it. Without pred (in front of the first point) the points go one by one.
+void InsertWayPointsAfter(PrjDB_C* prj, qorvLine_C* line, qorvWayPoint_C* pred, const TrackPointAt_S* points,
+                          std::size_t count, qorvWayPoint_C** out);
+
+// Whether the edits above, split and merge write runs of rows (the default) or each
+// point's row on its own as the single-point operations do; the file comes out the same
+// either way (tests compare the two).
+void SetTrackRowRuns(bool on);
+bool GetTrackRowRuns();
 
 // Deletes a line or line group with its line links, its points and their GPS log records,
 // its child lines, its style link, its start-time properties and attribute values; with

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "projdb/qorvDB_C.h"
+#include "projdb/qorvPOI_C.h"
 #include "tests/projdb/ProjdbTestUtil.h"
 #include "tests/support/ZvTest.h"
 
@@ -255,4 +258,70 @@ TEST_F(StoreFixture, TypesOutOfPositionAreFoundBySearch)
             "0|12|0|\n4|7|1|Pois\n2|1|0|Types");
   ASSERT_TRUE(db.Open(shuffled, path.c_str(), nullptr));
   EXPECT_EQ(db.CountObjects(4, true), 1u);
+}
+
+// Rows written many at once (and one column over ranges) read exactly as rows written one
+// by one: two copies of a file get the same changes in memory, one writes each record
+// with UpdateObject, the other with UpdateObjects and UpdateIntColumn; the dumps agree.
+// The changes make ranges of equal rows, deleted rows, lone rows, text columns, an int
+// kept in a DOUBLE column, and a run of equal values broken by one other value.
+TEST_F(StoreFixture, RowsWrittenManyAtOnceReadAsRowsWrittenOneByOne)
+{
+  MakeFileWithPOIs(140);
+  const std::filesystem::path copy = dir / "copy.poi";
+  std::filesystem::copy_file(file, copy);
+  auto session = [](qorvDB_C& d, const std::u16string& at, bool many) {
+    ASSERT_TRUE(d.Open(GetProjectTypeTable(), at.c_str(), nullptr));
+    std::vector<qorvObject_C*> all, mapX;
+    for (uint32_t id = 1; id <= 140; ++id)
+      all.push_back(d.FindObject(kTypePOI, id));
+    for (uint32_t id = 5; id <= 14; ++id) {  // equal rows
+      all[id - 1]->SetText(qorvPOI_C::kWName, u"same", false);
+      all[id - 1]->SetWords4And5(7, 8, false);
+      all[id - 1]->SetDouble(qorvPOI_C::kWLon, 1.5, false);
+      all[id - 1]->SetDouble(qorvPOI_C::kWLat, 2.5, false);
+    }
+    for (uint32_t id = 20; id <= 30; ++id)
+      d.DeleteObject(all[id - 1], true);
+    for (uint32_t id : {33u, 35u, 36u})
+      all[id - 1]->SetText(qorvPOI_C::kWName, u"lone", false);
+    for (uint32_t id = 40; id <= 129; ++id)  // distinct rows, many to a statement
+      all[id - 1]->SetDouble(qorvPOI_C::kWAlt, id * 0.25, false);
+    for (uint32_t id = 130; id <= 140; ++id) {
+      all[id - 1]->SetWord(qorvPOI_C::kWMapX, id == 135 ? -3 : 99, false);
+      mapX.push_back(all[id - 1]);
+    }
+    std::vector<qorvObject_C*> rows(all.begin(), all.begin() + 129);
+    if (many) {
+      EXPECT_TRUE(d.GetStore()->UpdateObjects(rows.data(), rows.size()));
+      EXPECT_TRUE(d.GetStore()->UpdateIntColumn(mapX.data(), mapX.size(), qorvPOI_C::kWMapX));
+    } else {
+      for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_TRUE(d.GetStore()->UpdateObject(all[i]));
+    }
+    d.GetStore()->WriteSummaryRow(kTypePOI);
+    d.Close();
+  };
+  session(db, path, false);
+  qorvDB_C other;
+  session(other, U16(copy.string()), true);
+  const std::string one = Sqlite(file, ".dump");
+  EXPECT_NE(one.find("'same'"), std::string::npos);
+  EXPECT_EQ(zvtest::FirstDifference(Sqlite(copy, ".dump"), one), "");
+}
+
+TEST_F(StoreFixture, OneColumnWritesRefuseWordsWithoutAnIntColumnAndMixedTypes)
+{
+  ASSERT_TRUE(Open());
+  qorvObject_C* poi = db.NewPOI(kTypePOI, u"P", IntPoint_S(1, 1), GeoPoint_S(1, 1, 0), nullptr, nullptr, 0);
+  qorvObject_C* wp = db.NewWayPoint(kTypeWayPoint, nullptr, IntPoint_S(), GeoPoint_S(1, 1, 0), nullptr, nullptr,
+                                    nullptr, 0);
+  ASSERT_NE(poi, nullptr);
+  ASSERT_NE(wp, nullptr);
+  qorvObject_C* mixed[] = {poi, wp};
+  EXPECT_FALSE(db.GetStore()->UpdateIntColumn(mixed, 2, qorvPOI_C::kWMap));
+  EXPECT_FALSE(db.GetStore()->UpdateIntColumn(mixed, 1, qorvPOI_C::kWName));  // a text
+  EXPECT_FALSE(db.GetStore()->UpdateIntColumn(mixed, 1, qorvPOI_C::kWLon));   // a double
+  EXPECT_TRUE(db.GetStore()->UpdateIntColumn(mixed, 1, qorvPOI_C::kWMap));
+  EXPECT_TRUE(db.GetStore()->UpdateIntColumn(mixed, 0, qorvPOI_C::kWMap));
 }

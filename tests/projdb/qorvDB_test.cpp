@@ -3,6 +3,8 @@
 // properties, and the fixed layout of GPS log times.
 #include "projdb/qorvDB_C.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "base/zqSys/zqPtrList_C.h"
@@ -266,6 +268,66 @@ TEST_F(DbFixture, LinkScanMatchesStartsAndEnds)
   list.RemoveAll();
   EXPECT_EQ(db.ListLinks(list, kTypeFTag, kTypePOI, p2->GetId(), kTypeFile, f2->GetId()), 0);
   EXPECT_EQ(db.ListLinks(list, kTypePOI, 0, 0, 0, 0), 0);  // not a link type
+}
+
+namespace {
+
+// Every link lookup the database answers, against a walk over the live links.
+void ExpectLookupsMatchAWalk(qorvDB_C& db, const std::vector<qorvObject_C*>& starts,
+                             const std::vector<qorvObject_C*>& ends, const char* step)
+{
+  std::vector<qorvObject_C*> startsOrNone = starts, endsOrNone = ends;
+  startsOrNone.push_back(nullptr);
+  endsOrNone.push_back(nullptr);
+  for (const qorvObject_C* s : startsOrNone) {
+    for (const qorvObject_C* e : endsOrNone) {
+      const uint8_t st = s ? s->GetTypeId() : 0, et = e ? e->GetTypeId() : 0;
+      const uint32_t sid = s ? s->GetId() : 0, eid = e ? e->GetId() : 0;
+      std::vector<void*> walked;
+      for (qorvObject_C* l = db.FirstLive(kTypeFTag); l; l = db.NextLive(l)) {
+        const bool startOk = !s || (l->GetByte(0, 0) == st && static_cast<uint32_t>(l->GetWord(1)) == sid);
+        const bool endOk = !e || (l->GetByte(0, 1) == et && static_cast<uint32_t>(l->GetWord(2)) == eid);
+        if (startOk && endOk)
+          walked.push_back(l);
+      }
+      zqPtrList_C list;
+      EXPECT_EQ(db.ListLinks(list, kTypeFTag, st, sid, et, eid), static_cast<int32_t>(walked.size())) << step;
+      std::vector<void*> listed;
+      for (void* l : list)
+        listed.push_back(l);
+      EXPECT_EQ(listed, walked) << step << ": start " << int(st) << "/" << sid << ", end " << int(et) << "/" << eid;
+    }
+  }
+}
+
+} // namespace
+
+TEST_F(DbFixture, LinkLookupsFollowLinksThatMoveAreDeletedOrAreReused)
+{
+  qorvObject_C* p1 = AddPOI(u"1");
+  qorvObject_C* p2 = AddPOI(u"2");
+  qorvObject_C* f1 = db.NewTagOrFile(kTypeFile, u"f1", nullptr, 5, nullptr);
+  qorvObject_C* f2 = db.NewTagOrFile(kTypeFile, u"f2", nullptr, 5, nullptr);
+  const std::vector<qorvObject_C*> starts{p1, p2, f1}, ends{f1, f2, p1};
+  qorvObject_C* l1 = db.NewLink(kTypeFTag, p1, f1);
+  qorvObject_C* l2 = db.NewLink(kTypeFTag, p2, f1);
+  ExpectLookupsMatchAWalk(db, starts, ends, "made");
+  db.NewLink(kTypeFTag, p1, f2);  // made after the first lookups
+  l1->SetWord(1, static_cast<int32_t>(p2->GetId()), true);  // its start moves to p2
+  ExpectLookupsMatchAWalk(db, starts, ends, "start id moved");
+  l1->SetByte(0, 0, kTypeFile, true);  // and its start type to a file: f1 (ids 1 and 2 are alike)
+  l2->SetByte(0, 1, kTypePOI, true);
+  l2->SetWord(2, static_cast<int32_t>(p1->GetId()), true);  // its end becomes p1
+  ExpectLookupsMatchAWalk(db, starts, ends, "types moved");
+  db.DeleteObject(l2, false);
+  ExpectLookupsMatchAWalk(db, starts, ends, "deleted");
+  qorvObject_C* reused = db.NewLink(kTypeFTag, p2, f2);
+  ASSERT_EQ(reused, l2);  // the deleted link's record and id, filed under new ends
+  ExpectLookupsMatchAWalk(db, starts, ends, "reused");
+  Reopen();
+  ExpectLookupsMatchAWalk(db, {db.FindObject(kTypePOI, 1), db.FindObject(kTypePOI, 2), db.FindObject(kTypeFile, 1)},
+                          {db.FindObject(kTypeFile, 1), db.FindObject(kTypeFile, 2), db.FindObject(kTypePOI, 1)},
+                          "reopened");
 }
 
 TEST_F(DbFixture, ClosedDatabaseAnswersNothingAndRecordsLoseTheirDatabase)

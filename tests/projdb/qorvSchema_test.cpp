@@ -55,6 +55,18 @@ TEST_F(NewDbFixture, NewFileIsUtf16leIntactWithSummaryRowsAndExactCreateTexts)
   // Nothing but the summary table, the 19 object tables and their fID indexes.
   EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM sqlite_master WHERE type = 'table';"), "20");
   EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM sqlite_master WHERE type NOT IN ('table', 'index');"), "0");
+  // The lookups run once per object read an index, not the whole table.
+  EXPECT_EQ(Sqlite(file, "SELECT name || '=' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                         "ORDER BY name;"),
+            "PropDouble_ByOwner=CREATE INDEX PropDouble_ByOwner ON PropDouble (fObjType, fObjID)\n"
+            "PropInt_ByOwner=CREATE INDEX PropInt_ByOwner ON PropInt (fObjType, fObjID)\n"
+            "PropText_ByOwner=CREATE INDEX PropText_ByOwner ON PropText (fObjType, fObjID)\n"
+            "VP_ByLine=CREATE INDEX VP_ByLine ON VP (fParentID)");
+  for (const char* lookup : {"SELECT fID FROM PropInt WHERE fZero=0 AND fObjType=9 AND fObjID=3;",
+                             "SELECT fID FROM PropText WHERE fZero=0 AND fObjType=2 AND fObjID=1;",
+                             "SELECT fID FROM VP WHERE fZero = 0 AND fParentID = 4 ORDER BY fOrder;"})
+    EXPECT_NE(Sqlite(file, std::string("EXPLAIN QUERY PLAN ") + lookup).find("USING INDEX"), std::string::npos)
+        << lookup;
 }
 
 TEST_F(NewDbFixture, PlacemarkMapPositionsAreDoublesTruncatedTowardZero)

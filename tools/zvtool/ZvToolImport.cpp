@@ -1,7 +1,8 @@
 // ZvToolImport.cpp: "zvtool import DUMP [--separate MINUTES] [--family N] [--prefix NAME]
-// [--project NAME]": opens the workspace project (made when missing; named after the
-// dump's file title when none is named), builds tracks from a logger dump into it as a log download does, and
-// saves the project back to the workspace. Tool layer; tests and benchmarks use it.
+// [--project NAME] [--gpx FILE]": opens the workspace project (made when missing; named
+// after the dump's file title when none is named), builds tracks from a logger dump into it
+// as a log download does, saves the project back to the workspace and, with --gpx, exports
+// the new tracks as the exportTrack command does. Tool layer; tests and benchmarks use it.
 // Without --separate the option SeparateTrackMinute holds (60 when not set). Prints one
 // line per new track: its name and its number of points, tab separated.
 #include "tools/zvtool/ZvTool.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/export/TrackExport.h"
 #include "app/logger/DecodeDump.h"
 #include "app/logger/LogDumpSource.h"
 #include "app/logger/LogPointList_C.h"
@@ -92,7 +94,7 @@ void i_PrintLines(zqPtrList_C& lines)
 
 int ZvToolImport(const std::vector<std::string>& args)
 {
-  ZvToolArgs_C a(args, {"--separate", "--family", "--prefix", "--project"});
+  ZvToolArgs_C a(args, {"--separate", "--family", "--prefix", "--project", "--gpx"});
   if (!a.Ok() || a.Plain().size() != 1)
     return ZvToolUsage("import");
   int32_t separate = LoadSeparateTrackMinuteFromReg();
@@ -132,10 +134,16 @@ int ZvToolImport(const std::vector<std::string>& args)
   i_PrintLines(lines);
   doc.SetModifiedFlag(true);
   const int32_t saved = mgr->SaveProject();
+  const std::string gpx = a.Get("--gpx");
+  const bool exported = gpx.empty() || PrjExportGpx(prj, zqStrW_C::FromUtf8(gpx).GetText(), lines);
   mgr->CloseActiveProject();
   mgr->SetActiveDoc(nullptr);
   if (saved != kPrjOk) {
     ZvToolError("cannot save project '" + project + "' (project error " + std::to_string(saved) + ")");
+    return 1;
+  }
+  if (!exported) {
+    ZvToolError("cannot export the tracks to '" + gpx + "'");
     return 1;
   }
   return 0;

@@ -13,7 +13,7 @@ const ZvToolCommand_S kCommands[] = {
   {"play", "play JOURNAL [-log:FILE] [-dump:FILE] [PROJECT]", ZvToolPlay},
   {"options", "options get NAME | options set NAME VALUE", ZvToolOptions},
   {"decode", "decode DUMP [--family N] [--raw-csv FILE] [--columns LIST] [--offset MINUTES]", ZvToolDecode},
-  {"import", "import DUMP [--separate MINUTES] [--family N] [--prefix NAME] [--project NAME]", ZvToolImport},
+  {"import", "import DUMP [--separate MINUTES] [--family N] [--prefix NAME] [--project NAME] [--gpx FILE]", ZvToolImport},
 };
 
 void i_PrintUsage()

@@ -68,11 +68,18 @@ CAboutDlg::CAboutDlg(const AboutFacts_S& facts)
   wxString date = WxString(kStrBuildDate);
   date += Wx(AboutBuildDate());
   col->Add(new wxStaticText(this, kIdBuildDate, date), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-  auto* notice1 = new wxStaticText(this, kIdNotice1, Wx(LoadLocalizedText("text:AboutNotice1")));
-  auto* notice2 = new wxStaticText(this, kIdNotice2, Wx(LoadLocalizedText("text:AboutNotice2")));
-  notice2->Wrap(FromDIP(440));
-  col->Add(notice1, 0, wxLEFT | wxRIGHT | wxTOP, 10);
-  col->Add(notice2, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  // The two notices; a table without them leaves them out.
+  const int noticeIds[] = {kIdNotice1, kIdNotice2};
+  const char* noticeKeys[] = {"text:AboutNotice1", "text:AboutNotice2"};
+  for (int i = 0; i < 2; ++i) {
+    const zqStrW_C text = LoadLocalizedText(noticeKeys[i]);
+    if (text.IsEmpty())
+      continue;
+    auto* notice = new wxStaticText(this, noticeIds[i], wxString());
+    notice->SetLabelText(Wx(text));
+    notice->Wrap(FromDIP(440));
+    col->Add(notice, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  }
   col->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, 6);
   i_AddCompany(col, facts);
   auto* ok = new wxButton(this, wxID_OK, ZvUiText(kUiStrOk));

@@ -50,11 +50,14 @@ void CProgressUi_C::i_ReleaseWindow(bool linger)
   if (!m_window)
     return;
   CPDlg* window = m_window;
-  m_window = nullptr;
-  if (linger)
+  if (linger) {
+    i_Apply(); // the second it stays up, it shows where the operation ended
     new i_Linger_C(window);
-  else
+  } else {
     window->Destroy();
+  }
+  m_window = nullptr;
+  m_bShown = false;
 }
 
 void CProgressUi_C::i_Show()
@@ -67,6 +70,20 @@ void CProgressUi_C::i_Show()
   m_disabler = std::make_unique<wxWindowDisabler>(m_window);
   m_window->Show();
   m_window->Raise();
+  m_bShown = true;
+}
+
+// Brings the window up to the stored texts and position (it compares before it
+// touches GTK).
+void CProgressUi_C::i_Apply()
+{
+  m_window->SetLine(1, Wx(m_line1));
+  m_window->SetLine(2, Wx(m_line2));
+  if (m_bHavePos) {
+    if (m_bHideButton)
+      m_window->HideButton();
+    m_window->SetBar(m_pos - m_low, m_high - m_low);
+  }
 }
 
 void CProgressUi_C::i_Call()
@@ -76,43 +93,44 @@ void CProgressUi_C::i_Call()
       return;
     i_Show();
   }
-  if (m_window->IsShown() && m_pacer.TakePump())
+  if (m_bShown && m_pacer.TakePump()) {
+    i_Apply();
     ZvPumpUi();
+  }
 }
 
 void CProgressUi_C::SetLine(int32_t line, const char16_t* text)
 {
-  if (line != 1 && line != 2)
-    return;
-  zqStrW_C& stored = line == 1 ? m_line1 : m_line2;
-  if (stored.Std() != (text ? std::u16string_view(text) : std::u16string_view())) {
-    stored = text;
-    if (m_window)
-      m_window->SetLine(line, Wx(stored));
-  }
-  i_Call();
+  if (line == 1)
+    m_line1 = text;
+  else if (line == 2)
+    m_line2 = text;
 }
 
 void CProgressUi_C::SetRange(int32_t low, int32_t high)
 {
   m_low = low;
   m_high = high;
-  i_Call();
 }
 
 void CProgressUi_C::SetPos(int32_t pos)
 {
+  // A position reported before the window exists is dropped: the bar starts at 0.
   if (m_window) {
-    if (m_bHideButton)
-      m_window->HideButton();
-    m_window->SetBar(pos - m_low, m_high - m_low);
+    m_pos = pos;
+    m_bHavePos = true;
   }
-  i_Call();
+  // A report asks IsCancelled first, which paced already: one clock reading a report.
+  if (m_bJustPaced)
+    m_bJustPaced = false;
+  else
+    i_Call();
 }
 
 bool CProgressUi_C::IsCancelled()
 {
   i_Call();
+  m_bJustPaced = true;
   if (m_window && m_window->IsCancelled())
     m_bCancelled = true;
   return m_bCancelled;
@@ -121,6 +139,7 @@ bool CProgressUi_C::IsCancelled()
 void CProgressUi_C::Hide()
 {
   m_bRequested = false;
+  m_bShown = false;
   m_disabler.reset();
   if (m_window)
     m_window->Hide();
@@ -131,7 +150,6 @@ void CProgressUi_C::SetTitle(const char16_t* text)
   m_title = text;
   if (m_window)
     m_window->SetTitle(Wx(m_title));
-  i_Call();
 }
 
 void CProgressUi_C::HideCancelButton()

@@ -38,6 +38,7 @@ private:
   // Each call of the operation: shows the window when due, pumps events when due.
   void i_Call();
   void i_Show();
+  void i_Apply();
   void i_ReleaseWindow(bool linger);
 
   ProgressPacer_C m_pacer;
@@ -49,7 +50,11 @@ private:
   zqStrW_C m_line2;
   int32_t m_low = 0;
   int32_t m_high = 100;
+  int32_t m_pos = 0;
+  bool m_bHavePos = false; // a position came while the window existed
   bool m_bHideButton = false;
   bool m_bRequested = true; // the window may still appear
+  bool m_bShown = false;    // the window is up (asking GTK costs more than a report)
+  bool m_bJustPaced = false; // IsCancelled paced; the SetPos of the same report need not
   bool m_bCancelled = false;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <wx/button.h>
+#include <wx/defs.h> // before dirctrl.h, which tests wxUSE_DIRDLG
 #include <wx/dirctrl.h>
 #include <wx/filefn.h>
 #include <wx/sizer.h>

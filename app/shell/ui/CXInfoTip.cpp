@@ -45,7 +45,7 @@ CXInfoTip::~CXInfoTip()
 
 bool CXInfoTip::Create(wxWindow* owner)
 {
-  if (!wxPopupWindow::Create(owner, wxBORDER_NONE))
+  if (!wxPopupWindow::Create(owner, wxBORDER_NONE | wxFRAME_SHAPED))
     return false;
   SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -114,8 +114,14 @@ void CXInfoTip::i_Appear()
   const int ih = m_icon.IsOk() ? m_icon.GetHeight() : 0;
   m_shape = BalloonShape(tw, th, iw, ih, TipPoint_S{m_ptTip.x, m_ptTip.y});
   SetSize(m_shape.windowPos.x, m_shape.windowPos.y, m_shape.windowWidth, m_shape.windowHeight);
-  const std::vector<wxPoint> outline = i_Outline(m_shape);
-  SetShape(wxRegion(outline.size(), outline.data()));
+  // A polygon region leaves out its right and lower edge pixels, where the frame is
+  // drawn: the region takes the outline shifted by one pixel right and down as well.
+  std::vector<wxPoint> outline = i_Outline(m_shape);
+  wxRegion region(outline.size(), outline.data());
+  for (wxPoint& p : outline)
+    p += wxPoint(1, 1);
+  region.Union(wxRegion(outline.size(), outline.data()));
+  SetShape(region);
   wxPopupWindow::Show(true);
   Raise();
   Refresh();

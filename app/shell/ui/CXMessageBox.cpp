@@ -131,7 +131,7 @@ int32_t CXMessageBox::Run()
     m_bCounting = true;
     m_countdown.Start(g_tickMs);
   }
-  if (m_model.GetIcon() == XMsgIcon::kStop || m_model.GetIcon() == XMsgIcon::kExclamation)
+  if (m_model.Beeps())
     wxBell();
   return ShowModal();
 }

@@ -2,8 +2,11 @@
 // fixture dumps by zvtool, a journal replayed by "zvtool play" that exports them as GPX,
 // KML, NMEA and CSV (each file read back by gpsbabel), and the failures of a wrong
 // extension and an empty track list, each shown as "Failed to export track(s)!" and
-// reported as not "true".
+// reported as not "true"; and a project written before the property and placemark-link
+// lookups had their indexes: it opens, gains them, and exports the same bytes as before
+// (the dumps imported by zvtool, the second with its --gpx export of the new track).
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,12 +70,15 @@ protected:
     return exptest::Run(argv, &out, &err);
   }
 
-  fs::path Db() const { return m_home / "ZelvoranV4_Workspace" / "Trip" / "qjuser.poi"; }
+  fs::path Db(const char* project = "Trip") const
+  {
+    return m_home / "ZelvoranV4_Workspace" / project / "qjuser.poi";
+  }
 
-  std::string Sql(const std::string& query)
+  std::string Sql(const std::string& query, const fs::path& db = {})
   {
     std::string out, err;
-    EXPECT_EQ(exptest::Run({"sqlite3", Db().string(), query}, &out, &err), 0) << err;
+    EXPECT_EQ(exptest::Run({"sqlite3", (db.empty() ? Db() : db).string(), query}, &out, &err), 0) << err;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
       out.pop_back();
     return out;
@@ -134,5 +140,96 @@ TEST_F(ExportTrackCmd, ReplayedExportsWriteEveryFormatAndFailuresAreShownAndRepo
       EXPECT_EQ(back.trackPoints.size(), static_cast<std::size_t>(points)) << c.format;
     else
       EXPECT_GT(back.trackPoints.size(), static_cast<std::size_t>(points) * 9 / 10) << c.format;
+  }
+}
+
+namespace {
+
+// The lookup indexes a project file holds (SQLite's own unique-key indexes left out).
+const char* kIndexQuery =
+    "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+    "AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name);";
+
+std::string Sha256(const fs::path& file)
+{
+  std::string out, err;
+  EXPECT_EQ(exptest::Run({"sha256sum", file.string()}, &out, &err), 0) << err;
+  return out.substr(0, out.find(' '));
+}
+
+} // namespace
+
+TEST_F(ExportTrackCmd, AProjectWithoutIndexesOpensGainsThemAndExportsTheSameBytesAsBefore)
+{
+  // KML balloons show local times: the recorded exports were made in UTC.
+  const char* oldTz = std::getenv("TZ");
+  const std::string savedTz = oldTz ? oldTz : "";
+  setenv("TZ", "UTC", 1);
+  std::string out, err;
+  ASSERT_EQ(Tool({"import", zvtest::FixturePath("logger/mtk_logger.bin").string(), "--project", "Trip"}, out, err),
+            0) << err;
+  // The second import also exports its new track (and only that one) as GPX.
+  const fs::path newTrack = m_dir / "new.gpx";
+  ASSERT_EQ(Tool({"import", zvtest::FixturePath("logger/mtk_logger_m241.bin").string(), "--project", "Trip",
+                  "--gpx", newTrack.string()},
+                 out, err),
+            0) << err;
+  const ReadBack_S back = ReadBack("gpx", newTrack);
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.trackNames.size(), 1u);
+  EXPECT_EQ(std::to_string(back.trackPoints.size()), Sql("SELECT count(*) FROM WP WHERE fParentID = 2;"));
+  EXPECT_EQ(Sql(kIndexQuery), "PropDouble_ByOwner,PropInt_ByOwner,PropText_ByOwner,VP_ByLine");
+  // The file as the program wrote it before: the same tables, no lookup index.
+  Sql("DROP INDEX PropInt_ByOwner; DROP INDEX PropDouble_ByOwner; DROP INDEX PropText_ByOwner; DROP INDEX VP_ByLine;");
+  ASSERT_EQ(Sql(kIndexQuery), "");
+
+  const std::vector<std::pair<const char*, const char*>> formats = {{"gpx", "gpx"}, {"kml", "kml"},
+                                                                    {"nmea", "nmea"}, {"csv", "csv"}};
+  auto exportLines = [&](const fs::path& folder) {
+    fs::create_directories(folder);
+    std::vector<std::string> lines;
+    for (const auto& f : formats)
+      lines.push_back(ExportLine(f.first, folder / (std::string("t.") + f.second), "1 , 2"));
+    return lines;
+  };
+  // Packed as it is, opened (the working copy gains the indexes), exported, and saved
+  // under a new name, which keeps the working copy.
+  std::vector<std::string> first = {
+      "exportProject( { \"exportFileName\" : " + Quoted(m_dir / "old.qjm") + " , \"projectName\" : \"Trip\" } );",
+      "openProject( { \"projectFileName\" : " + Quoted(m_dir / "old.qjm") + " } );"};
+  for (const std::string& l : exportLines(m_dir / "first"))
+    first.push_back(l);
+  first.push_back("exportProject( { \"exportFileName\" : " + Quoted(m_dir / "upgraded.qjm") +
+                  " , \"projectName\" : \"old\" } );");
+  zvtest::WriteFileBytes(m_dir / "first.cmd", Journal(first));
+  EXPECT_EQ(Tool({"play", (m_dir / "first.cmd").string()}, out, err), 0) << err;
+  EXPECT_EQ(Sql(kIndexQuery, Db("upgraded")), "PropDouble_ByOwner,PropInt_ByOwner,PropText_ByOwner,VP_ByLine");
+
+  // The upgraded project opens and exports the same again.
+  std::vector<std::string> second = {
+      "exportProject( { \"exportFileName\" : " + Quoted(m_dir / "again.qjm") +
+          " , \"projectName\" : \"upgraded\" } );",
+      "openProject( { \"projectFileName\" : " + Quoted(m_dir / "again.qjm") + " } );"};
+  for (const std::string& l : exportLines(m_dir / "second"))
+    second.push_back(l);
+  zvtest::WriteFileBytes(m_dir / "second.cmd", Journal(second));
+  EXPECT_EQ(Tool({"play", (m_dir / "second.cmd").string()}, out, err), 0) << err;
+  setenv("TZ", savedTz.c_str(), 1);
+  if (!oldTz)
+    unsetenv("TZ");
+
+  // What the program exported from these two dumps before the lookups had indexes.
+  const std::map<std::string, std::string> before = {
+      {"gpx", "56f147d45ff2234fe316bf2dd2537ac15680ef098120efc452ca9e147cee6f92"},
+      {"kml", "a3effe055d389a375a531b25eba79e6c47c8c389e07222976a5919c09d136cf4"},
+      {"nmea", "9a94eb7f535a20cb3670e9eda35b8c1f4857b7906f5c619d33e4ee72587f7556"},
+      {"csv", "1bc511efc51f7fc0d097c2dd718e94101ed7cd8cb42f8d7023989003c3619d42"},
+  };
+  for (const auto& f : formats) {
+    const fs::path a = m_dir / "first" / (std::string("t.") + f.second);
+    const fs::path b = m_dir / "second" / (std::string("t.") + f.second);
+    ASSERT_TRUE(fs::is_regular_file(a) && fs::is_regular_file(b)) << f.first;
+    EXPECT_EQ(Sha256(a), before.at(f.first)) << f.first;
+    EXPECT_EQ(zvtest::ReadFileBytes(a), zvtest::ReadFileBytes(b)) << f.first;
   }
 }

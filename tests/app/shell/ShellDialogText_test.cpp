@@ -20,6 +20,7 @@ TEST(ShellDialogText, PickedTagsAreAppendedOnce)
     {u"food", {zqStrW_C(u"food")}, "food"},
     {u"food", {zqStrW_C(u"fuel")}, "food fuel"},
     {u"\"road side\"\tfood", {zqStrW_C(u"road side"), zqStrW_C(u"")}, "\"road side\"\tfood"},
+    {u"food", {zqStrW_C(u"road side")}, "food \"road side\""},
     {u"a", {zqStrW_C(u"b"), zqStrW_C(u"b")}, "a b"},
     {u"Food", {zqStrW_C(u"food")}, "Food food"},
   };

@@ -116,6 +116,9 @@ TEST(XMsgBoxModel, IconBits)
                {0x30, XMsgIcon::kExclamation}, {0x40, XMsgIcon::kInfo}, {0x70, XMsgIcon::kExclamation}};
   for (const auto& c : cases)
     EXPECT_EQ(XMsgBoxModel_C(c.style, XMsgBoxParams_S()).GetIcon(), c.icon) << c.style;
+  EXPECT_TRUE(XMsgBoxModel_C(kMbIconInfo, XMsgBoxParams_S()).Beeps());
+  EXPECT_FALSE(XMsgBoxModel_C(kMbIconInfo | kMbNoBeep, XMsgBoxParams_S()).Beeps());
+  EXPECT_FALSE(XMsgBoxModel_C(kMbOk, XMsgBoxParams_S()).Beeps());
 }
 
 } // namespace

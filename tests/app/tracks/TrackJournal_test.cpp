@@ -332,3 +332,54 @@ TEST_F(TrackJournal, InProcessSessionAndItsReplaySaveTheSameDatabase)
   EXPECT_GT(a.size(), 10000u);
   EXPECT_EQ(zvtest::FirstDifference(a, Sql(replayed, ".dump")), "");
 }
+
+// On the imported logger dumps: each coarse edit, split and merge with its undo writes
+// the same database with runs of rows as point by point (sqlite3 .dump identical).
+TEST_F(TrackJournal, RowRunsWriteWhatPointByPointWritesOnTheImportedDumps)
+{
+  const fs::path& db = s_startDb;
+  const int track = Id(db, "SELECT min(fID) FROM Line WHERE fZero=0 AND fIsGroup=0;");
+  // The longest other track.
+  const int other = Id(db, "SELECT fParentID FROM WP WHERE fZero=0 AND fParentID<>" + std::to_string(track) +
+                             " GROUP BY fParentID ORDER BY count(*) DESC LIMIT 1;");
+  const int linked = PointId(db, track, 120);  // carries the "cafe" link
+  auto session = [&](bool runs) {
+    const fs::path file = *s_dir / (runs ? "runs.poi" : "one-by-one.poi");
+    fs::copy_file(db, file, fs::copy_options::overwrite_existing);
+    SetTrackRowRuns(runs);
+    tracktest::ResetUndo();
+    {
+      PrjDB_C prj;
+      EXPECT_TRUE(prj.Open(projdbtest::U16(file.string()).c_str()));
+      auto line = [&](int id) { return prj.FindObject(kTypeLine, static_cast<uint32_t>(id))->As<qorvLine_C>(); };
+      trackCmdObj_C* cmd = trackCmdObj_C::GetInstance();
+      // The move takes the hidden points around the linked one (most of the track at
+      // level 3), they come back, go again and come back.
+      qorvWayPoint_C* near =
+        prj.FindObject(kTypeWayPoint, static_cast<uint32_t>(linked))->As<qorvWayPoint_C>()->GetNextWayPoint(3);
+      EXPECT_TRUE(cmd->MoveObject(near, GeoPoint_S(11.99, 57.71, 0), 3)->IsTrue());
+      EXPECT_TRUE(DoUndo()->IsTrue());
+      EXPECT_TRUE(DoRedo()->IsTrue());
+      EXPECT_TRUE(DoUndo()->IsTrue());
+      zqPtrList_C batch;
+      batch.AddTail(objtest::Points(line(other))[60]);
+      EXPECT_TRUE(cmd->RemoveObject(batch, 2)->IsTrue());
+      EXPECT_TRUE(DoUndo()->IsTrue());
+      EXPECT_TRUE(cmd->SplitTrack(objtest::Points(line(track))[100])->IsTrue());
+      EXPECT_TRUE(DoUndo()->IsTrue());
+      EXPECT_TRUE(cmd->SplitTrack(objtest::Points(line(other))[200])->IsTrue());
+      zqPtrList_C parts;
+      parts.AddTail(line(track));
+      parts.AddTail(line(other));
+      EXPECT_TRUE(cmd->MergeTrack(parts)->IsTrue());
+      EXPECT_EQ(objtest::CheckAllTracks(&prj), "");
+      tracktest::ResetUndo();
+      prj.Commit();
+    }
+    SetTrackRowRuns(true);
+    return Sql(file, ".dump");
+  };
+  const std::string onePerPoint = session(false);
+  EXPECT_GT(onePerPoint.size(), 100000u);
+  EXPECT_EQ(zvtest::FirstDifference(session(true), onePerPoint), "");
+}

@@ -1,6 +1,7 @@
 // UiDriver.cpp: the window-test driver (UiDriver.h).
 #include "tests/support/ui/UiDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <wx/evtloop.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
+#include <wx/debug.h>
 #include <wx/utils.h>
 
 #include "app/shell/LocalizedString.h"
@@ -24,6 +26,12 @@ namespace zvtest
 namespace
 {
 
+// A window closed with Destroy() stays listed (hidden) until the next idle time.
+bool i_IsLive(wxWindow* w)
+{
+  return w->IsShown() && !w->IsBeingDeleted() && !wxPendingDelete.Member(w);
+}
+
 constexpr int kStepMs = 50;
 constexpr int kWatchdogMs = 60000;
 
@@ -32,6 +40,14 @@ class i_TestApp_C : public ZvApp_C
 protected:
   bool OnStart() override { return true; }
 };
+
+// A wx assertion fails the test instead of opening a dialog nobody answers.
+void i_OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+  ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+    << "wx assertion " << cond.ToStdString(wxConvUTF8) << " in " << func.ToStdString(wxConvUTF8) << ": "
+    << msg.ToStdString(wxConvUTF8);
+}
 
 std::u16string i_Lookup(uint32_t id)
 {
@@ -61,6 +77,7 @@ void EnsureUiApp()
     return;
   }
   SetUiTextLookup(i_Lookup);
+  wxSetAssertHandler(i_OnAssert);
   // An active loop lets a test body yield and run timers outside any modal loop.
   static wxGUIEventLoop s_loop;
   wxEventLoopBase::SetActive(&s_loop);
@@ -73,6 +90,11 @@ UiDriver_C::UiDriver_C()
   m_stepTimer.SetOwner(this, 1);
   m_watchdog.SetOwner(this, 2);
   Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+    // Inside a progress pump's yield, events posted now would wait until the operation
+    // ends; the pump ticks the driver itself once its yield is over.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (e.GetId() == 1 && loop && loop->IsYielding())
+      return;
     if (e.GetId() == 1)
       Tick();
     else
@@ -121,7 +143,12 @@ void UiDriver_C::Start()
 {
   m_stepTimer.Start(kStepMs);
   m_watchdog.StartOnce(kWatchdogMs);
-  m_pumpHook = AddPumpHook([this] { Tick(); });
+  // The pump of a long operation handles native input only; the events the steps post
+  // are wx's own, so they are handed over here (as a real click would be by GTK).
+  m_pumpHook = AddPumpHook([this] {
+    Tick();
+    wxTheApp->ProcessPendingEvents();
+  });
 }
 
 std::string UiDriver_C::Pending() const
@@ -150,7 +177,7 @@ void UiDriver_C::Tick()
     done = true;
   } else {
     for (wxWindow* w : wxTopLevelWindows) {
-      if (w->IsShown() && !w->IsBeingDeleted() && step.match(w)) {
+      if (i_IsLive(w) && step.match(w)) {
         ++m_next; // before acting: the action may open the next step's window
         m_inTick = false;
         step.act(w);
@@ -260,7 +287,7 @@ void CloseBox(wxWindow* top)
 wxWindow* FindTopWindow(const wxString& title)
 {
   for (wxWindow* w : wxTopLevelWindows) {
-    if (w->IsShown() && !w->IsBeingDeleted() && w->GetLabel() == title)
+    if (i_IsLive(w) && w->GetLabel() == title)
       return w;
   }
   return nullptr;
@@ -284,11 +311,30 @@ void PumpFor(int ms)
   PumpUntil([] { return false; }, ms);
 }
 
-bool Screenshot(const std::filesystem::path& png)
+bool Screenshot(const std::filesystem::path& png, wxWindow* window)
 {
+  std::vector<std::string> argv = {"import", "-window", "root"};
+  if (window) {
+    window->Raise();
+    const wxRect r = window->GetScreenRect().Inflate(8);
+    argv.push_back("-crop");
+    argv.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                   std::to_string(std::max(r.x, 0)) + "+" + std::to_string(std::max(r.y, 0)));
+  }
   PumpFor(200); // let the windows paint
-  const RunResult_S r = RunCaptured({"import", "-window", "root", png.string()});
+  argv.push_back(png.string());
+  const RunResult_S r = RunCaptured(argv);
   return r.exitCode == 0 && std::filesystem::exists(png);
+}
+
+bool ScreenshotAs(const std::string& name, wxWindow* window)
+{
+  const char* folder = std::getenv("ZV_SCREENSHOTS");
+  if (!folder || !*folder)
+    return true;
+  const std::filesystem::path dir(folder);
+  std::filesystem::create_directories(dir);
+  return Screenshot(dir / (name + ".png"), window);
 }
 
 } // namespace zvtest

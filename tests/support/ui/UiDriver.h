@@ -102,7 +102,13 @@ wxWindow* FindTopWindow(const wxString& title);
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs);
 // Pumps events for ms.
 void PumpFor(int ms);
-// Saves the whole screen as a PNG (ImageMagick's import); false when it failed.
-bool Screenshot(const std::filesystem::path& png);
+// Saves the screen as a PNG (ImageMagick's import), cut to window's rectangle (with a
+// small margin) when one is given: window tests share one X display, so the whole
+// screen may show other tests' windows.  False when it failed.
+bool Screenshot(const std::filesystem::path& png, wxWindow* window = nullptr);
+// Screenshot into $ZV_SCREENSHOTS/<name>.png when that variable names a folder (run
+// such tests one at a time: windows of tests running side by side would overlap);
+// true without a picture otherwise.
+bool ScreenshotAs(const std::string& name, wxWindow* window = nullptr);
 
 } // namespace zvtest

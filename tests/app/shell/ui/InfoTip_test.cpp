@@ -1,0 +1,64 @@
+// InfoTip_test.cpp: the balloon tip under Xvfb (the mouse moved with xdotool): a newer
+// show request restarts the 500 ms wait and only its text shows, the pointer's tip
+// sits on the point, and moving the mouse one pixel hides the tip within 300 ms.
+// One test only: the mouse is shared by every test on the display.
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include "app/shell/ui/CXInfoTip.h"
+#include "tests/support/ZvTest.h"
+#include "tests/support/ui/UiDriver.h"
+
+namespace
+{
+
+using namespace zvtest;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+bool MoveMouse(int x, int y)
+{
+  return RunCaptured({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}).exitCode == 0;
+}
+
+TEST(InfoTip, ShowsTheNewestTextAfterTheDelayOnThePointAndHidesWhenTheMouseMoves)
+{
+  EnsureUiApp();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Map", wxPoint(100, 100), wxSize(700, 500));
+  frame->Show();
+  auto* tip = new CXInfoTip;
+  ASSERT_TRUE(tip->Create(frame));
+  if (!MoveMouse(500, 400))
+    GTEST_SKIP() << "xdotool cannot move the mouse";
+  ASSERT_TRUE(PumpUntil([] { return wxGetMousePosition() == wxPoint(500, 400); }, 2000));
+  const wxPoint pt(500, 400);
+
+  tip->ShowTip("First placemark", &pt);
+  PumpFor(200);
+  tip->ShowTip("Second placemark\nAltitude 312 m", &pt);
+  const Clock::time_point second = Clock::now();
+  PumpFor(300);
+  EXPECT_FALSE(tip->IsShown()); // the wait started again
+  ASSERT_TRUE(PumpUntil([&] { return tip->IsShown(); }, 2000));
+  EXPECT_GE(Clock::now() - second, 480ms);
+  EXPECT_EQ(tip->GetText(), "Second placemark\nAltitude 312 m");
+  const BalloonShape_S& s = tip->GetShape();
+  EXPECT_EQ(tip->GetScreenPosition(), wxPoint(s.windowPos.x, s.windowPos.y));
+  EXPECT_EQ(wxPoint(s.windowPos.x + s.pointer[1].x, s.windowPos.y + s.pointer[1].y), pt);
+  EXPECT_TRUE(ScreenshotAs("infotip", tip));
+  PumpFor(700);
+  EXPECT_TRUE(tip->IsShown()); // the mouse stays on the point
+
+  ASSERT_TRUE(MoveMouse(501, 400));
+  const Clock::time_point moved = Clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return !tip->IsShown(); }, 2000));
+  EXPECT_LE(Clock::now() - moved, 450ms);
+  tip->Destroy();
+  frame->Destroy();
+  PumpFor(30);
+}
+
+} // namespace
