@@ -1,6 +1,7 @@
 // CMainAreaMapWnd_test.cpp: the area map window under Xvfb: a project holding the logger
 // fixture's track and placemarks over a calibrated raster map in "RasterMap", painted
-// off-screen (the picture is saved for a look and its colours checked), mouse events
+// off-screen (its colours checked; with ZV_SCREENSHOTS set the picture and the window are
+// saved for a look), mouse events
 // through the window reaching the view, and the buttons' timer.
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/map/ui/WxMapCanvas_C.h"
 #include "app/shell/ShellApp_C.h"
-#include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvVStyle_C.h"
@@ -113,9 +113,9 @@ TEST(CMainAreaMapWnd, PaintsTrackAndPlacemarksOverTheRasterMap)
   wnd->Update();
   PumpFor(300);
 
-  const fs::path shot = fs::path(ZV_BUILD_DIR) / "area_map_window.png";
-  ASSERT_TRUE(wnd->GetBackBuffer().SaveFile(wxString(shot.string()), wxBITMAP_TYPE_PNG));
-  Screenshot(fs::path(ZV_BUILD_DIR) / "area_map_screen.png");
+  EXPECT_TRUE(ScreenshotAs("area_map", frame));
+  if (const char* shots = std::getenv("ZV_SCREENSHOTS"))
+    wnd->GetBackBuffer().SaveFile(wxString((fs::path(shots) / "area_map_buffer.png").string()), wxBITMAP_TYPE_PNG);
   ASSERT_EQ(CRMapView::GetInstance()->GetMapCount(), 1) << ReadFileBytes(GetDebugLogPath());
   const wxImage img = wnd->GetBackBuffer().ConvertToImage();
   EXPECT_GT(CountColour(img, 255, 0, 0, 10), 200u);        // the track, default red
