@@ -88,14 +88,15 @@ bool AreaMapWnd_V::ZoomToMapExtent()
 bool AreaMapWnd_V::LoadBackgroundImage(const std::u16string& path, bool keepIfSame,
                                        const RasterImageLoader_V* loader)
 {
-  const bool reload = path != m_bkPath || m_bkPath.empty() || !keepIfSame;
+  // The remembered path stands for the image loaded from it: after a failed load of
+  // another path nothing is kept, so asking for the old path loads it again.
+  const bool reload = path != m_bkPath || m_bkPath.empty() || !keepIfSame || !m_bkImage;
   if (reload) {
     m_bkImage.reset();
     m_bBlank = false;
     if (loader)
       m_bkImage = loader->Load(std::filesystem::path(zqStrW_C(path.c_str()).ToUtf8()));
-    if (m_bkImage)
-      m_bkPath = path;
+    m_bkPath = m_bkImage ? path : std::u16string();
   }
   if (reload && !m_bkImage) {
     if (!m_bLoadFailReported) {

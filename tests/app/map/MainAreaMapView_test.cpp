@@ -19,6 +19,9 @@
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 #include "tests/app/map/MapViewTestUtil.h"
+#include "tests/app/map/RasterMapTestUtil.h"
+#include "app/shell/ShellUi_V.h"
+#include "tests/support/ZvTest.h"
 
 using namespace maptest;
 
@@ -377,4 +380,27 @@ TEST_F(MapViewTest, CommandsEnableByState)
   m_view.RunCommand(kCmdSplitTrack);
   ASSERT_EQ(cmds.m_calls.size(), 1u);
   EXPECT_EQ(cmds.m_calls[0], "splitTrack " + std::to_string(m_wayPoints[5]->GetId()));
+}
+
+TEST_F(MapViewTest, BackgroundFailureWarnsOnceAndEachViewLoadsItsOwn)
+{
+  zvtest::TempDir dir;
+  WritePgm(dir / "scan.pgm", 40, 30);
+  PnmSizeLoader_C loader;
+  const std::u16string missing = (dir / "none.pgm").u16string();
+  const std::u16string good = (dir / "scan.pgm").u16string();
+  GetHeadlessUi()->ClearRecords();
+  EXPECT_FALSE(m_view.LoadBackgroundImage(missing, true, &loader));
+  EXPECT_FALSE(m_view.LoadBackgroundImage(missing, true, &loader));
+  EXPECT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
+  EXPECT_TRUE(m_view.LoadBackgroundImage(good, true, &loader));
+  EXPECT_FALSE(m_view.LoadBackgroundImage(missing, true, &loader));
+  EXPECT_EQ(GetHeadlessUi()->GetRecords().size(), 2u);
+
+  // A second view given the same path loads it too.
+  TestHost_C host;
+  MainAreaMapView_C other(&host);
+  EXPECT_TRUE(m_view.LoadBackgroundImage(good, true, &loader));
+  EXPECT_TRUE(other.LoadBackgroundImage(good, true, &loader));
+  EXPECT_FALSE(other.IsBkImageEmpty());
 }
