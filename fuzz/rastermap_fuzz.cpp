@@ -3,21 +3,33 @@
 // and the calibration fit they feed.  Input: byte 0 picks the format, the rest is the
 // file.  Besides memory errors and undefined behaviour, traps when a reader breaks its
 // promises (a kept file has 2 to 256 points, a .gmi file a size of at least 1 x 1).
-// Seeds start with '0' (even: .gmi) or '1' (odd: .map).
+// Seeds start with '0' (even: .gmi) or '1' (odd: .map); 'i' picks the image grid's
+// "index" reader, which must accept only a pyramid's own shape.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/map/CalibPointList_C.h"
+#include "app/map/ImageGrid.h"
 #include "app/map/RasterMapFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size == 0)
     return 0;
-  const bool gmi = data[0] % 2 == 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] == 'i') {
+    ImageGridIndex_S index;
+    if (ParseImageGridIndex(std::string(bytes), index)) {
+      const ImageGridIndex_S shape = ImageGridShape(index.width, index.height);
+      if (index.tileSize != kGridTileSize || int64_t(index.width) * index.height > kGridMaxArea ||
+          shape.nextTile != index.nextTile || shape.levels != index.levels)
+        __builtin_trap();
+    }
+    return 0;
+  }
+  const bool gmi = data[0] % 2 == 0;
   MapFileCalib_S calib;
   std::string reason;
   const bool ok = gmi ? ParseGmiFile(bytes, &calib, &reason) : ParseOziMapFile(bytes, &calib, &reason);

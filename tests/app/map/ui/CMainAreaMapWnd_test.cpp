@@ -1,0 +1,144 @@
+// CMainAreaMapWnd_test.cpp: the area map window under Xvfb: a project holding the logger
+// fixture's track and placemarks over a calibrated raster map in "RasterMap", painted
+// off-screen (its colours checked; with ZV_SCREENSHOTS set the picture and the window are
+// saved for a look), mouse events
+// through the window reaching the view, and the buttons' timer.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "app/map/CRMapView.h"
+#include "app/map/MainAreaMapView_C.h"
+#include "app/shell/DebugLog.h"
+#include "app/map/ZoomProjection_C.h"
+#include "app/map/ui/CMainAreaMapWnd.h"
+#include "app/map/ui/WxMapCanvas_C.h"
+#include "app/shell/ShellApp_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvPOI_C.h"
+#include "projdb/qorvVStyle_C.h"
+#include "projdb/track/qorvLine_C.h"
+#include "projdb/track/qorvWayPoint_C.h"
+#include "tests/app/map/MapViewTestUtil.h"
+#include "tests/support/ZvTest.h"
+#include "tests/support/ui/UiDriver.h"
+
+namespace fs = std::filesystem;
+using namespace zvtest;
+
+namespace
+{
+
+const zqTime_S kStart(0x01D9'0000'0000'0000ULL);
+
+// A green-and-yellow calibrated map whose box covers the track with a margin.
+void WriteRasterMap(const std::vector<GeoPoint_S>& points)
+{
+  double minLon = 1e9, maxLon = -1e9, minLat = 1e9, maxLat = -1e9;
+  for (const GeoPoint_S& p : points) {
+    minLon = std::min(minLon, p.m_lon);
+    maxLon = std::max(maxLon, p.m_lon);
+    minLat = std::min(minLat, p.m_lat);
+    maxLat = std::max(maxLat, p.m_lat);
+  }
+  const double mx = (maxLon - minLon) * 0.3, my = (maxLat - minLat) * 0.3;
+  const fs::path folder = GetRasterMapFolder();
+  fs::create_directories(folder);
+  const auto r = RunCaptured({"convert", "-size", "400x300", "gradient:#b8e0a0-#f0e8a0", "-fill", "#7fb0e0", "-draw",
+                              "circle 200,150 200,190", (folder / "topo.png").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  char border[200];
+  std::snprintf(border, sizeof border, "%.9f;%.9f;%.9f;%.9f", maxLat + my, minLon - mx, minLat - my, maxLon + mx);
+  WriteFileBytes(folder / "topo.gmi", std::string("Calibration data file\r\ntopo.png\r\n400\r\n300\r\nBorder\r\n") +
+                                          border + "\r\n");
+}
+
+size_t CountColour(const wxImage& img, unsigned char r, unsigned char g, unsigned char b, int tolerance)
+{
+  size_t n = 0;
+  for (int y = 0; y < img.GetHeight(); ++y)
+    for (int x = 0; x < img.GetWidth(); ++x)
+      n += std::abs(img.GetRed(x, y) - r) <= tolerance && std::abs(img.GetGreen(x, y) - g) <= tolerance &&
+           std::abs(img.GetBlue(x, y) - b) <= tolerance;
+  return n;
+}
+
+void Post(wxWindow* w, wxEventType type, int x, int y)
+{
+  wxMouseEvent e(type);
+  e.SetEventObject(w);
+  e.SetPosition(wxPoint(x, y));
+  e.m_x = x;
+  e.m_y = y;
+  e.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+  w->GetEventHandler()->ProcessEvent(e);
+}
+
+} // namespace
+
+TEST(CMainAreaMapWnd, PaintsTrackAndPlacemarksOverTheRasterMap)
+{
+  EnsureUiApp();
+  ShellApp_C::Get().SetViewOptions(false, true, false);
+  objtest::Project project;
+  const std::vector<GeoPoint_S> points = maptest::FixtureTrackPoints(400);
+  ASSERT_GE(points.size(), 100u);
+  WriteRasterMap(points);
+  InstallAreaMapHooks();
+  qorvLine_C* track = objtest::MakeTrack(project.Prj(), project.LineType(), u"Trip", points, kStart);
+  ASSERT_NE(track, nullptr);
+  PrjDB_C* prj = project.Prj();
+  qorvPOI_C* camp = CreatePOIObject(prj, u"Camp", project.PoiType(), IntPoint_S(0, 0), points[points.size() / 2],
+                                    nullptr, false);
+  CreatePOIObject(prj, u"Start", project.PoiType(), IntPoint_S(0, 0), points.front(), nullptr, false);
+  CreatePOIObject(prj, u"End", project.PoiType(), IntPoint_S(0, 0), points.back(), nullptr, false);
+  ASSERT_NE(camp, nullptr);
+  prj->InvalidateExtent();
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Area map", wxDefaultPosition, wxSize(900, 700));
+  auto* wnd = new CMainAreaMapWnd(frame);
+  std::u16string status;
+  wnd->SetStatusSink([&](int pane, const std::u16string& text) {
+    if (pane == 32810)
+      status = text;
+  });
+  frame->Show();
+  PumpFor(200);
+  MainAreaMapView_C& view = wnd->GetView();
+  view.SetProject(prj);
+  wnd->ShowMap(prj->GetGlobalMap(), u"");
+  view.FitToWindow();
+  wnd->Invalidate(false);
+  wnd->Update();
+  PumpFor(300);
+
+  EXPECT_TRUE(ScreenshotAs("area_map", frame));
+  if (const char* shots = std::getenv("ZV_SCREENSHOTS"))
+    wnd->GetBackBuffer().SaveFile(wxString((fs::path(shots) / "area_map_buffer.png").string()), wxBITMAP_TYPE_PNG);
+  ASSERT_EQ(CRMapView::GetInstance()->GetMapCount(), 1) << ReadFileBytes(GetDebugLogPath());
+  const wxImage img = wnd->GetBackBuffer().ConvertToImage();
+  EXPECT_GT(CountColour(img, 255, 0, 0, 10), 200u);        // the track, default red
+  EXPECT_GT(CountColour(img, 0x7f, 0xb0, 0xe0, 12), 500u); // the raster map's lake
+  EXPECT_GT(CountColour(img, 0xf2, 0xef, 0xe9, 2), 1000u); // the canvas outside the map
+
+  // Hover over the camp, press, drag 20 pixels and release: one moveObject to the drop.
+  maptest::RecordingTrackCmds_C cmds;
+  const MapPoint_S p = view.GeoPointToPixel(camp->GetGeoPoint());
+  Post(wnd, wxEVT_MOTION, p.x, p.y);
+  EXPECT_FALSE(status.empty());
+  ASSERT_EQ(view.GetHoverObject(), camp);
+  Post(wnd, wxEVT_LEFT_DOWN, p.x, p.y);
+  Post(wnd, wxEVT_MOTION, p.x + 20, p.y);
+  Post(wnd, wxEVT_LEFT_UP, p.x + 20, p.y);
+  ASSERT_EQ(cmds.m_calls.size(), 1u);
+  EXPECT_EQ(cmds.m_calls[0], "moveObject 9/" + std::to_string(camp->GetId()));
+
+  // The area-selection button arms the tool; the timer keeps the buttons current.
+  wxCommandEvent click(wxEVT_BUTTON, kCmdMapAreaSelect);
+  wnd->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(view.IsAreaSelectTool());
+  EXPECT_TRUE(PumpUntil([&] { return view.GetCommandState(kCmdMapRemove).enabled; }, 1000));
+  frame->Destroy();
+  PumpFor(100);
+}
