@@ -5,6 +5,9 @@
 #include <wx/app.h>
 
 #include "app/logger/ui/CRawDataMgrDlg.h"
+#include "app/map/MapTrackCmds_V.h"
+#include "app/map/ui/CAreaMapPage_C.h"
+#include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
@@ -67,6 +70,38 @@ void i_InstallTrackServices(FrameServices_S& s)
   };
 }
 
+// The area map's edits run the journalled, undoable track commands.
+class i_MapTrackCmds_C final : public MapTrackCmds_V
+{
+public:
+  bool MoveObject(qorvObject_C* object, const GeoPoint_S& coord) override
+  {
+    const CmdResult_S* r = trackCmdObj_C::GetInstance()->MoveObject(object, coord);
+    return r && r->IsTrue();
+  }
+  bool RemoveObject(const std::vector<qorvObject_C*>& objects) override
+  {
+    zqPtrList_C list;
+    for (qorvObject_C* object : objects)
+      list.AddTail(object);
+    const CmdResult_S* r = trackCmdObj_C::GetInstance()->RemoveObject(list);
+    return r && r->IsTrue();
+  }
+  bool SplitTrack(qorvWayPoint_C* wayPoint) override
+  {
+    const CmdResult_S* r = trackCmdObj_C::GetInstance()->SplitTrack(wayPoint);
+    return r && r->IsTrue();
+  }
+};
+
+void i_InstallMapServices()
+{
+  static i_MapTrackCmds_C cmds;
+  SetMapTrackCmds(&cmds);
+  InstallAreaMapHooks();
+  RegisterAreaMapViews();
+}
+
 } // namespace
 
 void InstallFrameServices()
@@ -75,4 +110,5 @@ void InstallFrameServices()
   i_InstallLoggerServices(s);
   i_InstallPhotoServices(s);
   i_InstallTrackServices(s);
+  i_InstallMapServices();
 }

@@ -1,5 +1,6 @@
 // FrameServiceWiring.h: fills the main frame's service slots with the commands and
-// windows of the logger, photo and track subsystems.  Executable layer: only app/main
+// windows of the logger, photo and track subsystems, and gives the frame its area map
+// views (with the track commands behind their edits).  Executable layer: only app/main
 // knows every subsystem, so the shell's frame never links them.
 #pragma once
 

@@ -17,7 +17,7 @@
 
 class wxBitmapButton;
 
-class CMainAreaMapWnd final : public wxWindow, public MapWindowHost_V
+class CMainAreaMapWnd : public wxWindow, public MapWindowHost_V
 {
 public:
   explicit CMainAreaMapWnd(wxWindow* parent);
