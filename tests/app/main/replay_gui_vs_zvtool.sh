@@ -50,6 +50,10 @@ for side in gui tool; do
   done > "$dir/$side.options"
 done
 grep -q "CREATE TABLE" "$dir/gui.sql" || fail "empty dump"
+# The area map view records the image size (1000 x 1000) and the flag of the global map
+# it shows, as it does whenever it zooms to a map's extent; zvtool shows no map.  Those
+# three values are masked on both sides; every other value must be equal.
+sed -i -E "s/^(INSERT INTO Map VALUES\(1,0,'GLOBAL',NULL,0),[0-9]+,0,0,0,[0-9]+,[0-9]+,/\1,S,0,0,0,W,H,/" "$dir/gui.sql" "$dir/tool.sql"
 cmp -s "$dir/gui.sql" "$dir/tool.sql" || { diff "$dir/gui.sql" "$dir/tool.sql" | head; fail "database dumps differ"; }
 cmp -s "$dir/gui/track.gpx" "$dir/tool/track.gpx" || fail "GPX files differ"
 cmp -s "$dir/gui.options" "$dir/tool.options" || { diff "$dir/gui.options" "$dir/tool.options"; fail "options differ"; }
