@@ -17,14 +17,15 @@
 #include "base/util/UnitConv_C.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/track/qorvLine_C.h"
-#include "tests/app/logger/LoggerSimHarness.h"
 #include "tests/app/logger/ui/LoggerUiTestUtil.h"
+#include "tests/app/tracks/ui/TrackUiFixture.h"
 #include "tests/support/ui/TestShellUi.h"
 #include "tests/support/ui/UiDriver.h"
 
 using namespace zvtest;
 using uitest::ClickGridCell;
 using uitest::ClickGridHeader;
+using uitest::SelectGrid;
 
 namespace
 {
@@ -47,34 +48,16 @@ public:
   std::vector<std::string> messages;
 };
 
-CSelTrackGridListWnd* Grid(wxWindow* dlg)
-{
-  return dynamic_cast<CSelTrackGridListWnd*>(FindCtrl(dlg, CSelectTrackDlg::kIdGrid));
-}
-
 bool OkEnabled(wxWindow* dlg)
 {
   wxWindow* ok = FindCtrl(dlg, wxID_OK);
   return ok && ok->IsEnabled();
 }
 
-class SelectTrackWindow : public testing::Test, public uitest::LoggerUiFixture
+class SelectTrackWindow : public uitest::FiveTrackSimTest
 {
 protected:
-  void SetUp() override
-  {
-    EnsureUiApp();
-    SetUpHome();
-    m_sim = std::make_unique<LoggerSim>(SimArgs(uitest::FiveTrackImage(m_home / "five.bin")));
-    ASSERT_TRUE(m_sim->Started());
-    m_sim->Bind(uitest::kPort);
-    SetShellUi(&m_ui);
-  }
-  void TearDown() override
-  {
-    TearDownHome();
-    m_sim.reset();
-  }
+  void SetUp() override { StartWith(m_ui); }
 
   // Reads the log with the window form, the driver running steps on "Select Track".
   bool ReadLog(UiDriver_C& drv, int& kept)
@@ -91,7 +74,6 @@ protected:
   }
 
   SelectingUi_C m_ui;
-  std::unique_ptr<LoggerSim> m_sim;
 };
 
 } // namespace
@@ -109,7 +91,7 @@ TEST_F(SelectTrackWindow, RowsShowNameTimesInTheDisplayZoneAndDistanceWithItsUni
   drv.OnWindow("Select Track", [&](wxWindow* w) {
     title = w->GetLabel();
     prompt = dynamic_cast<wxStaticText*>(FindCtrl(w, CSelectTrackDlg::kIdPrompt))->GetLabel();
-    CSelTrackGridListWnd* grid = Grid(w);
+    CSelTrackGridListWnd* grid = SelectGrid(w);
     for (int r = 0; r < grid->GetNumberRows(); ++r) {
       std::vector<wxString> cells;
       for (int c = 0; c < grid->GetNumberCols(); ++c)
@@ -161,7 +143,7 @@ TEST_F(SelectTrackWindow, OnlyTheCheckedTracksStayAndCancelOrCloseLeavesNone)
     std::string names;
     UiDriver_C drv;
     drv.OnWindow("Select Track", [&](wxWindow* w) {
-      CSelTrackGridListWnd* grid = Grid(w);
+      CSelTrackGridListWnd* grid = SelectGrid(w);
       for (int r : c.uncheck)
         ClickGridCell(grid, r, 0);
       for (int r = 0; r < grid->GetRowCount(); ++r) {
@@ -190,7 +172,7 @@ TEST_F(SelectTrackWindow, HeaderBoxAndSpaceSetTheRowsAndOkFollows)
   std::vector<std::string> steps;
   UiDriver_C drv;
   drv.OnWindow("Select Track", [&](wxWindow* w) {
-    CSelTrackGridListWnd* grid = Grid(w);
+    CSelTrackGridListWnd* grid = SelectGrid(w);
     auto state = [&](const char* what) {
       steps.push_back(std::string(what) + " " + std::to_string(grid->CountChecked()) +
                       (grid->IsHeaderChecked() ? " H" : " -") + (OkEnabled(w) ? " ok" : " no"));
@@ -223,7 +205,7 @@ TEST_F(SelectTrackWindow, HeaderBoxAndSpaceSetTheRowsAndOkFollows)
     Click(w, wxID_OK);
   });
   drv.Wait(300).OnWindow("Select Track", [&](wxWindow* w) {
-    ClickGridCell(Grid(w), 4, 0);
+    ClickGridCell(SelectGrid(w), 4, 0);
     Click(w, wxID_OK);
   });
   int kept = -1;
