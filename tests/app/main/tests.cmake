@@ -1,5 +1,5 @@
-# End-to-end runs of the real `zelvoran` under Xvfb (the scripts start xvfb-run when
-# no display is set), and the validators of the installed desktop files.
+# End-to-end runs of the real `zelvoran`, each on an X server of its own
+# (tests/support/own_display.sh), and the validators of the installed desktop files.
 if(ZV_GUI)
   add_test(NAME app_main.SmokeStartAndClose
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/smoke_start_close.sh $<TARGET_FILE:zelvoran>)
@@ -8,7 +8,10 @@ if(ZV_GUI)
   add_test(NAME app_main.ReplayInWindowsEqualsZvtool
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/replay_gui_vs_zvtool.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_main.SmokeStartAndClose app_main.StartExitAndLayout
+  add_test(NAME app_main.PreviewOpensTrackKmlWithTheDesktop
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/preview_google_earth.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> $<TARGET_FILE:loggersim> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  set_tests_properties(app_main.SmokeStartAndClose app_main.PreviewOpensTrackKmlWithTheDesktop app_main.StartExitAndLayout
     app_main.ReplayInWindowsEqualsZvtool PROPERTIES TIMEOUT 180 LABELS "gui")
 endif()
 
