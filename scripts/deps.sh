@@ -11,7 +11,7 @@ PKGS=(
   libimage-exiftool-perl xdg-utils
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
-  libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin
+  libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

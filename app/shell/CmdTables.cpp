@@ -6,7 +6,9 @@
 #include "app/logger/gpsCmdObj_C.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/cmdMgr_C.h"
+#include "app/shell/helpCmdObj_C.h"
 #include "app/shell/prjCmdObj_C.h"
+#include "app/shell/toolCmdObj_C.h"
 #include "app/tracks/trackCmdObj_C.h"
 
 namespace
@@ -19,6 +21,8 @@ const i_Accessor kCmdObjects[] = {
   [] { return static_cast<cmdObj_V*>(gpsCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(photoCmdObj_C::GetInstance()); },
   [] { return static_cast<cmdObj_V*>(trackCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(toolCmdObj_C::GetInstance()); },
+  [] { return static_cast<cmdObj_V*>(helpCmdObj_C::GetInstance()); },
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/CmdTables.h"
 #include "app/shell/DebugLog.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
@@ -24,6 +25,8 @@
 #include "app/shell/prjCmdObj_C.h"
 #include "base/util/Registry.h"
 #include "platform/ZvPaths.h"
+#include "projdb/project/IconMgr.h"
+#include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +70,12 @@ zqStrW_C GetWorkspaceFolder()
   folder = i_Str(base / "ZelvoranV4_Workspace");
   SaveWorkspaceLocationToReg(folder.GetText());
   return folder;
+}
+
+IconPoolListHdl_C& GetAppIconPoolList()
+{
+  static IconPoolListHdl_C s_list(GetSystemPoolIconMgr());
+  return s_list;
 }
 
 ShellApp_C& ShellApp_C::Get()
@@ -258,6 +267,11 @@ bool ShellApp_C::OpenStartProject()
   }
   WriteDebugLog(u">>create a new project\n");
   prjCmdObj_C::GetInstance()->NewProject(u"New Project", false);
+  const FrameServices_S& services = GetFrameServices();
+  if (services.importWizard && LoadImportWizardOnStartupFromReg()) {
+    WriteDebugLog(u">>run the import wizard\n");
+    services.importWizard();
+  }
   return true;
 }
 
@@ -274,6 +288,12 @@ PlayReport_S ShellApp_C::PlayStartJournal()
 
 bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report)
 {
+  RunStartUpBeforeFrame(args);
+  return RunStartUpAfterFrame(report);
+}
+
+void ShellApp_C::RunStartUpBeforeFrame(const CCmdLineParser& args)
+{
   ProcessRegressCmdArgs(args);
   WriteDebugLog(u">>After ProcessRegressCmdArgs\n");
   CheckPreRunningFile();
@@ -284,6 +304,10 @@ bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* re
   LoadTimeOptionFromReg();
   WriteDebugLog(u">>RegisterCmdTable\n");
   RegisterCmdTable();
+}
+
+bool ShellApp_C::RunStartUpAfterFrame(PlayReport_S* report)
+{
   if (!OpenStartProject())
     return false;
   PlayReport_S played = PlayStartJournal();

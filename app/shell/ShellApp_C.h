@@ -15,6 +15,7 @@
 #include "base/zqSys/zqStrW_C.h"
 
 class CCmdLineParser;
+class IconPoolListHdl_C;
 
 // The time options pushed into the photo manager at start-up.
 struct TimeOptions_S {
@@ -28,6 +29,10 @@ struct TimeOptions_S {
 // "ZelvoranV4_Workspace" in the documents folder (the home folder when there is none),
 // which is then stored as Workspace_Location.  No trailing '/'.
 zqStrW_C GetWorkspaceFolder();
+
+// The application's icon list over the system icon pool (its images come from the
+// window layer; without one it stays empty).
+IconPoolListHdl_C& GetAppIconPoolList();
 
 class ShellApp_C
 {
@@ -58,6 +63,11 @@ public:
   // the project) with their trace lines; report (when given) receives what the replay
   // did.  False when start-up must end the program.
   bool RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report = nullptr);
+  // The same in two halves, for a program that makes its main window in between:
+  // the steps up to RegisterCmdTable, then the start project (with the import wizard
+  // when ImportWizardOnStartup is set and a wizard is installed) and the replay.
+  void RunStartUpBeforeFrame(const CCmdLineParser& args);
+  bool RunStartUpAfterFrame(PlayReport_S* report = nullptr);
 
   // ---- Exit --------------------------------------------------------------------
   // The program's exit: the exitProg command (journalled), which runs DoExitInstance.

@@ -15,6 +15,7 @@
 #include "app/shell/ui/CXMessageBox.h"
 #include "app/shell/ui/WxText.h"
 #include "platform/DesktopOpen.h"
+#include "platform/ui/CPDlg.h"
 
 namespace
 {
@@ -26,11 +27,46 @@ std::u16string i_Lookup(uint32_t id)
 
 } // namespace
 
+namespace
+{
+// A window that must not own a dialog on the stack: one already ending, or a progress
+// window, which lingers after its operation and is then destroyed with its children
+// (a box owned by it would be freed twice).
+bool i_UnfitOwner(wxWindow* w)
+{
+  return w && (w->IsBeingDeleted() || wxPendingDelete.Member(w) || dynamic_cast<CPDlg*>(w) != nullptr);
+}
+} // namespace
+
+namespace
+{
+CShellUi_C::TrackSelectionForm& i_TrackSelectionForm()
+{
+  static CShellUi_C::TrackSelectionForm form;
+  return form;
+}
+} // namespace
+
+void CShellUi_C::SetTrackSelectionForm(TrackSelectionForm form)
+{
+  i_TrackSelectionForm() = std::move(form);
+}
+
+bool CShellUi_C::SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
+                              std::vector<bool>& keep)
+{
+  if (const TrackSelectionForm& form = i_TrackSelectionForm())
+    return form(prompt, lines, keep);
+  return ShellUi_V::SelectTracks(prompt, lines, keep);
+}
+
 wxWindow* CShellUi_C::DialogOwner()
 {
-  if (wxWindow* active = wxGetActiveWindow())
-    return wxGetTopLevelParent(active);
-  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxWindow* active = wxGetActiveWindow();
+  wxWindow* owner = active ? wxGetTopLevelParent(active) : nullptr;
+  if (!owner || i_UnfitOwner(owner))
+    owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  return i_UnfitOwner(owner) ? nullptr : owner;
 }
 
 int32_t CShellUi_C::MessageBox(const char16_t* text, const char16_t* caption, uint32_t style)

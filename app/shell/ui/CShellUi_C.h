@@ -5,6 +5,8 @@
 // installs it (InstallWindowShellUi) before its start-up runs.
 #pragma once
 
+#include <functional>
+
 #include "app/shell/ShellUi_V.h"
 
 class wxWindow;
@@ -26,8 +28,19 @@ public:
   // Files and http/https addresses only; the opener gets the target as one argument.
   bool OpenWithDesktop(const char16_t* target) override;
 
+  // The track selection after a log read: the window a subsystem installed with
+  // SetTrackSelectionForm, else the headless rule (every track kept).
+  bool SelectTracks(const char16_t* prompt, const std::vector<qorvLine_C*>& lines,
+                    std::vector<bool>& keep) override;
+  using TrackSelectionForm = std::function<bool(const char16_t*, const std::vector<qorvLine_C*>&,
+                                                std::vector<bool>&)>;
+  // The track windows install their dialog here (the shell cannot know them); every
+  // window form of the process uses it.
+  static void SetTrackSelectionForm(TrackSelectionForm form);
+
   // The window dialogs and boxes belong to: the active top-level window, else the
-  // application's top window (null when there is none).
+  // application's top window, never a progress window or one being destroyed (null
+  // when none is fit).
   static wxWindow* DialogOwner();
 };
 

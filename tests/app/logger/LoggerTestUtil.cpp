@@ -10,6 +10,35 @@
 
 namespace logtest {
 
+RawLogRecord_S RawSample()
+{
+    RawLogRecord_S r;
+    r.m_utc = 1236589507;  // 2009-03-09 09:05:07 UTC
+    r.m_valid = 0x2;
+    r.m_lat = -33.5;
+    r.m_lon = 151.25;
+    r.m_height = 25.125f;
+    r.m_speed = 3.5f;
+    r.m_heading = 270.5f;
+    r.m_dsta = 7;
+    r.m_dage = 1.5f;
+    r.m_pdop = 123;
+    r.m_hdop = 95;
+    r.m_vdop = 70;
+    r.SetSatCounts(0x070C);
+    r.SetSatId(0, 5 | RawSatellite_S::kUsed);
+    r.SetSatElevation(0, 45);
+    r.SetSatAzimuth(0, 120);
+    r.SetSatSnr(0, 38);
+    r.SetSatId(1, 12);
+    r.SetSatElevation(1, 10);
+    r.SetSatAzimuth(1, 300);
+    r.m_reason = 0x9;
+    r.m_millisecond = 250;
+    r.m_distance = 1234.567;
+    return r;
+}
+
 GenRecord_S MakeRecord(int i)
 {
     GenRecord_S r;

@@ -9,6 +9,7 @@
 
 #include "LogDumpGen.h"
 #include "app/logger/LogPointList_C.h"
+#include "app/logger/RawLogRecord_S.h"
 
 namespace logtest {
 
@@ -20,6 +21,10 @@ inline constexpr uint32_t kBaseTime = 1236589507;
 GenRecord_S MakeRecord(int i);
 // Adds satellites 1..n (odd ones used) with distinct elevation, azimuth and SNR.
 void AddSatellites(GenRecord_S& r, int n);
+
+// A raw record with every field set: 2009-03-09 09:05:07 UTC, SPS, 33.5 S 151.25 E, two
+// satellites (id 5 used), reasons time and button, 250 ms, 1234.567 m.
+RawLogRecord_S RawSample();
 
 // Decodes a dump in memory with a window from 1990 to 2106, so results do not depend
 // on today's date.

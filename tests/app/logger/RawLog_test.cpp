@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/logger/RawLogFormat.h"
+#include "LoggerTestUtil.h"
 #include "tests/support/ZvTest.h"
 
 namespace {
@@ -21,35 +22,6 @@ std::string i_Csv(const RawLogStore_C& store, const LogFormat_S& columns, int32_
     ok = store.ExportCsv(f, columns, offsetMinutes);
     std::fclose(f);
     return zvtest::ReadFileBytes(path);
-}
-
-RawLogRecord_S i_Sample()
-{
-    RawLogRecord_S r;
-    r.m_utc = 1236589507;  // 2009-03-09 09:05:07 UTC
-    r.m_valid = 0x2;
-    r.m_lat = -33.5;
-    r.m_lon = 151.25;
-    r.m_height = 25.125f;
-    r.m_speed = 3.5f;
-    r.m_heading = 270.5f;
-    r.m_dsta = 7;
-    r.m_dage = 1.5f;
-    r.m_pdop = 123;
-    r.m_hdop = 95;
-    r.m_vdop = 70;
-    r.SetSatCounts(0x070C);
-    r.SetSatId(0, 5 | RawSatellite_S::kUsed);
-    r.SetSatElevation(0, 45);
-    r.SetSatAzimuth(0, 120);
-    r.SetSatSnr(0, 38);
-    r.SetSatId(1, 12);
-    r.SetSatElevation(1, 10);
-    r.SetSatAzimuth(1, 300);
-    r.m_reason = 0x9;
-    r.m_millisecond = 250;
-    r.m_distance = 1234.567;
-    return r;
 }
 
 } // namespace
@@ -119,7 +91,7 @@ TEST(RawLogFormat, SatelliteCountsAndList)
     EXPECT_EQ(out, " 7/12");
     RawFormatSatCounts(0xFFFF, out);
     EXPECT_EQ(out, "255/255");
-    const RawLogRecord_S r = i_Sample();
+    const RawLogRecord_S r = logtest::RawSample();
     RawFormatSatInfo(r, true, true, true, out);
     EXPECT_EQ(out, "#05-45-120-38;12-10-300-00");
     RawFormatSatInfo(r, false, true, false, out);
@@ -204,7 +176,7 @@ TEST(RawLogStore, CsvHeaderFollowsTheColumnOrder)
 TEST(RawLogStore, CsvRowsCarryEveryChosenFieldAndEndInCrLf)
 {
     RawLogStore_C store;
-    ASSERT_TRUE(store.Add(i_Sample()));
+    ASSERT_TRUE(store.Add(logtest::RawSample()));
     RawLogRecord_S untimed;
     untimed.m_lat = 1.0;
     ASSERT_TRUE(store.Add(untimed));
@@ -228,7 +200,7 @@ TEST(RawLogStore, CsvRowsCarryEveryChosenFieldAndEndInCrLf)
 TEST(RawLogStore, FailedWriteAnswersFalse)
 {
     RawLogStore_C store;
-    ASSERT_TRUE(store.Add(i_Sample()));
+    ASSERT_TRUE(store.Add(logtest::RawSample()));
     std::FILE* full = std::fopen("/dev/full", "wb");
     if (!full)
         GTEST_SKIP() << "no /dev/full";

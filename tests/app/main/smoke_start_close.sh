@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Smoke test: zelvoran runs the shared start-up, opens a window titled
-# "Vornix GPS Zelvoran RA Vurazuz O5", and exits with status 0 when asked to close,
+# Smoke test: zelvoran runs the shared start-up, opens its main window (title ending
+# in "Vornix GPS Zelvoran RA Vurazuz O5"), and exits with status 0 when asked to close,
 # journalling exitProg and letting go of its crash marker.  Needs an X display.
 set -u
 exe=$1
@@ -14,7 +14,7 @@ fi
 pid=$!
 found=0
 for _ in $(seq 1 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Vornix GPS Zelvoran RA Vurazuz O5"'; then found=1; break; fi
+  if [ -n "$(xdotool search --all --pid $pid --name 'Vornix GPS Zelvoran RA Vurazuz O5' 2>/dev/null)" ]; then found=1; sleep 0.5; break; fi
   kill -0 $pid 2>/dev/null || break
   sleep 0.2
 done

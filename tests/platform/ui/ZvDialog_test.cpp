@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -104,6 +105,22 @@ TEST_F(ZvDialogTest, MovedDialogReopensInPlaceUntilTheProfileIsDeleted)
   // A start after a crash deletes the window profile: the dialog takes its own place.
   RegStore_C::ForRoot(RegRoot::kCurrentUser).DeleteKeyTree("Software\\Kelmora Tech - gpsQuillaneApp: 1.2.4");
   EXPECT_NE(OpenAndNotePlace().GetTopLeft(), moved.GetTopLeft());
+}
+
+TEST_F(ZvDialogTest, TheWatchdogFailsAStuckTestAndEndsItsDialog)
+{
+  NameDlg_C dlg;
+  UiDriver_C drv;
+  drv.SetWatchdogMs(300);
+  drv.OnWindow("A window that never comes", [](wxWindow*) {});
+  int result = 0;
+  EXPECT_NONFATAL_FAILURE(
+    {
+      drv.Start();
+      result = dlg.ShowModal();
+    },
+    "stuck");
+  EXPECT_EQ(result, wxID_CANCEL);
 }
 
 // Each test runs in its own process, so the toolkit starts here under a German locale

@@ -17,6 +17,17 @@ bool TestShellUi_C::AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& p
   return !paths.empty();
 }
 
+int32_t TestShellUi_C::XMessageBox(const char16_t* text, const char16_t* caption, uint32_t style,
+                                   const XMsgBoxParams_S& params)
+{
+  if (m_boxAnswers.empty())
+    return CShellUi_C::XMessageBox(text, caption, style, params);
+  m_answeredBoxes.push_back(zqStrW_C(text));
+  const int32_t answer = m_boxAnswers.front();
+  m_boxAnswers.pop_front();
+  return answer;
+}
+
 TestShellUiScope_C::TestShellUiScope_C()
 {
   EnsureUiApp();

@@ -2,7 +2,9 @@
 #include "tests/support/ui/UiDriver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -33,7 +35,6 @@ bool i_IsLive(wxWindow* w)
 }
 
 constexpr int kStepMs = 50;
-constexpr int kWatchdogMs = 60000;
 
 class i_TestApp_C : public ZvApp_C
 {
@@ -56,7 +57,7 @@ std::u16string i_Lookup(uint32_t id)
 
 bool i_IsShownModal(wxWindow* w)
 {
-  auto* dlg = wxDynamicCast(w, wxDialog);
+  auto* dlg = dynamic_cast<wxDialog*>(w);
   return dlg && dlg->IsShown() && dlg->IsModal();
 }
 
@@ -68,6 +69,11 @@ void EnsureUiApp()
   if (s_started)
     return;
   s_started = true;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // a test ended by ctest keeps its lines
+  // No accessibility bridge and no desktop settings daemon: a test needs neither, and
+  // reaching them over D-Bus can stall a toolkit start while many tests start at once.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   static int s_argc = 1;
   static char s_arg0[] = "zvtest";
   static char* s_argv[] = {s_arg0, nullptr};
@@ -142,7 +148,7 @@ UiDriver_C& UiDriver_C::Wait(int ms)
 void UiDriver_C::Start()
 {
   m_stepTimer.Start(kStepMs);
-  m_watchdog.StartOnce(kWatchdogMs);
+  m_watchdog.StartOnce(m_watchdogMs);
   // The pump of a long operation handles native input only; the events the steps post
   // are wx's own, so they are handed over here (as a real click would be by GTK).
   m_pumpHook = AddPumpHook([this] {
@@ -198,14 +204,28 @@ void UiDriver_C::Tick()
 
 void UiDriver_C::i_Watchdog()
 {
-  if (AllDone())
-    return;
-  ADD_FAILURE() << "window test stuck for 60 s waiting for " << Pending();
-  m_next = m_steps.size();
+  if (!m_bStuck) {
+    if (AllDone())
+      return;
+    m_bStuck = true;
+    ADD_FAILURE() << "window test stuck for " << m_watchdogMs / 1000.0 << " s waiting for " << Pending();
+    // On standard error at once: a test that stays stuck is ended by ctest, and what it
+    // buffered on standard output is lost.
+    std::fprintf(stderr, "window test stuck waiting for %s; windows shown:\n", Pending().c_str());
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (w->IsShown())
+        std::fprintf(stderr, "  \"%s\" (%s)%s\n", w->GetLabel().ToStdString(wxConvUTF8).c_str(),
+                     typeid(*w).name(), i_IsShownModal(w) ? " modal" : "");
+    }
+    m_next = m_steps.size();
+  }
+  // Every modal dialog ends, again every 2 s: one that refuses to end (it validates its
+  // input) is ended once more.
   for (wxWindow* w : wxTopLevelWindows) {
     if (i_IsShownModal(w))
       static_cast<wxDialog*>(w)->EndModal(wxID_CANCEL);
   }
+  m_watchdog.StartOnce(2000);
 }
 
 // ---- Acting on windows ------------------------------------------------------------------

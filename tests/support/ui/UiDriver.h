@@ -3,7 +3,8 @@
 // the way the user would: it sets a control found by id and posts that control's own
 // event, so the real handlers (and EndModal) run.  Timers fire inside modal loops,
 // and the progress display's pump ticks the driver too.  A 60 s watchdog fails a
-// test whose steps got stuck and ends every modal dialog so the test can finish.
+// test whose steps got stuck, names the shown windows on standard error and ends
+// every modal dialog (again every 2 s) so the test can finish.
 // Test-only; used by every test under a ui/ folder (see tests/README.md).
 #pragma once
 
@@ -51,6 +52,8 @@ public:
 
   // Starts the step timer and the watchdog.
   void Start();
+  // The watchdog's time (60 s unless a test of the driver itself shortens it).
+  void SetWatchdogMs(int ms) { m_watchdogMs = ms; }
   // One attempt at the current step (the timer and the progress pump call it).
   void Tick();
   bool AllDone() const { return m_next >= m_steps.size(); }
@@ -73,6 +76,8 @@ private:
   std::chrono::steady_clock::time_point m_waitStart{};
   bool m_waiting = false;
   bool m_inTick = false;
+  bool m_bStuck = false;
+  int m_watchdogMs = 60000;
   int m_pumpHook = 0;
   wxTimer m_stepTimer;
   wxTimer m_watchdog;

@@ -147,11 +147,12 @@ TEST_F(GpsReadLogWindow, CancelOrEscapeInTheProgressWindowEndsTheReadWithoutTrac
 TEST_F(GpsReadLogWindow, AReadLeftAloneStoresItsTrack)
 {
   StartSim("64");
-  UiDriver_C drv;
-  drv.OnWindowWhere("the connect notice", IsBox, [](wxWindow* w) { Click(w, kIdOk); });
-  drv.Start();
+  m_scope.Ui().QueueBoxAnswer(kIdOk); // the connect notice, answered without a window
   zqPtrList_C lines;
   const CmdResult_S* r = gpsCmdObj_C::GetInstance()->ReadLog(lines, true);
+  ASSERT_EQ(m_scope.Ui().GetAnsweredBoxes().size(), 1u);
+  EXPECT_EQ(m_scope.Ui().GetAnsweredBoxes()[0].ToUtf8(),
+            "Please connect to data logger and turn on the switch before read log data.");
   EXPECT_TRUE(r->IsTrue());
   EXPECT_EQ(lines.GetCount(), 1);
   EXPECT_EQ(SavedLineCount(), "1\n");

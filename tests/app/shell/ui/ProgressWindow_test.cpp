@@ -69,18 +69,17 @@ bool RunOperation(PDlgCtrl_C& ctrl, int ms)
   return true;
 }
 
-TEST_F(ProgressWindow, AShortOperationShowsNothing)
+TEST_F(ProgressWindow, AShortOperationShowsNothingAndNobodyWaits)
 {
-  const auto start = std::chrono::steady_clock::now();
-  {
-    PDlgCtrl_C ctrl;
-    ctrl.SetTitle(u"Generating KMZ file...");
-    ctrl.Run();
-    EXPECT_TRUE(RunOperation(ctrl, 100));
-    EXPECT_EQ(FindProgressWindow(), nullptr);
-  }
+  auto ctrl = std::make_unique<PDlgCtrl_C>();
+  ctrl->SetTitle(u"Generating KMZ file...");
+  ctrl->Run();
+  EXPECT_TRUE(RunOperation(*ctrl, 100));
   EXPECT_EQ(FindProgressWindow(), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms); // nobody waits
+  const auto ending = std::chrono::steady_clock::now();
+  ctrl.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - ending, 100ms);
+  EXPECT_EQ(FindProgressWindow(), nullptr);
 }
 
 TEST_F(ProgressWindow, TheWindowAppearsAtTheFirstCall500msAfterRun)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/combobox.h>
 #include <wx/dirctrl.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
@@ -268,6 +269,48 @@ TEST_F(FolderPicker, AMissingFolderIsRefusedAndThePickerStays)
   EXPECT_TRUE(drv.AllDone()) << drv.Pending();
   EXPECT_EQ(message, "The folder '" + missing + "' isn't accessible.");
   EXPECT_EQ(Stored(u"Folder0000"), "");
+}
+
+TEST_F(FolderPicker, PickingAHistoryEntryOpensItInTheTreeUnlessItWasDeleted)
+{
+  fs::create_directories(m_dir / "A");
+  fs::create_directories(m_dir / "B");
+  const std::string a = (m_dir / "A").string();
+  const std::string b = (m_dir / "B").string();
+  {
+    CRegistry reg(kRegFlagCreate);
+    ASSERT_TRUE(reg.Open(ProfileSectionKey(u"FolderHistory").GetText(), RegRoot::kCurrentUser,
+                         kRegKeyQueryValue | kRegKeySetValue));
+    reg.GetEntry(u"Folder0000")->SetText(zqStrW_C::FromUtf8(a).GetText());
+    reg.GetEntry(u"Folder0001")->SetText(zqStrW_C::FromUtf8(b).GetText());
+  }
+  wxString treeAfterA, treeAfterB;
+  const auto pick = [](wxWindow* w, int index) {
+    auto* box = dynamic_cast<wxComboBox*>(FindCtrl(w, CXFolderDialog::kIdHistory));
+    box->SetSelection(index);
+    wxCommandEvent ev(wxEVT_COMBOBOX, CXFolderDialog::kIdHistory);
+    ev.SetEventObject(box);
+    ev.SetInt(index);
+    wxPostEvent(box->GetEventHandler(), ev);
+  };
+  UiDriver_C drv;
+  drv.OnWindow("Select Folder", [&](wxWindow* w) { pick(w, 0); })
+    .Wait(100)
+    .OnWindow("Select Folder", [&](wxWindow* w) {
+      treeAfterA = dynamic_cast<CXFolderDialog*>(w)->GetTree()->GetPath();
+      fs::remove(b); // deleted while the picker is open
+      pick(w, 1);
+    })
+    .Wait(100)
+    .OnWindow("Select Folder", [&](wxWindow* w) {
+      treeAfterB = dynamic_cast<CXFolderDialog*>(w)->GetTree()->GetPath();
+      Click(w, wxID_CANCEL);
+    });
+  drv.Start();
+  zqStrW_C folder;
+  EXPECT_FALSE(GetShellUi()->AskFolder(nullptr, nullptr, folder));
+  EXPECT_EQ(treeAfterA, a);
+  EXPECT_EQ(treeAfterB, a); // the deleted entry changed nothing
 }
 
 TEST_F(ShellDialogs, TextPromptReturnsTheEditedText)

@@ -65,16 +65,17 @@ TEST_F(XMessageBoxWindow, CountdownFromTenPressesTheDefaultButton)
 
 TEST_F(XMessageBoxWindow, AClickStopsTheCountdownAndRestoresTheCaption)
 {
-  CXMessageBox::SetTickMsForTest(100);
+  CXMessageBox::SetTickMsForTest(250);
   wxString during, after;
   UiDriver_C drv;
-  drv.OnWindowWhere("the box", IsBox, [&](wxWindow* w) {
+  drv.Wait(600) // two ticks into the countdown
+    .OnWindowWhere("the box", IsBox, [&](wxWindow* w) {
        wxMouseEvent down(wxEVT_LEFT_DOWN);
        down.SetEventObject(w);
        during = FindCtrl(w, kIdOk)->GetLabel();
        wxPostEvent(w->GetEventHandler(), down);
      })
-    .Wait(1500) // longer than the countdown would have lasted
+    .Wait(2000) // longer than the countdown would have lasted
     .OnWindowWhere("the box", IsBox, [&](wxWindow* w) {
       after = FindCtrl(w, kIdOk)->GetLabel();
       Click(w, kIdCancel);
@@ -85,6 +86,7 @@ TEST_F(XMessageBoxWindow, AClickStopsTheCountdownAndRestoresTheCaption)
   const int32_t r = GetShellUi()->XMessageBox(u"Countdown", u"Caption", kMbOkCancel, p);
   EXPECT_TRUE(drv.AllDone());
   EXPECT_EQ(r, kIdCancel);
+  EXPECT_TRUE(during.StartsWith("OK = ")) << during;
   EXPECT_EQ(after, "OK");
 }
 

@@ -1,0 +1,48 @@
+// CPane_V.h: what the main frame asks of the panes in its tab containers, and the
+// registry that makes each pane from the factory its subsystem registered under the
+// pane's fixed name ("googleMap", "trackList", ...; see PaneTable.h).
+// Shell window layer; subsystems' ui libraries register factories, app/main runs
+// the registrations before the frame is made.  A name without a factory gets an
+// empty placeholder pane.  UI thread only.
+#pragma once
+
+#include <functional>
+
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+
+// Optional interface of a pane window (a pane that is not one is left alone).
+class CPane_V
+{
+public:
+  virtual ~CPane_V() = default;
+  // Texts again in the interface language.
+  virtual void ResetLocalizedResources() {}
+  // Forgets what it shows (a new project).
+  virtual void ClearContents() {}
+  // Shows the project again when it is the visible page.
+  virtual void RefreshIfActive() {}
+};
+
+using PaneFactory = std::function<wxWindow*(wxWindow* parent)>;
+
+// Registers (or replaces) the factory of a pane name.
+void RegisterPaneFactory(const char* name, PaneFactory factory);
+// Forgets every factory, the map views' too (tests).
+void ClearPaneFactories();
+// The pane of that name made by its factory, else a placeholder; never null.
+wxWindow* CreatePane(const char* name, wxWindow* parent);
+
+// The pane of a name without a factory: an empty panel that shows its caption.
+class CPlaceholderPane : public wxPanel, public CPane_V
+{
+public:
+  CPlaceholderPane(wxWindow* parent, const char* name);
+  void ResetLocalizedResources() override;
+  const char* GetPaneName() const { return m_name; }
+
+private:
+  const char* m_name;
+  wxStaticText* m_label;
+};

@@ -1,0 +1,303 @@
+// CMainFrame_test.cpp: the main window under Xvfb: its menus, tool bar, status bar
+// and both tab containers, the title, the smallest size, the track editor page that
+// start-up's reset adds once, the panes made by registered factories, the layout
+// kept across a close, and the save question on close.
+#include "app/shell/ui/CMainFrame.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/FrameServices.h"
+#include "app/shell/LocalizedString.h"
+#include "app/shell/NotifyHub_C.h"
+#include "app/shell/Options.h"
+#include "app/shell/PaneTable.h"
+#include "app/shell/prjCmdObj_C.h"
+#include "app/shell/ui/CAreaMapView_V.h"
+#include "app/shell/ui/CFrameShellUi_C.h"
+#include "app/shell/ui/CPane_V.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "tests/app/shell/FrameTestUtil.h"
+#include "tests/support/ui/UiDriver.h"
+
+namespace
+{
+
+// A pane made by a factory that counts what the frame asks of it.
+class CountingPane : public wxPanel, public CPane_V
+{
+public:
+  explicit CountingPane(wxWindow* parent) : wxPanel(parent) {}
+  void ResetLocalizedResources() override { ++m_relabels; }
+  void ClearContents() override { ++m_clears; }
+  int m_relabels = 0;
+  int m_clears = 0;
+};
+
+// A map view that notes the scroll events it gets.
+class ScrollNotingView : public wxPanel, public CAreaMapView_V
+{
+public:
+  explicit ScrollNotingView(wxWindow* parent) : wxPanel(parent)
+  {
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, [this](wxScrollWinEvent& e) {
+      m_position = e.GetPosition();
+      m_orientation = e.GetOrientation();
+    });
+  }
+  void SetMapObject(qorvMap_C* map) override { m_map = map; }
+  qorvMap_C* GetCurMap() const override { return m_map; }
+  qorvMap_C* m_map = nullptr;
+  int m_position = -1;
+  int m_orientation = 0;
+};
+
+std::vector<int32_t> g_biases;
+
+int32_t OnDispZone(int32_t, int32_t code, void* data, void*)
+{
+  if (code == kNotifyDispTimeZone)
+    g_biases.push_back(*static_cast<int32_t*>(data));
+  return 0;
+}
+
+class MainFrame : public shelltest::StartedShell
+{
+protected:
+  void SetUp() override
+  {
+    zvtest::EnsureUiApp();
+    StartedShell::SetUp();
+    m_frame = new CMainFrame;
+    ASSERT_TRUE(m_frame->CreateFrame());
+    m_frame->ActivateFrame();
+    m_frame->Reset();
+  }
+  void TearDown() override
+  {
+    if (CMainFrame::Get())
+      CMainFrame::Get()->Close(true);
+    zvtest::PumpFor(100);
+    ClearPaneFactories();
+    SetUiLanguage(1033);
+    StartedShell::TearDown();
+  }
+
+  static std::vector<std::string> Tabs(wxAuiNotebook* tabs)
+  {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+      out.push_back(std::string(tabs->GetPageText(i).utf8_str()));
+    return out;
+  }
+
+  CMainFrame* m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
+{
+  zvtest::PumpFor(100);
+  EXPECT_EQ(std::string(m_frame->GetTitle().utf8_str()), "New Project - Vornix GPS Zelvoran RA Vurazuz O5");
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(0).utf8_str()), "File");
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(4).utf8_str()), "Help");
+  EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdImportDestFile)), nullptr);
+  EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdExportDestFile)), nullptr);
+  ASSERT_NE(bar->FindItem(CMainFrame::WxIdOf(kIdAddFromFiles)), nullptr); // in the sub-menu
+  EXPECT_EQ(Tabs(m_frame->GetLeftTabs()), (std::vector<std::string>{"Google Map", "Track Editor"}));
+  EXPECT_EQ(Tabs(m_frame->GetRightTabs()),
+            (std::vector<std::string>{"Track List", "Speed/Altitude View", "Photo View", "Photo List", "Media List"}));
+  EXPECT_EQ(std::string(m_frame->GetMessageText().utf8_str()), "Ready");
+  EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 2);
+  EXPECT_EQ(m_frame->FindWindow(kIdAnimation) != nullptr, true);
+  EXPECT_GE(m_frame->GetMinSize().GetWidth(), 200);
+  EXPECT_GE(m_frame->GetMinSize().GetHeight(), 200);
+
+  m_frame->Reset(); // a second reset adds no second editor page
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
+  CFrameShellUi_C ui; // "show the first map page" selects the track editor
+  ui.ShowFirstMapPage();
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 1);
+  EXPECT_TRUE(m_frame->SelectPane(kPaneGoogleMap));
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 0);
+  EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
+}
+
+TEST_F(MainFrame, EachMapGetsAViewAndOnlyTheCurrentOneIsAPage)
+{
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  qorvMap_C* a = PrjDB_C::AddMap(prj, u"Harbour", u"harbour.jpg", nullptr, nullptr);
+  qorvMap_C* b = PrjDB_C::AddMap(prj, u"Old town", u"town.png", nullptr, nullptr);
+  ASSERT_TRUE(a && b);
+  m_frame->CloseMapViews();
+  EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
+  m_frame->RefreshViews(false);
+  wxWindow* va = m_frame->GetMapViewOf(a);
+  wxWindow* vb = m_frame->GetMapViewOf(b);
+  ASSERT_TRUE(va && vb);
+  EXPECT_NE(va, vb);
+  EXPECT_NE(m_frame->GetMapViewOf(prj->GetGlobalMap()), nullptr);
+  EXPECT_EQ(Tabs(m_frame->GetLeftTabs()), (std::vector<std::string>{"Google Map", "Track Editor"}));
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPage(1), vb);
+  EXPECT_EQ(m_frame->GetAreaMapView(), vb);
+  EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(vb)->GetCurMap(), b);
+
+  // The next project: every view but the current one goes.
+  m_frame->CloseMapViews();
+  EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
+  EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
+  EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(m_frame->GetAreaMapView())->GetCurMap(), nullptr);
+}
+
+TEST_F(MainFrame, StatusBarScrollEventsReachTheAreaMapView)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  ScrollNotingView* view = nullptr;
+  RegisterMapViewFactory([&view](wxWindow* parent, qorvMap_C*) {
+    view = new ScrollNotingView(parent);
+    return view;
+  });
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->Reset();
+  ASSERT_EQ(frame->GetAreaMapView(), view);
+  wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 7, wxVERTICAL);
+  frame->GetStatusBar()->GetEventHandler()->ProcessEvent(scroll);
+  EXPECT_EQ(view->m_position, 7);
+  EXPECT_EQ(view->m_orientation, wxVERTICAL);
+}
+
+TEST_F(MainFrame, DisplayZoneAndDaylightSavingBroadcastTheBias)
+{
+  g_biases.clear();
+  const int32_t listener = NotifyHub_C::GetInstance()->AddListener(OnDispZone, nullptr);
+  auto* combo = wxDynamicCast(m_frame->FindWindow(kIdDispTimeZoneCombo), wxComboBox);
+  ASSERT_NE(combo, nullptr);
+  int berlin = wxNOT_FOUND;
+  for (unsigned i = 0; i < combo->GetCount(); ++i)
+    if (auto* d = dynamic_cast<wxStringClientData*>(combo->GetClientObject(i)))
+      if (d->GetData() == "W. Europe Standard Time")
+        berlin = static_cast<int>(i);
+  ASSERT_NE(berlin, wxNOT_FOUND);
+  combo->SetSelection(berlin);
+  wxCommandEvent pick(wxEVT_COMBOBOX, kIdDispTimeZoneCombo);
+  pick.SetEventObject(combo);
+  combo->GetEventHandler()->ProcessEvent(pick);
+  EXPECT_EQ(LoadPresetDispTimeZoneFromReg().ToUtf8(), "W. Europe Standard Time");
+  auto* check = wxDynamicCast(m_frame->FindWindow(kIdDaylightSaving), wxCheckBox);
+  ASSERT_NE(check, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent click(wxEVT_CHECKBOX, kIdDaylightSaving);
+    click.SetEventObject(check);
+    check->GetEventHandler()->ProcessEvent(click);
+  }
+  NotifyHub_C::GetInstance()->RemoveListener(listener);
+  EXPECT_EQ(g_biases, (std::vector<int32_t>{-60, -120, -60}));
+  EXPECT_EQ(LoadDaylightSavingFromReg(), 0);
+}
+
+TEST_F(MainFrame, ADroppedProjectFileOpensOtherFilesAreIgnored)
+{
+  const std::filesystem::path file = m_home.Path() / "Dropped.qjm";
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()
+                ->ExportProject(zqStrW_C::FromUtf8(file.string()).GetText(), u"New Project")
+                ->IsTrue());
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()->NewProject(u"Other")->IsTrue());
+  m_frame->AcceptDroppedFiles();
+  // The event owns (and deletes) its array of names.
+  wxDropFilesEvent other(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8((m_home.Path() / "notes.txt").string())});
+  m_frame->GetEventHandler()->ProcessEvent(other);
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Other");
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(file.string())});
+  m_frame->GetEventHandler()->ProcessEvent(drop);
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Dropped");
+  EXPECT_NE(Journal().find("openProject( { \"projectFileName\" : \"" + file.string()), std::string::npos) << Journal();
+}
+
+TEST_F(MainFrame, F6MovesTheFocusBetweenTheTwoContainers)
+{
+  m_frame->Raise();
+  m_frame->GetLeftTabs()->GetCurrentPage()->SetFocus();
+  zvtest::PumpFor(200);
+  wxWindow* start = wxWindow::FindFocus();
+  if (!start || !m_frame->GetLeftTabs()->IsDescendant(start))
+    GTEST_SKIP() << "the display gives the window no keyboard focus";
+  wxCommandEvent next(wxEVT_MENU, CMainFrame::WxIdOf(kIdNextPane));
+  m_frame->GetEventHandler()->ProcessEvent(next);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(m_frame->GetRightTabs()->IsDescendant(wxWindow::FindFocus()));
+  wxCommandEvent prev(wxEVT_MENU, CMainFrame::WxIdOf(kIdPrevPane));
+  m_frame->GetEventHandler()->ProcessEvent(prev);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(m_frame->GetLeftTabs()->IsDescendant(wxWindow::FindFocus()));
+}
+
+TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
+{
+  EXPECT_TRUE(m_frame->IsCommandEnabled(kIdFileNew));
+  EXPECT_TRUE(m_frame->IsCommandEnabled(kIdOptions)); // the frame's own service
+  EXPECT_FALSE(m_frame->IsCommandEnabled(kIdImportWizard));
+  EXPECT_FALSE(m_frame->IsCommandEnabled(kIdMergeTracks));
+  m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdConfigGps)));
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdReadDeviceLog)));
+}
+
+TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  CountingPane* made = nullptr;
+  RegisterPaneFactory(kPanePhotoList, [&made](wxWindow* parent) {
+    made = new CountingPane(parent);
+    return made;
+  });
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->Reset();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(frame->FindPane(kPanePhotoList), made);
+  EXPECT_EQ(made->m_clears, 1);
+  const int before = made->m_relabels;
+  frame->ResetLocalizedResources();
+  EXPECT_EQ(made->m_relabels, before + 1);
+}
+
+TEST_F(MainFrame, LayoutAndPlaceAreKeptAcrossAClose)
+{
+  m_frame->SetSize(wxRect(30, 40, 700, 500));
+  zvtest::PumpFor(100);
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->ActivateFrame();
+  zvtest::PumpFor(100);
+  EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+}
+
+TEST_F(MainFrame, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
+{
+  PrjDoc_C::GetInstance()->SetModifiedFlag(true);
+  EXPECT_NE(std::string(m_frame->GetTitle().utf8_str()).find("New Project*"), std::string::npos);
+  m_ui.m_answer = kIdCancel;
+  EXPECT_FALSE(m_frame->Close(false));
+  zvtest::PumpFor(100);
+  ASSERT_EQ(CMainFrame::Get(), m_frame);
+  EXPECT_EQ(Records().back(), "Save changes to New Project?");
+  m_ui.m_answer = kIdNo;
+  m_frame->Close(false);
+  zvtest::PumpFor(100);
+  EXPECT_EQ(CMainFrame::Get(), nullptr);
+}

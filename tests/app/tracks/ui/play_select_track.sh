@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End to end: the real zelvoran replays "gpsReadLog(); saveProject(); exitProg();"
+# against tools/loggersim on a pseudo-terminal (ZELVORAN_PORTS=5=/dev/pts/N).  The
+# "Select Track" window must appear (xwininfo); Escape (xdotool) leaves no new track in
+# the saved project, Return keeps every track.  Needs an X display.
+# Usage: play_select_track.sh ZELVORAN ZVTOOL LOGGERSIM DUMP [SHOT_DIR]
+set -u
+exe=$1 zvtool=$2 sim=$3 dump=$4 shots=${5:-}
+# Its own display: keys go to the focused window, which no other test may take.
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export TZ=UTC LANG=C.UTF-8
+
+# One run: the key pressed in the window, the line count expected afterwards.
+run() {
+  local key=$1 want=$2
+  local home; home=$(mktemp -d)
+  export ZELVORAN_HOME=$home
+  "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
+  local simpid=$!
+  for _ in $(seq 1 50); do [ -e "$home/pty" ] && break; sleep 0.1; done
+  export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
+  "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null || return 1
+  printf 'gpsReadLog();\r\r\nsaveProject();\r\r\nexitProg();\r\r\n' | iconv -f UTF-8 -t UTF-16LE |
+    { printf '\xff\xfe'; cat; } >"$home/j.cmd"
+  "$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
+  local pid=$! win=""
+  for _ in $(seq 1 300); do
+    win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    # The connect notice before the read: its OK.
+    local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
+    [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.2
+  done
+  local ok=1
+  if [ -z "$win" ] || ! xwininfo -id "$win" | grep -q 'Map State: IsViewable'; then
+    echo "$key: no Select Track window"; cat "$home/out.log"; ok=0
+  else
+    sleep 0.5
+    [ -n "$shots" ] && import -window root "$shots/play_select_track_$key.png"
+    xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; xdotool key "$key"
+  fi
+  for _ in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "$key: zelvoran did not exit"; kill -9 $pid; ok=0; fi
+  wait $pid; local rc=$?
+  kill -TERM $simpid 2>/dev/null; wait $simpid 2>/dev/null
+  [ $rc -eq 0 ] || { echo "$key: exit status $rc"; cat "$home/out.log"; ok=0; }
+  local db; db=$(find "$home" -path '*ActiveProject*' -prune -o -name qjuser.poi -path '*/New Project/*' -print | head -1)
+  local got; got=$( [ -n "$db" ] && sqlite3 -batch "$db" 'SELECT COUNT(*) FROM Line WHERE fZero=0;')
+  [ "$got" = "$want" ] || { echo "$key: $got lines saved, want $want (db '$db')"; ok=0; }
+  rm -rf "$home"
+  [ $ok -eq 1 ]
+}
+
+status=0
+run Escape 0 || status=1
+run Return 1 || status=1
+[ $status -eq 0 ] && echo ok
+exit $status
