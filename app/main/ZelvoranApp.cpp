@@ -15,6 +15,7 @@
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
+#include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -36,6 +37,8 @@ public:
     InstallFrameShellUi();
     // The track selection after a log read shows its dialog (the shell cannot know it).
     InstallWindowTrackSelection();
+    // The track list and speed/altitude pages of the right tabs.
+    RegisterTrackPanes();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 

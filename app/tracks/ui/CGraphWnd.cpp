@@ -22,11 +22,6 @@
 
 namespace {
 
-wxColour Rgb(uint32_t rgb)
-{
-  return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
 // The painting layers onto a wx device context.
 class WxCanvas_C : public GraphCanvas_V
 {
@@ -35,12 +30,12 @@ public:
   void FillRect(const GraphRect_S& r, uint32_t rgb) override
   {
     m_dc.SetPen(*wxTRANSPARENT_PEN);
-    m_dc.SetBrush(wxBrush(Rgb(rgb)));
+    m_dc.SetBrush(wxBrush(WxRgb(rgb)));
     m_dc.DrawRectangle(r.m_left, r.m_top, r.Width(), r.Height());
   }
   void Line(int x1, int y1, int x2, int y2, uint32_t rgb, int width, bool dashed) override
   {
-    m_dc.SetPen(wxPen(Rgb(rgb), width, dashed ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
+    m_dc.SetPen(wxPen(WxRgb(rgb), width, dashed ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
     m_dc.DrawLine(x1, y1, x2, y2);
   }
   void Polyline(const std::vector<GraphPixel_S>& pts, uint32_t rgb, int width) override
@@ -51,13 +46,13 @@ public:
     wx.reserve(pts.size());
     for (const GraphPixel_S& p : pts)
       wx.emplace_back(p.m_x, p.m_y);
-    m_dc.SetPen(wxPen(Rgb(rgb), width));
+    m_dc.SetPen(wxPen(WxRgb(rgb), width));
     m_dc.DrawLines(int(wx.size()), wx.data());
   }
   void Mark(int x, int y, uint32_t rgb) override
   {
     m_dc.SetPen(*wxWHITE_PEN);
-    m_dc.SetBrush(wxBrush(Rgb(rgb)));
+    m_dc.SetBrush(wxBrush(WxRgb(rgb)));
     m_dc.DrawRoundedRectangle(x - 4, y - 4, 8, 8, 1);
   }
   void TextExtent(const std::u16string& t, int& w, int& h) override
@@ -79,10 +74,10 @@ public:
       x = r.m_right - tw;
     if (bg < 0x1000000) {
       m_dc.SetPen(*wxTRANSPARENT_PEN);
-      m_dc.SetBrush(wxBrush(Rgb(bg)));
+      m_dc.SetBrush(wxBrush(WxRgb(bg)));
       m_dc.DrawRectangle(x, r.m_top, tw, th);
     }
-    m_dc.SetTextForeground(Rgb(rgb));
+    m_dc.SetTextForeground(WxRgb(rgb));
     m_dc.DrawText(s, x, r.m_top);
   }
   void Thumbnail(const std::u16string& path, int right, int top) override

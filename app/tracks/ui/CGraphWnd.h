@@ -6,9 +6,16 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/window.h>
 
 #include "app/tracks/GraphModel_C.h"
+
+// A 0xRRGGBB colour of the headless models as a wx colour.
+inline wxColour WxRgb(uint32_t rgb)
+{
+  return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 class wxBitmapButton;
 class wxChoice;
