@@ -89,6 +89,11 @@ void CSpeedAltitudeViewDlg::RefreshIfActive()
   m_graph->Refresh(false);
 }
 
+void CSpeedAltitudeViewDlg::ClearContents()
+{
+  m_graph->ShowLine(nullptr, true);
+}
+
 void CSpeedAltitudeViewDlg::SelectCurves(int entry)
 {
   static const int kinds[3][2] = {{kGraphSpeed, kGraphAltitude}, {kGraphSpeed, kGraphNone},

@@ -26,6 +26,7 @@ public:
   CQuillaneGraphWnd* Graph() const { return m_graph; }
   void ResetLocalizedResources() override;
   void RefreshIfActive() override;
+  void ClearContents() override;
   // The curve choice: 0 speed and altitude, 1 speed, 2 altitude.
   void SelectCurves(int entry);
 
