@@ -36,7 +36,12 @@
 namespace
 {
 
-constexpr int kPoints = 1000000;
+// The track's size; TRACKPANES_POINTS overrides it for a quick run.
+int Points()
+{
+  const char* v = std::getenv("TRACKPANES_POINTS");
+  return v && std::atoi(v) > 1 ? std::atoi(v) : 1000000;
+}
 constexpr uint64_t kT0 = 0x01D9'0000'0000'0000ULL;
 
 struct Scene_S {
@@ -61,8 +66,9 @@ Scene_S& Scene()
   ShellApp_C::Get().RunHeadlessStartUp(args);
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   s.line = CreateLineObject(prj, u"Long", GetRouteType(prj), nullptr, nullptr);
-  std::vector<TrackPointIn_S> pts(kPoints);
-  for (int i = 0; i < kPoints; ++i) {
+  const int points = Points();
+  std::vector<TrackPointIn_S> pts(static_cast<size_t>(points));
+  for (int i = 0; i < points; ++i) {
     pts[size_t(i)].m_coord = GeoPoint_S(8 + 0.00001 * i + 0.00002 * std::sin(i / 50.0), 47 + 0.00001 * std::cos(i / 300.0),
                                         400 + 100 * std::sin(i / 5000.0));
     pts[size_t(i)].m_time = zqTime_S(kT0 + uint64_t(i) * 10000000);
@@ -78,8 +84,8 @@ Scene_S& Scene()
   s.graph->Model().SetShowStatistics(true);
   s.graph->ShowLine(s.line, false);
   s.graph->RenderToBitmap();
-  for (int i = 0; i < kPoints; ++i)
-    s.pixels.emplace_back(45 + int(int64_t(i) * 910 / kPoints), 200 + int(100 * std::sin(i / 700.0)));
+  for (int i = 0; i < points; ++i)
+    s.pixels.emplace_back(45 + int(int64_t(i) * 910 / points), 200 + int(100 * std::sin(i / 700.0)));
   return s;
 }
 

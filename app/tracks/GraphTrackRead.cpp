@@ -25,8 +25,8 @@ GraphTrackIn_S ReadGraphTrack(qorvLine_C* line)
   zqPtrList_C points;
   line->CollectWayPoints(points, false, -1);
   out.m_points.reserve(size_t(points.GetCount()));
-  for (int32_t i = 0; i < points.GetCount(); ++i) {
-    const auto* p = static_cast<qorvWayPoint_C*>(points.GetAt(i));
+  for (void* item : points) {  // the list is linked: walk it, never index it
+    const auto* p = static_cast<qorvWayPoint_C*>(item);
     GraphPointIn_S in;
     in.m_hasLog = p->GetGPSLogData(in.m_time, in.m_speed);
     in.m_coord = p->GetCoord();
@@ -36,8 +36,8 @@ GraphTrackIn_S ReadGraphTrack(qorvLine_C* line)
   zqPtrList_C vps;
   line->ListVPs(vps);
   TrackPhotoLink_V* photos = GetTrackPhotoLink();
-  for (int32_t i = 0; i < vps.GetCount(); ++i) {
-    const auto* vp = static_cast<qorvVP_C*>(vps.GetAt(i));
+  for (void* item : vps) {
+    const auto* vp = static_cast<qorvVP_C*>(item);
     qorvPOI_C* poi = vp->GetPOI();
     qorvWayPoint_C* wp = vp->GetWayPoint();
     GraphMarkIn_S m;

@@ -41,8 +41,8 @@ void TrackGridModel_C::Fill(PrjDB_C* prj)
     return;
   zqPtrList_C lines;
   prj->ListLines(lines, nullptr, true);
-  for (int32_t i = 0; i < lines.GetCount(); ++i) {
-    auto* line = static_cast<qorvLine_C*>(lines.GetAt(i));
+  for (void* item : lines) {
+    auto* line = static_cast<qorvLine_C*>(item);
     TrackGridRow_S row;
     row.m_line = line;
     row.m_name = line->GetName() ? line->GetName() : u"";

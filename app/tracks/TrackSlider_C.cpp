@@ -81,8 +81,8 @@ qorvWayPoint_C* TrackSlider_C::GetWayPointAtPos() const
     zqPtrList_C points;
     s->CollectWayPoints(points, -1);
     qorvWayPoint_C* examined = nullptr;
-    for (int32_t i = 0; i < points.GetCount(); ++i) {
-      auto* p = static_cast<qorvWayPoint_C*>(points.GetAt(i));
+    for (void* item : points) {  // linked: walk it, never index it
+      auto* p = static_cast<qorvWayPoint_C*>(item);
       zqTime_S t;
       if (!LogTime(p, t))
         continue;

@@ -184,12 +184,14 @@ void CQuillaneGraphWnd::i_FillTrackCombo(qorvLine_C* line)
     return;
   zqPtrList_C lines;
   prj->ListLines(lines, nullptr, true);
-  for (int32_t i = 0; i < lines.GetCount(); ++i) {
-    auto* l = static_cast<qorvLine_C*>(lines.GetAt(i));
+  int i = 0;
+  for (void* item : lines) {
+    auto* l = static_cast<qorvLine_C*>(item);
     m_comboLines.push_back(l);
     m_tracks->Append(Wx(l->GetName() ? l->GetName() : u""));
     if (l == line)
       m_tracks->SetSelection(i);
+    ++i;
   }
 }
 
