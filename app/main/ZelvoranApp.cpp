@@ -16,6 +16,7 @@
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
+#include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -39,6 +40,8 @@ public:
     InstallWindowTrackSelection();
     // The frame's commands reach the logger, photo and track subsystems.
     InstallFrameServices();
+    // The track list and speed/altitude pages of the right tabs.
+    RegisterTrackPanes();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 

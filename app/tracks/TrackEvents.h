@@ -19,3 +19,23 @@ struct TrackSelectedMsg_S {
   qorvLine_C* m_track = nullptr;
   uint8_t m_flag = 0;
 };
+
+class qorvWayPoint_C;
+
+// Event 9: a track point to show.
+struct PointMsg_S {
+  qorvWayPoint_C* m_point = nullptr;
+};
+
+// Event 13: the same point with its coordinate.
+struct PointCoordMsg_S {
+  qorvWayPoint_C* m_point = nullptr;
+  double m_lon = 0.0;
+  double m_lat = 0.0;
+};
+
+// Event 17: the slide show shows (1) or hides (0) a photo.
+struct SlideShowMsg_S {
+  uint8_t m_show = 0;
+  void* m_photo = nullptr;
+};

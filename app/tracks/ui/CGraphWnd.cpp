@@ -1,0 +1,326 @@
+// CGraphWnd.cpp: the graph window's painting through wx, its mouse and its bus link.
+#include "app/tracks/ui/CGraphWnd.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+
+#include "app/shell/NotifyHub_C.h"
+#include "app/shell/ui/WxText.h"
+#include "app/tracks/GraphPaint.h"
+#include "app/tracks/TrackEvents.h"
+#include "base/util/UnitConv_C.h"
+#include "base/zqSys/zqPtrList_C.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/track/qorvLine_C.h"
+#include "projdb/track/qorvWayPoint_C.h"
+
+namespace {
+
+// The painting layers onto a wx device context.
+class WxCanvas_C : public GraphCanvas_V
+{
+public:
+  explicit WxCanvas_C(wxDC& dc) : m_dc(dc) {}
+  void FillRect(const GraphRect_S& r, uint32_t rgb) override
+  {
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(wxBrush(WxRgb(rgb)));
+    m_dc.DrawRectangle(r.m_left, r.m_top, r.Width(), r.Height());
+  }
+  void Line(int x1, int y1, int x2, int y2, uint32_t rgb, int width, bool dashed) override
+  {
+    m_dc.SetPen(wxPen(WxRgb(rgb), width, dashed ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
+    m_dc.DrawLine(x1, y1, x2, y2);
+  }
+  void Polyline(const std::vector<GraphPixel_S>& pts, uint32_t rgb, int width) override
+  {
+    if (pts.size() < 2)
+      return;
+    std::vector<wxPoint> wx;
+    wx.reserve(pts.size());
+    for (const GraphPixel_S& p : pts)
+      wx.emplace_back(p.m_x, p.m_y);
+    m_dc.SetPen(wxPen(WxRgb(rgb), width));
+    m_dc.DrawLines(int(wx.size()), wx.data());
+  }
+  void Mark(int x, int y, uint32_t rgb) override
+  {
+    m_dc.SetPen(*wxWHITE_PEN);
+    m_dc.SetBrush(wxBrush(WxRgb(rgb)));
+    m_dc.DrawRoundedRectangle(x - 4, y - 4, 8, 8, 1);
+  }
+  void TextExtent(const std::u16string& t, int& w, int& h) override
+  {
+    wxCoord tw = 0, th = 0;
+    m_dc.GetTextExtent(Wx(t.c_str()), &tw, &th);
+    w = tw;
+    h = th;
+  }
+  void Text(const std::u16string& t, const GraphRect_S& r, Align align, uint32_t rgb, uint32_t bg) override
+  {
+    const wxString s = Wx(t.c_str());
+    wxCoord tw = 0, th = 0;
+    m_dc.GetTextExtent(s, &tw, &th);
+    int x = r.m_left;
+    if (align == kCentre)
+      x = r.m_left + (r.Width() - tw) / 2;
+    else if (align == kRight)
+      x = r.m_right - tw;
+    if (bg < 0x1000000) {
+      m_dc.SetPen(*wxTRANSPARENT_PEN);
+      m_dc.SetBrush(wxBrush(WxRgb(bg)));
+      m_dc.DrawRectangle(x, r.m_top, tw, th);
+    }
+    m_dc.SetTextForeground(WxRgb(rgb));
+    m_dc.DrawText(s, x, r.m_top);
+  }
+  void Thumbnail(const std::u16string& path, int right, int top) override
+  {
+    wxImage img;
+    if (!img.LoadFile(Wx(path.c_str())) || img.GetHeight() <= 0)
+      return;
+    const int w = img.GetWidth() * 100 / img.GetHeight();
+    img.Rescale(std::max(w, 1), 100);
+    m_dc.DrawBitmap(wxBitmap(img), right - img.GetWidth(), top);
+  }
+
+private:
+  wxDC& m_dc;
+};
+
+} // namespace
+
+CQuillaneGraphWnd::CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem)
+  : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), m_model(unitSystem)
+{
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_listener = NotifyHub_C::GetInstance()->AddListener(&CQuillaneGraphWnd::i_OnNotify, this);
+  Bind(wxEVT_PAINT, &CQuillaneGraphWnd::i_OnPaint, this);
+  Bind(wxEVT_SIZE, &CQuillaneGraphWnd::i_OnSize, this);
+  for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_UP})
+    Bind(type, &CQuillaneGraphWnd::i_OnMouse, this);
+}
+
+CQuillaneGraphWnd::~CQuillaneGraphWnd()
+{
+  NotifyHub_C::GetInstance()->RemoveListener(m_listener);
+}
+
+void CQuillaneGraphWnd::SetControls(wxScrollBar* scroll, wxBitmapButton* zoomIn, wxBitmapButton* zoomOut,
+                                    wxChoice* tracks)
+{
+  m_scroll = scroll;
+  m_zoomIn = zoomIn;
+  m_zoomOut = zoomOut;
+  m_tracks = tracks;
+}
+
+void CQuillaneGraphWnd::ShowLine(qorvLine_C* line, bool refillCombo)
+{
+  if (refillCombo)
+    i_FillTrackCombo(line);
+  m_model.ShowLine(line);
+  UpdateScrollAndZoomButtons();
+  Refresh(false);
+}
+
+void CQuillaneGraphWnd::SetXAxisByTime(bool byTime)
+{
+  m_model.SetXByTime(byTime);
+  UpdateScrollAndZoomButtons();
+  Refresh(false);
+}
+
+void CQuillaneGraphWnd::ZoomIn()
+{
+  m_model.ZoomIn();
+  UpdateScrollAndZoomButtons();
+  Refresh(true);
+}
+
+void CQuillaneGraphWnd::ZoomOut()
+{
+  m_model.ZoomOut();
+  UpdateScrollAndZoomButtons();
+  Refresh(true);
+}
+
+void CQuillaneGraphWnd::OnScroll(int code, int thumb)
+{
+  if (!m_model.OnScroll(code, thumb))
+    return;
+  Refresh(true);
+  if (m_scroll)
+    m_scroll->SetThumbPosition(m_model.GetScrollPos());
+}
+
+void CQuillaneGraphWnd::UpdateScrollAndZoomButtons()
+{
+  if (m_scroll && m_model.FullRange() > 0) {
+    const int page = std::max(m_model.GetScrollPage(), 1);
+    m_scroll->SetScrollbar(m_model.GetScrollPos(), page, 1000, page);
+    m_scroll->Enable(m_model.CanScroll());
+  }
+  if (m_zoomOut)
+    m_zoomOut->Enable(m_model.ZoomOutEnabled());
+  if (m_zoomIn)
+    m_zoomIn->Enable(m_model.ZoomInEnabled());
+}
+
+void CQuillaneGraphWnd::i_FillTrackCombo(qorvLine_C* line)
+{
+  if (!m_tracks)
+    return;
+  m_tracks->Clear();
+  m_comboLines.clear();
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  if (!prj)
+    return;
+  zqPtrList_C lines;
+  prj->ListLines(lines, nullptr, true);
+  int i = 0;
+  for (void* item : lines) {
+    auto* l = static_cast<qorvLine_C*>(item);
+    m_comboLines.push_back(l);
+    m_tracks->Append(Wx(l->GetName() ? l->GetName() : u""));
+    if (l == line)
+      m_tracks->SetSelection(i);
+    ++i;
+  }
+}
+
+void CQuillaneGraphWnd::OnTrackComboSelect()
+{
+  if (!m_tracks || m_tracks->GetSelection() == wxNOT_FOUND)
+    return;
+  const size_t i = size_t(m_tracks->GetSelection());
+  if (i >= m_comboLines.size())
+    return;
+  TrackSelectedMsg_S msg{m_comboLines[i], 1};
+  NotifyHub_C::GetInstance()->Broadcast(m_listener, 8, &msg);
+  ShowLine(m_comboLines[i], false);
+}
+
+int32_t CQuillaneGraphWnd::i_OnNotify(int32_t, int32_t code, void* data, void* user)
+{
+  static_cast<CQuillaneGraphWnd*>(user)->i_Notify(code, data);
+  return 0;
+}
+
+void CQuillaneGraphWnd::i_Notify(int32_t code, void* data)
+{
+  switch (code) {
+  case 0:
+  case 1: {
+    PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+    if (!prj)
+      return;
+    zqPtrList_C lines;
+    prj->ListLines(lines, nullptr, true);
+    ShowLine(lines.GetCount() ? static_cast<qorvLine_C*>(lines.GetAt(0)) : nullptr, true);
+    break;
+  }
+  case 3:
+    m_model.MarkDataDirty();
+    Refresh(false);
+    break;
+  case 8:
+    if (data)
+      ShowLine(static_cast<TrackSelectedMsg_S*>(data)->m_track, true);
+    break;
+  case 11: {
+    // A removed track is no longer shown (its pointer dies with it).
+    const auto* msg = static_cast<const ObjChangedMsg_S*>(data);
+    if (msg && msg->m_subCode == 2 && m_model.GetLine() && m_model.GetLine()->GetId() == uint32_t(msg->m_id)) {
+      ShowLine(nullptr, true);
+      break;
+    }
+    m_model.MarkDataDirty();
+    break;
+  }
+  case 12:
+    if (data) {
+      const int units = *static_cast<int*>(data);
+      UnitConv_C::GetInstance().SetUnitSystem(units);
+      m_model.SetUnitSystem(units);
+      m_model.UpdateXRange();
+      UpdateScrollAndZoomButtons();
+      Refresh(false);
+    }
+    break;
+  default: break;
+  }
+}
+
+void CQuillaneGraphWnd::i_OnPaint(wxPaintEvent&)
+{
+  wxAutoBufferedPaintDC dc(this);
+  i_Draw(dc);
+}
+
+wxBitmap CQuillaneGraphWnd::RenderToBitmap()
+{
+  const wxSize size = GetClientSize();
+  wxBitmap bmp(std::max(size.x, 1), std::max(size.y, 1), 24);
+  wxMemoryDC dc(bmp);
+  i_Draw(dc);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+void CQuillaneGraphWnd::i_Draw(wxDC& dc)
+{
+  const wxSize size = GetClientSize();
+  if (size.x != m_model.ClientWidth() || size.y != m_model.ClientHeight())
+    m_model.SetClientSize(size.x, size.y);
+  if (m_model.DataDirty())
+    SetCursor(wxCursor(wxCURSOR_WAIT));
+  dc.SetFont(GetFont());
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  WxCanvas_C canvas(dc);
+  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  PaintGraph(m_model, canvas, uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue());
+  SetCursor(wxNullCursor);
+}
+
+void CQuillaneGraphWnd::i_OnSize(wxSizeEvent& event)
+{
+  const wxSize size = GetClientSize();
+  m_model.SetClientSize(size.x, size.y);
+  Refresh(false);
+  event.Skip();
+}
+
+void CQuillaneGraphWnd::i_OnMouse(wxMouseEvent& event)
+{
+  const wxPoint p = event.GetPosition();
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_LEFT_DOWN) {
+    m_model.OnLButtonDown(p.x, p.y);
+  } else if (type == wxEVT_MOTION) {
+    m_model.OnMouseMove(p.x, p.y);
+    Refresh(false);
+  } else if (type == wxEVT_LEFT_UP) {
+    const int64_t lengthBefore = m_model.ViewLength();
+    const void* point = m_model.OnLButtonUp(p.x, p.y);
+    if (m_model.ViewLength() != lengthBefore)
+      UpdateScrollAndZoomButtons();
+    Refresh(false);
+    if (point) {
+      auto* wp = const_cast<qorvWayPoint_C*>(static_cast<const qorvWayPoint_C*>(point));
+      PointMsg_S msg{wp};
+      NotifyHub_C::GetInstance()->Broadcast(m_listener, 9, &msg);
+      PointCoordMsg_S coord{wp, wp->GetLon(), wp->GetLat()};
+      NotifyHub_C::GetInstance()->Broadcast(m_listener, 13, &coord);
+    }
+  } else if (type == wxEVT_RIGHT_UP) {
+    m_model.OnRButtonUp();
+  }
+  event.Skip();
+}

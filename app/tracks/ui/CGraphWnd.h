@@ -1,0 +1,63 @@
+// CGraphWnd.h: the speed/altitude graph window: a child window that paints the graph
+// model (GraphModel_C) double-buffered, turns mouse input into the model's hover,
+// click and drag zoom, keeps the host's scroll bar, zoom buttons and track choice in
+// line, and follows the bus (project, photos, selected track, object changes, units);
+// a click on a point announces it with events 9 and 13. Track windows (app_tracks_ui).
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/window.h>
+
+#include "app/tracks/GraphModel_C.h"
+
+// A 0xRRGGBB colour of the headless models as a wx colour.
+inline wxColour WxRgb(uint32_t rgb)
+{
+  return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+class wxBitmapButton;
+class wxChoice;
+class wxScrollBar;
+class qorvLine_C;
+
+class CQuillaneGraphWnd : public wxWindow
+{
+public:
+  CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem);
+  ~CQuillaneGraphWnd() override;
+
+  GraphModel_C& Model() { return m_model; }
+  int32_t ListenerId() const { return m_listener; }
+  void SetControls(wxScrollBar* scroll, wxBitmapButton* zoomIn, wxBitmapButton* zoomOut, wxChoice* tracks);
+
+  // Shows a track (null: none); with refill the track choice is filled again first.
+  void ShowLine(qorvLine_C* line, bool refillCombo);
+  void SetXAxisByTime(bool byTime);
+  void ZoomIn();
+  void ZoomOut();
+  void OnScroll(int code, int thumb);
+  // The user picked a track in the choice: event 8, then the track is shown.
+  void OnTrackComboSelect();
+  void UpdateScrollAndZoomButtons();
+  // What a paint draws, into a bitmap of the client size (tests, benchmarks).
+  wxBitmap RenderToBitmap();
+
+private:
+  static int32_t i_OnNotify(int32_t sender, int32_t code, void* data, void* user);
+  void i_Notify(int32_t code, void* data);
+  void i_FillTrackCombo(qorvLine_C* line);
+  void i_OnPaint(wxPaintEvent& event);
+  void i_OnSize(wxSizeEvent& event);
+  void i_OnMouse(wxMouseEvent& event);
+  void i_Draw(wxDC& dc);
+
+  GraphModel_C m_model;
+  int32_t m_listener = 0;
+  wxScrollBar* m_scroll = nullptr;
+  wxBitmapButton* m_zoomIn = nullptr;
+  wxBitmapButton* m_zoomOut = nullptr;
+  wxChoice* m_tracks = nullptr;
+  std::vector<qorvLine_C*> m_comboLines;
+};

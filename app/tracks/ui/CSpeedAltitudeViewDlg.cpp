@@ -1,0 +1,153 @@
+// CSpeedAltitudeViewDlg.cpp: the speed/altitude page's controls, layout and wiring.
+#include "app/tracks/ui/CSpeedAltitudeViewDlg.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+
+#include "app/shell/Options.h"
+#include "app/shell/ui/WxText.h"
+#include "app/tracks/ui/CGraphWnd.h"
+
+namespace {
+
+// A 16 x 16 sign for a zoom button ('+' or '-').
+wxBitmap ZoomSign(bool plus)
+{
+  wxBitmap bmp(16, 16, 24);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(wxPen(*wxBLACK, 2));
+  dc.DrawLine(3, 8, 13, 8);
+  if (plus)
+    dc.DrawLine(8, 3, 8, 13);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+} // namespace
+
+CSpeedAltitudeViewDlg::CSpeedAltitudeViewDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+  m_graph = new CQuillaneGraphWnd(this, kIdGraph, LoadDistanceUnitFromReg());
+  m_scroll = new wxScrollBar(this, kIdScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+  m_zoomIn = new wxBitmapButton(this, kIdZoomIn, ZoomSign(true));
+  m_zoomOut = new wxBitmapButton(this, kIdZoomOut, ZoomSign(false));
+  m_distance = new wxRadioButton(this, kIdDistance, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_time = new wxRadioButton(this, kIdTime, wxString());
+  m_tracks = new wxChoice(this, kIdTracks);
+  m_curves = new wxChoice(this, kIdCurves);
+  m_graph->SetControls(m_scroll, m_zoomIn, m_zoomOut, m_tracks);
+  m_graph->Model().SetShowStatistics(true);
+  m_distance->SetValue(!m_graph->Model().IsXByTime());
+  m_time->SetValue(m_graph->Model().IsXByTime());
+  ResetLocalizedResources();
+  m_curves->SetSelection(0);
+
+  m_zoomIn->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_graph->ZoomIn(); });
+  m_zoomOut->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_graph->ZoomOut(); });
+  m_distance->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_graph->SetXAxisByTime(false); });
+  m_time->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_graph->SetXAxisByTime(true); });
+  m_tracks->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_graph->OnTrackComboSelect(); });
+  m_curves->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectCurves(m_curves->GetSelection()); });
+  m_scroll->Bind(wxEVT_SCROLL_LINEUP, &CSpeedAltitudeViewDlg::i_OnScroll, this);
+  for (auto type : {wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                    wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+    m_scroll->Bind(type, &CSpeedAltitudeViewDlg::i_OnScroll, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    i_Layout();
+    e.Skip();
+  });
+}
+
+void CSpeedAltitudeViewDlg::ResetLocalizedResources()
+{
+  GraphTexts_S& t = m_graph->Model().Texts();
+  const uint32_t ids[] = {358, 359, 12, 406, 420, 413, 414, 415, 416, 417, 418, 419, 266, 304, 305, 306};
+  std::u16string* targets[] = {&t.speed,    &t.altitude, &t.time,          &t.distance,         &t.moving,
+                               &t.stopped,  &t.maxSpeed, &t.avgSpeed,      &t.ascent,           &t.descent,
+                               &t.km,       &t.mi,       &t.speedUnit[0],  &t.speedUnit[1],     &t.altitudeUnit[0],
+                               &t.altitudeUnit[1]};
+  for (size_t i = 0; i < std::size(ids); ++i)
+    *targets[i] = LoadLocalizedString(ids[i]).Std();
+  m_distance->SetLabel(WxString(406));
+  m_time->SetLabel(WxString(12));
+  const int selected = m_curves->GetSelection();
+  m_curves->Clear();
+  m_curves->Append(WxString(358) + "/" + WxString(359));
+  m_curves->Append(WxString(358));
+  m_curves->Append(WxString(359));
+  m_curves->SetSelection(selected == wxNOT_FOUND ? 0 : selected);
+  m_graph->Refresh(false);
+}
+
+void CSpeedAltitudeViewDlg::RefreshIfActive()
+{
+  m_graph->Refresh(false);
+}
+
+void CSpeedAltitudeViewDlg::ClearContents()
+{
+  m_graph->ShowLine(nullptr, true);
+}
+
+void CSpeedAltitudeViewDlg::SelectCurves(int entry)
+{
+  static const int kinds[3][2] = {{kGraphSpeed, kGraphAltitude}, {kGraphSpeed, kGraphNone},
+                                  {kGraphNone, kGraphAltitude}};
+  if (entry < 0 || entry > 2)
+    return;
+  m_curves->SetSelection(entry);
+  m_graph->Model().SetCurveKind(0, kinds[entry][0]);
+  m_graph->Model().SetCurveKind(1, kinds[entry][1]);
+  m_graph->Refresh(false);
+}
+
+void CSpeedAltitudeViewDlg::i_Layout()
+{
+  const wxSize s = GetClientSize();
+  if (s.y < 100)
+    return;
+  const int R = s.x, B = s.y;
+  m_tracks->SetSize(3, 3, R - 126 - 3, 20);
+  m_curves->SetSize(R - 126, 3, 123, 20);
+  m_zoomIn->SetSize(3, 26, 20, 20);
+  m_zoomOut->SetSize(26, 26, 20, 20);
+  m_time->SetSize(R - 166, 26, 80, 20);
+  m_distance->SetSize(R - 83, 26, 80, 20);
+  m_graph->SetSize(0, 49, R, B - 18 - 49);
+  m_scroll->SetSize(0, B - 18, R, 18);
+}
+
+void CSpeedAltitudeViewDlg::i_OnScroll(wxScrollEvent& event)
+{
+  const wxEventType t = event.GetEventType();
+  int code = -1;
+  if (t == wxEVT_SCROLL_LINEUP)
+    code = 0;
+  else if (t == wxEVT_SCROLL_LINEDOWN)
+    code = 1;
+  else if (t == wxEVT_SCROLL_PAGEUP)
+    code = 2;
+  else if (t == wxEVT_SCROLL_PAGEDOWN)
+    code = 3;
+  else if (t == wxEVT_SCROLL_THUMBRELEASE)
+    code = 4;
+  else if (t == wxEVT_SCROLL_THUMBTRACK)
+    code = 5;
+  else if (t == wxEVT_SCROLL_TOP)
+    code = 6;
+  else if (t == wxEVT_SCROLL_BOTTOM)
+    code = 7;
+  // The control has already moved its thumb: scroll from where the view stands.
+  m_graph->OnScroll(code, event.GetPosition());
+  m_scroll->SetThumbPosition(m_graph->Model().GetScrollPos());
+}
+
+wxWindow* CreateSpeedAltitudePane(wxWindow* parent)
+{
+  return new CSpeedAltitudeViewDlg(parent);
+}
