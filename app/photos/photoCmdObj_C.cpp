@@ -11,10 +11,12 @@
 #include "app/photos/PhotoEvents.h"
 #include "app/photos/PhotoStrings.h"
 #include "app/photos/PhotoTime.h"
+#include "app/photos/PhotoTrackLink.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
+#include "app/shell/toolCmdObj_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -233,6 +235,14 @@ photoCmdObj_C::~photoCmdObj_C()
 
 void photoCmdObj_C::RegisterCmds()
 {
+  // The track edits and the options command reach the collection through these; they
+  // are put back at every start-up, since a test may have put its own in between.
+  SetTrackPhotoLink(PhotoTrackLink_C::Get());
+  ToolHooks_S& hooks = toolCmdObj_C::GetInstance()->Hooks();
+  hooks.setPhotoTimeZone = [](int32_t bias) { CPhotoManager::GetInstance()->SetPhotoTimeZone(bias); };
+  hooks.rebindPhotos = [] { CPhotoManager::GetInstance()->BindPhotosToTracks(); };
+  hooks.setMaxDiffPhotoTime = [](int32_t minutes) { CPhotoManager::GetInstance()->SetMaxPhotoDiffTime(minutes); };
+  hooks.setGroupPhotoDistance = [](int32_t metres) { CPhotoManager::GetInstance()->SetGroupPhotoDistance(metres); };
   if (m_bRegistered)
     return;
   m_bRegistered = true;

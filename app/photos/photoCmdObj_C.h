@@ -26,7 +26,8 @@ public:
   static photoCmdObj_C* GetInstance();
   ~photoCmdObj_C() override;
   // Registers the table once; also pushes the start-up time options into the photo
-  // collection and ties the logger's after-read binding to it.
+  // collection and ties the logger's after-read binding to it.  At every call it puts the
+  // track edits' photo link and the photo hooks of toolOptions back in place.
   void RegisterCmds() override;
   int32_t GetSenderId() const { return m_senderId; }
 

@@ -26,15 +26,6 @@ protected:
   {
     return Mgr()->AddPhoto(zqStrW_C::FromUtf8(MakePhoto(Dir() / name, dto).string()));
   }
-  std::vector<qorvPOI_C*> Placemarks()
-  {
-    zqPtrList_C list;
-    Prj()->ListPOIsInArea(list, nullptr, GeoBounds_S());
-    std::vector<qorvPOI_C*> out;
-    for (void* p : list)
-      out.push_back(static_cast<qorvPOI_C*>(p));
-    return out;
-  }
   static uint64_t WpTime(const qorvWayPoint_C* wp)
   {
     zqTime_S t;
@@ -122,7 +113,7 @@ TEST_F(PhotoBind, PhotosGroupWithinTheDistanceAndPlacemarksAreMadeAgain)
   EXPECT_EQ(a->GetPlacemark(), b->GetPlacemark());
   ASSERT_NE(c->GetPlacemark(), nullptr);
   EXPECT_NE(c->GetPlacemark(), a->GetPlacemark());
-  ASSERT_EQ(Placemarks().size(), 2u);
+  ASSERT_EQ(ListPlacemarks().size(), 2u);
   qorvPOI_C* first = a->GetPlacemark();
   EXPECT_EQ(zqStrW_C(first->GetName()).ToUtf8(), "a.jpg");
   EXPECT_TRUE(IsAutoBindPlacemark(first));
@@ -134,7 +125,7 @@ TEST_F(PhotoBind, PhotosGroupWithinTheDistanceAndPlacemarksAreMadeAgain)
   first->SetName(u"Beach", true);
   SetPlacemarkDescriptionText(first, u"Sand");
   Mgr()->BindPhotosToTracks();
-  ASSERT_EQ(Placemarks().size(), 2u);
+  ASSERT_EQ(ListPlacemarks().size(), 2u);
   EXPECT_EQ(zqStrW_C(a->GetPlacemark()->GetName()).ToUtf8(), "Beach");
   EXPECT_EQ(GetPlacemarkDescription(a->GetPlacemark()).ToUtf8(), "Sand");
 
@@ -145,7 +136,7 @@ TEST_F(PhotoBind, PhotosGroupWithinTheDistanceAndPlacemarksAreMadeAgain)
   EXPECT_EQ(c->GetPlacemark(), pinned);
   EXPECT_TRUE(IsManualBindPlacemark(pinned));
   EXPECT_TRUE(IsAutoBindPlacemark(pinned));
-  EXPECT_EQ(Placemarks().size(), 2u);
+  EXPECT_EQ(ListPlacemarks().size(), 2u);
 
   // The placemarks as the saved project holds them.
   ASSERT_TRUE(Prj()->Commit());
@@ -193,5 +184,5 @@ TEST_F(PhotoBind, MediaBesideAUsersPlacemarkJoinsIt)
   Mgr()->BindPhotosToTracks();
   EXPECT_NE(m->GetBoundWayPoint(), nullptr);
   EXPECT_EQ(m->GetPlacemark(), mine);
-  EXPECT_EQ(Placemarks().size(), 1u);
+  EXPECT_EQ(ListPlacemarks().size(), 1u);
 }

@@ -14,9 +14,11 @@
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
+#include "base/util/GeoBounds_S.h"
 #include "base/util/IntRect_S.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvPOI_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -113,6 +115,16 @@ qorvLine_C* MakeTrack(const std::u16string& name, const std::vector<Pt_S>& point
       line->SetStartTime(p.time);
   }
   return line;
+}
+
+std::vector<qorvPOI_C*> ListPlacemarks()
+{
+  zqPtrList_C list;
+  PrjMgr_C::GetInstance()->GetPrjDB()->ListPOIsInArea(list, nullptr, GeoBounds_S());
+  std::vector<qorvPOI_C*> out;
+  for (void* p : list)
+    out.push_back(static_cast<qorvPOI_C*>(p));
+  return out;
 }
 
 FreshHome::FreshHome()

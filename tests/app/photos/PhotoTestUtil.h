@@ -1,7 +1,8 @@
 // PhotoTestUtil.h: helpers of the photo tests: photos made here (ImageMagick's convert,
 // tags by exiftool), exiftool's reading of a file as the oracle, a fresh home with the
-// headless start-up and its "New Project" open, tracks built point by point in it, a
-// stand-in exiftool first on PATH, and the bus events the photo layer sends.
+// headless start-up and its "New Project" open, tracks built point by point in it and its
+// placemarks listed, a stand-in exiftool first on PATH, and the bus events the photo
+// layer sends.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "tests/support/ZvTest.h"
 
 class qorvLine_C;
+class qorvPOI_C;
 class PrjDB_C;
 
 namespace phototest
@@ -59,6 +61,8 @@ struct Pt_S {
 };
 // A track of the points in the open project (start time of the first point).
 qorvLine_C* MakeTrack(const std::u16string& name, const std::vector<Pt_S>& points);
+// The open project's placemarks.
+std::vector<qorvPOI_C*> ListPlacemarks();
 
 // ZELVORAN_HOME points at a new folder for the life of the object.
 class FreshHome
