@@ -14,6 +14,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/PercentText.h"
+
 namespace fs = std::filesystem;
 
 namespace ZvMht
@@ -38,31 +40,6 @@ bool ReadAll(const fs::path& path, std::string& out)
   return !in.bad();
 }
 
-int HexValue(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(const std::string& s)
-{
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 std::string FileUrl(const fs::path& path)
 {
   return "file://" + PercentEncode(path.string(), "/");
@@ -77,7 +54,7 @@ fs::path Resolve(const std::string& ref, const fs::path& fromFolder, const fs::p
   const std::size_t colon = r.find(':');
   if (colon != std::string::npos && colon < r.find('/'))
     return {};  // a scheme: http:, data:, file:, javascript: ...
-  r = PercentDecode(r);
+  r = ZvText::PercentDecode(r, false);
   if (r.find('\0') != std::string::npos)
     return {};
   std::error_code ec;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/PercentText.h"
+
 namespace
 {
 
@@ -150,16 +152,6 @@ void i_WriteKey(std::string& out, const RegKey_S& key, const std::string& path)
 
 // ---- Reading ----------------------------------------------------------------------
 
-int i_HexDigit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // A cursor over one line; every read checks what is left.
 struct i_Cursor {
@@ -229,7 +221,7 @@ struct i_Cursor {
       case 'x': {
         if (pos + 2 > s.size())
           return false;
-        const int h = i_HexDigit(s[pos]), l = i_HexDigit(s[pos + 1]);
+        const int h = ZvText::HexDigitValue(s[pos]), l = ZvText::HexDigitValue(s[pos + 1]);
         if (h < 0 || l < 0)
           return false;
         out += static_cast<char>(h * 16 + l);
@@ -248,10 +240,10 @@ bool i_ReadDword(i_Cursor& cur, uint32_t& out)
 {
   out = 0;
   int digits = 0;
-  while (!cur.AtEnd() && i_HexDigit(cur.s[cur.pos]) >= 0) {
+  while (!cur.AtEnd() && ZvText::HexDigitValue(cur.s[cur.pos]) >= 0) {
     if (++digits > 8)
       return false;
-    out = out * 16 + static_cast<uint32_t>(i_HexDigit(cur.s[cur.pos++]));
+    out = out * 16 + static_cast<uint32_t>(ZvText::HexDigitValue(cur.s[cur.pos++]));
   }
   return digits > 0 && cur.RestIsBlank();
 }
@@ -264,7 +256,7 @@ bool i_ReadHex(i_Cursor& cur, std::vector<uint8_t>& out)
     cur.SkipBlanks();
     if (cur.pos + 2 > cur.s.size())
       return false;
-    const int h = i_HexDigit(cur.s[cur.pos]), l = i_HexDigit(cur.s[cur.pos + 1]);
+    const int h = ZvText::HexDigitValue(cur.s[cur.pos]), l = ZvText::HexDigitValue(cur.s[cur.pos + 1]);
     if (h < 0 || l < 0)
       return false;
     out.push_back(static_cast<uint8_t>(h * 16 + l));

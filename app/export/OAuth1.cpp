@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/PercentText.h"
 #include "platform/WebCrypto.h"
 
 namespace ZvOAuth
@@ -15,17 +16,6 @@ bool i_Unreserved(unsigned char c)
 {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
-}
-
-int i_HexValue(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 } // namespace
@@ -50,21 +40,7 @@ std::string PercentEncode(std::string_view text)
 
 std::string PercentDecode(std::string_view text)
 {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && i_HexValue(text[i + 1]) >= 0 &&
-               i_HexValue(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(i_HexValue(text[i + 1]) * 16 + i_HexValue(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
+  return ZvText::PercentDecode(text, true);
 }
 
 std::string SignatureBaseString(std::string_view method, std::string_view url, const Params_T& params)
