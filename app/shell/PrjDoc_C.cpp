@@ -77,12 +77,14 @@ bool PrjDoc_C::NewProject(const char16_t* name)
   ClearUndoStacks();
   zqStrW_C finalName(name);
   int32_t err = 0;
+  // The caller asked about unsaved changes before the project was replaced.  The views
+  // let go of the old project's maps before it closes.
+  DeleteContents(false);
   if (!i_Mgr()->CreateProject(finalName, err) || !i_Mgr()->GetPrjDB()) {
+    i_RefreshViewsOfWhatIsOpen();
     ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
     return false;
   }
-  // The caller asked about unsaved changes before the project was replaced.
-  DeleteContents(false);
   m_projectFile.Empty(); // a new project has no file yet
   i_RefreshViews(true);
   SetModifiedFlag(false);
@@ -97,6 +99,7 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
   ClearUndoStacks();
   int32_t err = 0;
   if (!i_Mgr()->OpenProject(name, err) || !i_Mgr()->GetPrjDB()) {
+    i_RefreshViewsOfWhatIsOpen();
     ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
     return false;
   }
@@ -127,8 +130,12 @@ bool PrjDoc_C::SaveProject()
 bool PrjDoc_C::SaveProjectAs(const char16_t* newName)
 {
   ClearUndoStacks(); // the project is closed and opened again under the new name
+  // Its objects are freed with it: the views let go of its maps first.
+  if (m_pViews)
+    m_pViews->CloseMapViews();
   int32_t err = 0;
   if (!i_Mgr()->SaveProjectAs(newName, err) || !i_Mgr()->GetPrjDB()) {
+    i_RefreshViewsOfWhatIsOpen();
     ReportPrjMgrError(newName, err ? err : kPrjErrOpenProject);
     return false;
   }
@@ -303,6 +310,12 @@ void PrjDoc_C::OnFileOpen()
 }
 
 // ---- Views and the bus ---------------------------------------------------------------
+
+void PrjDoc_C::i_RefreshViewsOfWhatIsOpen()
+{
+  if (i_Mgr()->GetPrjDB())
+    i_RefreshViews(false);
+}
 
 void PrjDoc_C::i_RefreshViews(bool reloadDest)
 {

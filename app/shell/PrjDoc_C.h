@@ -90,6 +90,8 @@ public:
 
 private:
   static int32_t i_OnNotify(int32_t sender, int32_t code, void* data, void* user);
+  // After a failed replacement: the views show the project still open, if any.
+  void i_RefreshViewsOfWhatIsOpen();
   void i_RefreshViews(bool reloadDest);
   void i_MigrateDescriptions();
   int32_t i_FinishExport(const zqStrW_C& title);

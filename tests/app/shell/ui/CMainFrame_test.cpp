@@ -4,6 +4,8 @@
 // kept across a close, and the save question on close.
 #include "app/shell/ui/CMainFrame.h"
 
+#include <set>
+
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -15,6 +17,7 @@
 #include "app/shell/FrameServices.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
+#include "app/shell/PrjDoc_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PaneTable.h"
 #include "app/shell/prjCmdObj_C.h"
@@ -56,6 +59,20 @@ public:
   qorvMap_C* m_map = nullptr;
   int m_position = -1;
   int m_orientation = 0;
+};
+
+// A map view that keeps itself in a set while it lives.
+class LiveView : public ScrollNotingView
+{
+public:
+  LiveView(wxWindow* parent, std::set<LiveView*>& live) : ScrollNotingView(parent), m_live(live)
+  {
+    m_live.insert(this);
+  }
+  ~LiveView() override { m_live.erase(this); }
+
+private:
+  std::set<LiveView*>& m_live;
 };
 
 std::vector<int32_t> g_biases;
@@ -157,6 +174,36 @@ TEST_F(MainFrame, EachMapGetsAViewAndOnlyTheCurrentOneIsAPage)
   EXPECT_EQ(m_frame->GetMapViewCount(), 1u);
   EXPECT_EQ(m_frame->GetLeftTabs()->GetPageCount(), 2u);
   EXPECT_EQ(dynamic_cast<CAreaMapView_V*>(m_frame->GetAreaMapView())->GetCurMap(), nullptr);
+}
+
+// Regression: after a save under another name the views kept the closed project's maps,
+// and the area map's timer read them after they were freed.
+TEST_F(MainFrame, AfterSaveAsNoViewHoldsAMapOfTheClosedProject)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  std::set<LiveView*> live;
+  RegisterMapViewFactory([&live](wxWindow* parent, qorvMap_C*) { return new LiveView(parent, live); });
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->Reset();
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  ASSERT_TRUE(PrjDB_C::AddMap(prj, u"Harbour", u"harbour.jpg", nullptr, nullptr));
+  frame->RefreshViews(false);
+  ASSERT_GE(live.size(), 2u);
+
+  ASSERT_TRUE(PrjDoc_C::GetInstance()->SaveProjectAs(u"Renamed"));
+  zqPtrList_C maps;
+  PrjMgr_C::GetInstance()->GetPrjDB()->ListMaps(maps, nullptr, false, false);
+  std::set<qorvMap_C*> current{PrjMgr_C::GetInstance()->GetPrjDB()->GetGlobalMap()};
+  for (zqPtrNode_S* n = maps.GetHead(); n; n = n->m_pNext)
+    current.insert(static_cast<qorvMap_C*>(n->m_pData));
+  for (LiveView* view : live)
+    EXPECT_TRUE(view->GetCurMap() == nullptr || current.count(view->GetCurMap()));
+  // The views go before the set they keep themselves in.
+  frame->Close(true);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(live.empty());
 }
 
 TEST_F(MainFrame, StatusBarScrollEventsReachTheAreaMapView)
