@@ -16,6 +16,7 @@
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqTime_S.h"
 #include "tests/support/ZvTest.h"
+#include "tests/support/FreshHome.h"
 
 class qorvLine_C;
 class qorvPOI_C;
@@ -65,18 +66,7 @@ qorvLine_C* MakeTrack(const std::u16string& name, const std::vector<Pt_S>& point
 std::vector<qorvPOI_C*> ListPlacemarks();
 
 // ZELVORAN_HOME points at a new folder for the life of the object.
-class FreshHome
-{
-public:
-  FreshHome();
-  ~FreshHome();
-  const fs::path& Path() const { return m_dir.Path(); }
-
-private:
-  zvtest::TempDir m_dir;
-  std::string m_old;
-  bool m_hadOld = false;
-};
+using FreshHome = zvtest::FreshHome;
 
 // A test with its own home, the headless start-up run and the photo collection emptied.
 class PhotoTest : public testing::Test

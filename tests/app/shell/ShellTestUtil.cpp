@@ -16,25 +16,6 @@
 namespace shelltest
 {
 
-FreshHome::FreshHome()
-{
-  if (const char* old = std::getenv("ZELVORAN_HOME")) {
-    m_old = old;
-    m_hadOld = true;
-  }
-  setenv("ZELVORAN_HOME", m_dir.Path().c_str(), 1);
-  ReloadOptions();
-}
-
-FreshHome::~FreshHome()
-{
-  if (m_hadOld)
-    setenv("ZELVORAN_HOME", m_old.c_str(), 1);
-  else
-    unsetenv("ZELVORAN_HOME");
-  ReloadOptions();
-}
-
 void StartedShellTest::SetUp()
 {
   ShellApp_C::Get().ResetForTest();

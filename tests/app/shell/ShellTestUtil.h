@@ -10,24 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ZvTest.h"
+#include "tests/support/FreshHome.h"
 
 namespace shelltest
 {
 
 // Points ZELVORAN_HOME at a new temporary folder for the life of the object and
-// forgets the options read so far; the old value comes back at the end.
-class FreshHome
-{
-public:
-  FreshHome();
-  ~FreshHome();
-  const std::filesystem::path& Path() const { return m_dir.Path(); }
-
-private:
-  zvtest::TempDir m_dir;
-  std::string m_old;
-  bool m_hadOld = false;
-};
+// ZELVORAN_HOME points at a new folder for the life of the object.
+using FreshHome = zvtest::FreshHome;
 
 // A test with its own home.
 class HomeTest : public testing::Test
