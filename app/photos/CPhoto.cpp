@@ -398,3 +398,12 @@ CPhoto* GetPlacemarkPhotoLink(qorvPOI_C* placemark)
     return nullptr;
   return static_cast<CPhoto*>(static_cast<qorvFile_C*>(files.GetHeadData())->GetMediaObject());
 }
+
+std::vector<zqStrW_C> PhotoPaths(const std::vector<CPhoto*>& photos)
+{
+  std::vector<zqStrW_C> paths;
+  paths.reserve(photos.size());
+  for (const CPhoto* photo : photos)
+    paths.push_back(photo->GetPath());
+  return paths;
+}

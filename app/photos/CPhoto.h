@@ -184,3 +184,6 @@ void ReleaseViewImage();
 
 // The CPhoto of the placemark's first photo file record, or null.
 CPhoto* GetPlacemarkPhotoLink(qorvPOI_C* placemark);
+
+// The file paths of photos, in their order.
+std::vector<zqStrW_C> PhotoPaths(const std::vector<CPhoto*>& photos);

@@ -24,17 +24,11 @@ CmdResult_S* photoCmdObj_C::ExportKMZ(const zqStrW_C& kmzFile, const std::vector
 {
   static CmdResult_S s_result;
   CmdBegin(s_result);
-  std::vector<int32_t> ids;
-  for (qorvLine_C* l : lines)
-    ids.push_back(static_cast<int32_t>(l->GetId()));
-  std::vector<zqStrW_C> paths;
-  for (CPhoto* p : photos)
-    paths.push_back(p->GetPath());
   JsonValue_C args;
   args.SetObject();
   CmdArgAddText(args, u"kmzFile", kmzFile.GetText());
-  CmdArgAddIntArray(args, u"exportTrackIdList", ids);
-  CmdArgAddTextArray(args, u"exportPhotoList", paths);
+  CmdArgAddIdArray(args, u"exportTrackIdList", lines);
+  CmdArgAddTextArray(args, u"exportPhotoList", PhotoPaths(photos));
   CmdArgAddInt(args, u"photoSize", photoSize);
   cmdMgr_C::GetInstance()->RecordCmd(u"exportKMZ", args);
   std::unique_ptr<UiProgress_V> progress = BeginPhotoProgress(kStrGeneratingKmz);

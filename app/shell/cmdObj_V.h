@@ -53,6 +53,16 @@ CmdResult_S* CmdEnd(CmdResult_S& result, bool ok, bool setLast = true);
 void CmdArgAddText(JsonValue_C& args, const char16_t* name, const char16_t* text);
 void CmdArgAddInt(JsonValue_C& args, const char16_t* name, int64_t value);
 void CmdArgAddIntArray(JsonValue_C& args, const char16_t* name, const std::vector<int32_t>& values);
+// The ids of objects (tracks, placemarks, ...) as an int array.
+template <class T>
+void CmdArgAddIdArray(JsonValue_C& args, const char16_t* name, const std::vector<T*>& objects)
+{
+  std::vector<int32_t> ids;
+  ids.reserve(objects.size());
+  for (const T* object : objects)
+    ids.push_back(static_cast<int32_t>(object->GetId()));
+  CmdArgAddIntArray(args, name, ids);
+}
 void CmdArgAddTextArray(JsonValue_C& args, const char16_t* name, const std::vector<zqStrW_C>& values);
 
 // Reading a registered entry's arguments.  A missing member, or arguments that are not

@@ -304,14 +304,11 @@ CmdResult_S* prjCmdObj_C::ExportTrack(const char16_t* ext, const char16_t* expor
 {
   static CmdResult_S s_result;
   CmdBegin(s_result);
-  std::vector<int32_t> ids;
-  for (qorvLine_C* l : lines)
-    ids.push_back(static_cast<int32_t>(l->GetId()));
   JsonValue_C args;
   args.SetObject();
   CmdArgAddText(args, u"ext", ext);
   CmdArgAddText(args, u"exportFileName", exportFile);
-  CmdArgAddIntArray(args, u"exportTrackIdList", ids);
+  CmdArgAddIdArray(args, u"exportTrackIdList", lines);
   i_Mgr()->RecordCmd(u"exportTrack", args);
   const bool ok = i_WriteTracks(zqStrW_C(ext), exportFile, lines, kml);
   if (!ok)
@@ -325,20 +322,14 @@ CmdResult_S* prjCmdObj_C::ExportHtml(const char16_t* ext, const char16_t* export
 {
   static CmdResult_S s_result;
   CmdBegin(s_result);
-  std::vector<int32_t> ids;
-  for (qorvLine_C* l : lines)
-    ids.push_back(static_cast<int32_t>(l->GetId()));
-  std::vector<zqStrW_C> paths;
-  for (CPhoto* p : photos)
-    paths.push_back(p->GetPath());
   JsonValue_C args;
   args.SetObject();
   CmdArgAddText(args, u"ext", ext);
   CmdArgAddText(args, u"exportFileName", exportFile);
   CmdArgAddText(args, u"htmlURL", htmlUrl);
   CmdArgAddText(args, u"filePrefix", filePrefix);
-  CmdArgAddIntArray(args, u"exportTrackIdList", ids);
-  CmdArgAddTextArray(args, u"exportPhotoList", paths);
+  CmdArgAddIdArray(args, u"exportTrackIdList", lines);
+  CmdArgAddTextArray(args, u"exportPhotoList", PhotoPaths(photos));
   CmdArgAddInt(args, u"photoSize", photoSize);
   i_Mgr()->RecordCmd(u"exportHtml", args);
   return CmdEnd(s_result, i_WriteHtml(i_HtmlKind(ext), exportFile, htmlUrl, filePrefix, lines, photos, photoSize,
