@@ -7,6 +7,9 @@
 // pages and the dialog are saved as pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <wx/aui/auibook.h>
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
@@ -49,6 +52,20 @@ void ClickRadio(wxWindow* top, int id)
   event.SetEventObject(radio);
   event.SetInt(1);
   radio->GetEventHandler()->AddPendingEvent(event);
+}
+
+constexpr const char* kPhotoFilesQuery =
+  "SELECT fDescription, fUserText FROM FileD WHERE fDescription LIKE '%.jpg' ORDER BY fDescription;";
+
+// Appends one line to a UTF-16LE journal, ended as the program ends its lines.
+void AppendJournalLine(const fs::path& journal, const std::string& line)
+{
+  const std::u16string text = zqStrW_C::FromUtf8(line + "\r\r\n").Std();
+  std::ofstream out(journal, std::ios::binary | std::ios::app);
+  for (char16_t c : text) {
+    out.put(char(c & 0xFF));
+    out.put(char(c >> 8));
+  }
 }
 
 class PhotoPanes : public PhotoTest
@@ -94,6 +111,17 @@ protected:
   // b (Beta, portrait), c (Alpha, with a position), d (Beta).
   void AddFour()
   {
+    MakeFour();
+    std::vector<zqStrW_C> paths;
+    for (const fs::path& p : m_paths)
+      paths.push_back(zqStrW_C::FromUtf8(p.string()));
+    photoCmdObj_C::GetInstance()->AddPhotoFromFiles(paths);
+    ASSERT_EQ(Mgr()->GetPhotoCount(), 4);
+    m_mark = Journal().size();
+  }
+  // The four files, with copies of them as made in pristine/.
+  void MakeFour()
+  {
     m_paths = {MakePhoto(Dir() / "a.jpg", "2009:06:01 10:00:00", {"-Make=Acme", "-Model=Alpha"}, 640, 480),
                MakePhoto(Dir() / "b.jpg", "2009:06:01 11:00:00", {"-Make=Bolt", "-Model=Beta"}, 480, 640),
                MakePhoto(Dir() / "c.jpg", "2009:06:01 12:00:00",
@@ -101,12 +129,9 @@ protected:
                           "-GPSLongitude=2.25"},
                          640, 480),
                MakePhoto(Dir() / "d.jpg", "2009:06:01 13:00:00", {"-Make=Bolt", "-Model=Beta"}, 640, 480)};
-    std::vector<zqStrW_C> paths;
+    fs::create_directories(Dir() / "pristine");
     for (const fs::path& p : m_paths)
-      paths.push_back(zqStrW_C::FromUtf8(p.string()));
-    photoCmdObj_C::GetInstance()->AddPhotoFromFiles(paths);
-    ASSERT_EQ(Mgr()->GetPhotoCount(), 4);
-    m_mark = Journal().size();
+      fs::copy_file(p, Dir() / "pristine" / p.filename());
   }
   CPhoto* Photo(int i) { return Mgr()->FindPhotoByPath(zqStrW_C::FromUtf8(m_paths[size_t(i)].string())); }
   void ShowPage(wxWindow* page)
@@ -370,6 +395,31 @@ TEST_F(PhotoPanes, ShiftDialogStartsPlainAndItsOkRunsTheCommand)
   EXPECT_EQ(ExifValue(m_paths[0], "DateTimeOriginal"), "2009:06:01 11:30:00");
   EXPECT_EQ(ExifValue(m_paths[2], "DateTimeOriginal"), "2009:06:01 13:30:00");
   EXPECT_EQ(ExifValue(m_paths[1], "DateTimeOriginal"), "2009:06:01 11:00:00");
+
+  // zvtool plays the same journal over the photos as they were and builds the same
+  // photos and project.
+  const std::string guiFiles = Sql(kPhotoFilesQuery);
+  const std::string guiPlacemarks = Sql("SELECT fName FROM POI ORDER BY fName;");
+  ASSERT_EQ(std::count(guiFiles.begin(), guiFiles.end(), '\n'), 4) << guiFiles;
+  fs::create_directories(Dir() / "gui");
+  for (const fs::path& p : m_paths) {
+    fs::rename(p, Dir() / "gui" / p.filename());
+    fs::copy_file(Dir() / "pristine" / p.filename(), p);
+  }
+  const fs::path journal = Dir() / "replay.cmd";
+  fs::copy_file(m_home.Path() / "ZelvoranV4_Workspace" / "cmdLog.cmd", journal);
+  AppendJournalLine(journal, "saveProjectAs( { \"projectName\" : \"Replayed\" } );");
+  const fs::path home = Dir() / "replay_home";
+  fs::create_directories(home);
+  const RunResult_S r = RunCaptured({BuildPath("tools/zvtool").string(), "play", journal.string()},
+                                    {"ZELVORAN_HOME=" + home.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const fs::path& p : m_paths)
+    EXPECT_EQ(ExifValue(p, "DateTimeOriginal"), ExifValue(Dir() / "gui" / p.filename(), "DateTimeOriginal")) << p;
+  const std::string db = (home / "ZelvoranV4_Workspace" / "Replayed" / "qjuser.poi").string();
+  EXPECT_EQ(RunCaptured({"sqlite3", db, kPhotoFilesQuery}).out, guiFiles);
+  EXPECT_EQ(RunCaptured({"sqlite3", db, "SELECT fName FROM POI ORDER BY fName;"}).out, guiPlacemarks);
+  EXPECT_NE(guiPlacemarks.find("c.jpg"), std::string::npos) << guiPlacemarks;
 }
 
 TEST_F(PhotoPanes, ShiftDialogCancelRunsNothing)
