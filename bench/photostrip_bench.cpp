@@ -20,10 +20,7 @@
 
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/PhotoThumbPool_C.h"
-#include "app/photos/PhotoTime.h"
-#include "app/shell/CCmdLineParser.h"
-#include "app/shell/Options.h"
-#include "app/shell/ShellApp_C.h"
+#include "bench/support/BenchHome.h"
 #include "platform/ExifData.h"
 #include "platform/ProcessRunner.h"
 
@@ -52,13 +49,8 @@ World_S& World()
   static World_S w = [] {
     World_S world;
     world.root = fs::temp_directory_path() / ("zv_photostrip_bench_" + std::to_string(getpid()));
-    fs::create_directories(world.root / "home");
     fs::create_directories(world.root / "photos");
-    setenv("ZELVORAN_HOME", (world.root / "home").c_str(), 1);
-    ReloadOptions();
-    CCmdLineParser args;
-    args.ParseArgs(std::vector<std::string>{"-log:"});
-    if (!ShellApp_C::Get().RunHeadlessStartUp(args))
+    if (!zvbench::StartHeadlessHome(world.root / "home"))
       return world;
     const fs::path templ = world.root / "template.jpg";
     if (ZvProc::Run({"convert", "-size", "1600x1200", "plasma:fractal", "-quality", "90", templ.string()}).exitCode != 0)

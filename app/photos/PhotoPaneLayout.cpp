@@ -96,3 +96,32 @@ PixRect_S AnchoredRect(const PixRect_S& designed, const PaneAnchor_S& anchor, in
   const int bottom = designed.y + designed.h + dy * anchor.bottom / 100;
   return PixRect_S{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
+
+namespace
+{
+
+// [start, start + size) scaled by now / design.
+void i_Scale(int& start, int& size, int design, int now)
+{
+  const long long end = static_cast<long long>(start + size) * now / design;
+  start = static_cast<int>(static_cast<long long>(start) * now / design);
+  size = static_cast<int>(end) - start;
+}
+
+} // namespace
+
+PixRect_S PlacePaneRect(const PixRect_S& designed, const PaneAnchor_S& anchor, int designW, int designH, int nowW,
+                        int nowH)
+{
+  PixRect_S r = designed;
+  int dx = nowW - designW, dy = nowH - designH;
+  if (dx < 0 && designW > 0) {
+    i_Scale(r.x, r.w, designW, std::max(0, nowW));
+    dx = 0;
+  }
+  if (dy < 0 && designH > 0) {
+    i_Scale(r.y, r.h, designH, std::max(0, nowH));
+    dy = 0;
+  }
+  return AnchoredRect(r, anchor, dx, dy);
+}

@@ -66,3 +66,9 @@ struct PaneAnchor_S {
 
 // The control's rectangle when the window is dx wider and dy higher than designed.
 PixRect_S AnchoredRect(const PixRect_S& designed, const PaneAnchor_S& anchor, int dx, int dy);
+// The control's rectangle in a window of nowW x nowH designed as designW x designH:
+// growth moves the corners by their anchors; on an axis where the window is smaller
+// than designed the design is scaled down instead, so that anchored controls are not
+// pushed over each other or out of a narrow tab page.
+PixRect_S PlacePaneRect(const PixRect_S& designed, const PaneAnchor_S& anchor, int designW, int designH, int nowW,
+                        int nowH);

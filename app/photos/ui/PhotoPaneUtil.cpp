@@ -30,9 +30,8 @@ void PaneAnchors_C::Add(wxWindow* control, int x, int y, int w, int h, const Pan
 void PaneAnchors_C::Apply()
 {
   const wxSize now = m_host->GetClientSize();
-  const int dx = now.x - m_design.x, dy = now.y - m_design.y;
   for (const i_Item_S& item : m_items) {
-    const PixRect_S r = AnchoredRect(item.designed, item.anchor, dx, dy);
+    const PixRect_S r = PlacePaneRect(item.designed, item.anchor, m_design.x, m_design.y, now.x, now.y);
     item.control->SetSize(r.x, r.y, std::max(1, r.w), std::max(1, r.h));
   }
 }

@@ -18,7 +18,8 @@
 class wxWindow;
 
 // Places the children of a window at the rectangles their dialog was designed with and
-// moves them by their anchors as the window grows or shrinks.
+// moves them by their anchors as the window grows (PlacePaneRect: a window smaller than
+// designed scales the design down).
 class PaneAnchors_C
 {
 public:

@@ -106,4 +106,20 @@ TEST(PaneAnchors, CornersMoveByTheirShareOfTheGrowth)
   EXPECT_EQ(AnchoredRect(r, {0, 0, 100, 100}, -200, 0).w, 0);
 }
 
+TEST(PaneAnchors, AWindowSmallerThanDesignedScalesTheDesignDown)
+{
+  // Designed 500 x 400; the preview at (0, 200, 250, 200) anchored 0,100;100,100.
+  const PixRect_S preview{0, 200, 250, 200};
+  const PaneAnchor_S anchor{0, 100, 100, 100};
+  // Wider and higher: plain anchors.
+  EXPECT_EQ(PlacePaneRect(preview, anchor, 500, 400, 600, 500), (PixRect_S{0, 300, 350, 200}));
+  // Half as wide: half the width, not 250 - 250 = nothing.
+  EXPECT_EQ(PlacePaneRect(preview, anchor, 500, 400, 250, 500), (PixRect_S{0, 300, 125, 200}));
+  // A control on the right edge stays inside a narrow window.
+  const PixRect_S button{450, 200, 50, 30};
+  const PixRect_S placed = PlacePaneRect(button, {100, 100, 100, 100}, 500, 400, 250, 200);
+  EXPECT_EQ(placed, (PixRect_S{225, 100, 25, 15}));
+  EXPECT_LE(placed.x + placed.w, 250);
+}
+
 } // namespace
