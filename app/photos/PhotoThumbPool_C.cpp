@@ -92,7 +92,6 @@ void PhotoThumbPool_C::i_Work()
     hold.unlock();
     auto image = std::make_shared<const ZvImage::Image_S>(MakeThumbnail(job.path, job.smallCopy, job.height));
     hold.lock();
-    --m_busy;
     ReadyFn ready;
     auto it = m_entries.find(job.path);
     // Dropped or cleared meanwhile (the file may have changed): the result is stale.
@@ -100,13 +99,15 @@ void PhotoThumbPool_C::i_Work()
       it->second.image = std::move(image);
       ready = m_ready;
     }
-    if (m_jobs.empty() && m_busy == 0)
-      m_idle.notify_all();
     if (ready) {
       hold.unlock();
       ready();
       hold.lock();
     }
+    // Idle only once the callback has returned: a waiter may then let its state go.
+    --m_busy;
+    if (m_jobs.empty() && m_busy == 0)
+      m_idle.notify_all();
   }
 }
 

@@ -40,7 +40,8 @@ public:
   Image Get(const std::string& path, const std::string& smallCopy, int stripHeight);
   void Drop(const std::string& path);
   void Clear();
-  // Blocks until nothing is queued or being made (tests and benchmarks).
+  // Blocks until nothing is queued or being made and every ready callback has returned
+  // (tests and benchmarks).
   void WaitIdle();
   size_t CachedCount() const;
 

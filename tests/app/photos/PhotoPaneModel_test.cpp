@@ -154,8 +154,8 @@ TEST_F(PhotoPaneModel, ThumbnailsAreMadeOffTheCallerAndKeptByPath)
 {
   const fs::path portrait = MakePhoto(Dir() / "p.jpg", "2009:06:01 10:00:00", {}, 480, 640);
   const fs::path pano = MakePhoto(Dir() / "w.jpg", "2009:06:01 10:00:00", {}, 1200, 300);
+  std::atomic<int> ready{0}; // outlives the pool's workers
   PhotoThumbPool_C pool(2);
-  std::atomic<int> ready{0};
   pool.SetReadyCallback([&] { ++ready; });
   EXPECT_EQ(pool.Get(portrait.string(), "", 80), nullptr); // queued
   EXPECT_EQ(pool.Get(pano.string(), "", 80), nullptr);

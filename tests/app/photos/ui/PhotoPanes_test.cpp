@@ -17,6 +17,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "app/map/MapEvents.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/photos/ui/CImgViewer.h"
@@ -32,6 +33,7 @@
 #include "app/shell/ui/CPane_V.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvPOI_C.h"
 #include "tests/app/photos/PhotoTestUtil.h"
 #include "tests/support/ui/TestShellUi.h"
 #include "tests/support/ui/UiDriver.h"
@@ -42,7 +44,8 @@ using namespace zvtest;
 namespace
 {
 
-// Checks a radio button and posts its event, as a click does.
+// Checks a radio button and runs its event at once, as GTK does on a click (a posted
+// event could still wait in the queue when the next step looks).
 void ClickRadio(wxWindow* top, int id)
 {
   auto* radio = dynamic_cast<wxRadioButton*>(FindCtrl(top, id));
@@ -51,7 +54,7 @@ void ClickRadio(wxWindow* top, int id)
   wxCommandEvent event(wxEVT_RADIOBUTTON, id);
   event.SetEventObject(radio);
   event.SetInt(1);
-  radio->GetEventHandler()->AddPendingEvent(event);
+  radio->HandleWindowEvent(event);
 }
 
 constexpr const char* kPhotoFilesQuery =
@@ -66,6 +69,14 @@ void AppendJournalLine(const fs::path& journal, const std::string& line)
     out.put(char(c & 0xFF));
     out.put(char(c >> 8));
   }
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
 }
 
 class PhotoPanes : public PhotoTest
@@ -293,7 +304,7 @@ TEST_F(PhotoPanes, RemovingOneRowJournalsAndSeveralRowsAskFirst)
   EXPECT_EQ(Mgr()->GetPhotoCount(), 3);
   EXPECT_EQ(Photo(1), nullptr);
   const std::string one = NewLines();
-  EXPECT_NE(one.find("removePhoto"), std::string::npos) << one;
+  EXPECT_EQ(Count(one, "removePhoto("), 1u) << one;
   EXPECT_NE(one.find("b.jpg"), std::string::npos) << one;
   EXPECT_TRUE(m_scope->Ui().GetAnsweredBoxes().empty());
   ASSERT_EQ(grid->GetItemCount(), 3);
@@ -317,6 +328,13 @@ TEST_F(PhotoPanes, RemovingOneRowJournalsAndSeveralRowsAskFirst)
   EXPECT_EQ(NewLines(), "");
   EXPECT_EQ(grid->GetItemCount(), 1);
   EXPECT_EQ(Sql("SELECT fDescription FROM FileD WHERE fDescription LIKE '%.jpg';"), m_paths[2].string() + "\n");
+
+  // The photo view's remove button: the last photo through the command, no question.
+  m_mark = Journal().size();
+  m_mgr->OnRemovePhoto();
+  EXPECT_EQ(Mgr()->GetPhotoCount(), 0);
+  EXPECT_EQ(Count(NewLines(), "removePhoto("), 1u);
+  EXPECT_EQ(m_scope->Ui().GetAnsweredBoxes().size(), 2u);
 }
 
 TEST_F(PhotoPanes, AHiddenPageOnlyMarksItsWorkUntilItIsSelected)
@@ -353,6 +371,32 @@ TEST_F(PhotoPanes, ListRowsShowFactsAndAnnounceOnRelease)
   ShowPage(m_mgr);
   EXPECT_FALSE(m_mgr->IsShowPending());
   EXPECT_EQ(FindCtrl(m_mgr, CPhotoMgrDlg::kIdName)->GetLabel(), "d.jpg");
+}
+
+TEST_F(PhotoPanes, PlacemarkSelectionsFollowTheirPhotos)
+{
+  AddFour();
+  ShowPage(m_mgr);
+  m_mgr->ShowPhoto(Photo(0), true);
+  qorvPOI_C* placemark = Photo(2)->GetPlacemark();
+  ASSERT_NE(placemark, nullptr); // c.jpg holds a position: its own placemark
+  // A placemark with a photo: both panes select that photo.
+  PlacemarkSelectedMsg_S msg{placemark, 0};
+  NotifyHub_C::GetInstance()->Broadcast(-1, kNotifyPlacemarkSelected, &msg);
+  EXPECT_EQ(Mgr()->GetSelectedPhoto(), Photo(2));
+  EXPECT_EQ(FindCtrl(m_mgr, CPhotoMgrDlg::kIdName)->GetLabel(), "c.jpg");
+  // No placemark: the selected photo is shown again, nothing else changes.
+  PlacemarkSelectedMsg_S none{nullptr, 0};
+  NotifyHub_C::GetInstance()->Broadcast(-1, kNotifyPlacemarkSelected, &none);
+  EXPECT_EQ(Mgr()->GetSelectedPhoto(), Photo(2));
+  // The viewer painted the photo fitted into its box with the 5-pixel frame.
+  m_mgr->Preview()->Update();
+  PumpFor(50);
+  const wxSize client = m_mgr->Preview()->GetClientSize();
+  const PhotoViewBox_S box = m_mgr->Preview()->LastBox();
+  EXPECT_TRUE(box.draw);
+  EXPECT_EQ(box.frame, 5);
+  EXPECT_EQ(box.picture, ComputePhotoViewBox(client.x, client.y, 640, 480).picture);
 }
 
 TEST_F(PhotoPanes, ShiftDialogStartsPlainAndItsOkRunsTheCommand)
