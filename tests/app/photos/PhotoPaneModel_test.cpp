@@ -148,6 +148,27 @@ TEST(ShiftTimeDlgModel, RuleButtonsAndReadBack)
   EXPECT_EQ(U8(f.camera), "Beta");
 }
 
+TEST_F(PhotoPaneModel, ViewImageIsDecodedNoLargerThanItsBoundNeeds)
+{
+  CPhoto* p = Add("big.jpg", "2009:06:01 10:00:00", {}, 1600, 1200);
+  ASSERT_NE(p, nullptr);
+  // A 640 x 480 screen: 1/2 (800 x 600) is the smallest of the decoder's eighths that
+  // covers it.
+  const ZvImage::Image_S* bounded = p->GetViewImage(640, 480);
+  ASSERT_NE(bounded, nullptr);
+  EXPECT_EQ(bounded->width, 800);
+  EXPECT_EQ(bounded->height, 600);
+  // A screen larger than the photo, or none: the whole photo.
+  EXPECT_EQ(p->GetViewImage(4000, 3000)->width, 1600);
+  EXPECT_EQ(p->GetViewImage()->width, 1600);
+  // Turning the photo lets the held image go: the next one is read from the turned file
+  // (1200 x 1600 fitted is 360 x 480: 3/8 covers it).
+  ASSERT_TRUE(Mgr()->RotatePhoto(p, kRotateRight));
+  const ZvImage::Image_S* turned = p->GetViewImage(640, 480);
+  EXPECT_EQ(turned->width, 450);
+  EXPECT_EQ(turned->height, 600);
+}
+
 // ---- Thumbnail pool ----
 
 TEST_F(PhotoPaneModel, ThumbnailsAreMadeOffTheCallerAndKeptByPath)
