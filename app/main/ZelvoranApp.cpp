@@ -15,6 +15,7 @@
 #include "app/shell/ui/CIconImageList.h"
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
+#include "app/photos/ui/PhotoPanes.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
 #include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvApp_C.h"
@@ -42,6 +43,9 @@ public:
     InstallFrameServices();
     // The track list and speed/altitude pages of the right tabs.
     RegisterTrackPanes();
+    // The photo view and photo list pages, and the frame's photo services.
+    RegisterPhotoPanes();
+    InstallPhotoFrameServices();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 
