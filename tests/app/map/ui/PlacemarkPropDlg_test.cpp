@@ -1,10 +1,11 @@
 // PlacemarkPropDlg_test.cpp: the placemark properties dialog under Xvfb on a project made
 // from the logger fixture by "zvtool import", with a placemark linked to a track point and
 // one without link, time or altitude: the shown time (display zone) and position, both
-// position forms, thumbnails fitted into the image list's 120 x 90 bitmaps, 40 photos with
-// more than 2048 characters of paths attached at once and kept after Cancel, detach only
-// with a selection, OK journalling objectProperty with the old name and icon; the journal
-// replayed by "zvtool play" saves the same database (sqlite3 .dump).
+// position forms, thumbnails fitted into the image list's 120 x 90 bitmaps (blank for a
+// photo that no longer decodes), 40 photos with more than 2048 characters of paths attached
+// at once and kept after Cancel, detach only with a selection, OK journalling
+// objectProperty with the old name and icon; the journal replayed by "zvtool play" saves
+// the same database (sqlite3 .dump).
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
@@ -331,6 +332,24 @@ TEST_F(PlacemarkPropDialog, ThumbnailsFitTheCellCentredOnWhite)
   EXPECT_LE(std::abs(b.x - (120 - b.GetRight() - 1)), 1) << b.x << " " << b.GetRight();
   EXPECT_GT(tallThumb.GetBlue(60, 45), 200);
   EXPECT_LT(tallThumb.GetRed(60, 45), 60);
+
+  // A photo that no longer decodes keeps its row, with a blank picture.
+  const fs::path broken = zqStrW_C(redFirst ? wide : tall).ToUtf8();
+  const std::string bytes = ReadFileBytes(broken);
+  WriteFileBytes(broken, "not an image");
+  std::vector<wxRect> ink;
+  int rows = 0;
+  RunDialog("bare", [&](CPlacemarkPropDlg* dlg) {
+    rows = dlg->GetPhotoList()->GetItemCount();
+    if (wxImageList* images = dlg->GetThumbnails())
+      for (int i = 0; i < images->GetImageCount(); ++i)
+        ink.push_back(InkBox(images->GetBitmap(i).ConvertToImage()));
+  });
+  EXPECT_EQ(rows, 2);
+  ASSERT_EQ(ink.size(), 2u);
+  EXPECT_TRUE(ink[0].IsEmpty());
+  EXPECT_FALSE(ink[1].IsEmpty());
+  WriteFileBytes(broken, bytes); // the replay below reads it again
 }
 
 TEST_F(PlacemarkPropDialog, FortyLongPathsAttachAtOnceAndStayAfterCancel)
