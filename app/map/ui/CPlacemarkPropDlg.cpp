@@ -243,7 +243,7 @@ int EditPlacemarkProperties(wxWindow* parent, qorvPOI_C* placemark)
   return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 
-int EditPlacemarkProperties(wxWindow* parent, uint32_t placemarkId)
+int EditPlacemarkPropertiesById(wxWindow* parent, uint32_t placemarkId)
 {
   qorvPOI_C* placemark = FindOpenPlacemark(placemarkId);
   return placemark ? EditPlacemarkProperties(parent, placemark) : wxID_CANCEL;

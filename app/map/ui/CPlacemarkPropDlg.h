@@ -3,7 +3,8 @@
 // description.  OK hands name, description and the style's icon name to the journalled
 // command objectProperty; attaching and detaching photos run attachPhoto and detachPhoto
 // at once and stay done whatever button ends the dialog.  Window map layer; the area
-// map's properties command and the map page's Edit link open it (EditPlacemarkProperties).
+// map's properties command and the map page's Edit link open it (EditPlacemarkProperties,
+// EditPlacemarkPropertiesById).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,6 @@ wxBitmap MakePhotoThumbnail(const unsigned char* rgb, int width, int height);
 int EditPlacemarkProperties(wxWindow* parent, qorvPOI_C* placemark);
 // The same for the open project's placemark with this id; wxID_CANCEL without showing
 // anything when there is none.
-int EditPlacemarkProperties(wxWindow* parent, uint32_t placemarkId);
+int EditPlacemarkPropertiesById(wxWindow* parent, uint32_t placemarkId);
 // Lets the area map's properties command open the dialog (start-up).
 void InstallPlacemarkPropOpener();

@@ -284,7 +284,7 @@ TEST_F(PlacemarkPropDialog, ShowsTheLinkedPointsTimeAndPositionAndDashesForTheBa
   EXPECT_EQ(shown["bare alt"], "-");
   EXPECT_EQ(shown["bare pos"], "40\u00B015'0\"S|3\u00B030'0\"W");
   // An id that names no placemark opens nothing.
-  EXPECT_EQ(EditPlacemarkProperties(nullptr, uint32_t{999999}), wxID_CANCEL);
+  EXPECT_EQ(EditPlacemarkPropertiesById(nullptr, 999999), wxID_CANCEL);
 }
 
 TEST_F(PlacemarkPropDialog, ThumbnailsFitTheCellCentredOnWhite)
