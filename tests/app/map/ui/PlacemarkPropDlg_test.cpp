@@ -432,11 +432,28 @@ TEST_F(PlacemarkPropDialog, OkSendsTheOldNameAndIconWithTheNewDescription)
             "new words\non two lines");
 }
 
-// Runs last: what the dialogs journalled replays to the same saved database.
+// What the dialog journals (attach, detach, objectProperty) replays to the same saved
+// database.
 TEST_F(PlacemarkPropDialog, TheJournalReplaysToTheSameDatabase)
 {
+  s_ui->Ui().QueueFileAnswer(MakePhotos(*s_dir / "replay", 3, 80, 60, "orange"));
+  RunDialog(
+    "linked",
+    [&](CPlacemarkPropDlg* w) {
+      Click(w, CPlacemarkPropDlg::kIdAttach);
+      PumpFor(100);
+      SelectRow(w->GetPhotoList(), 1);
+      Click(w, CPlacemarkPropDlg::kIdDetach);
+      PumpFor(100);
+      SetText(w, CPlacemarkPropDlg::kIdName, "renamed");
+      SetText(w, CPlacemarkPropDlg::kIdDescription, "replayed words");
+    },
+    wxID_OK);
   ASSERT_TRUE(cmdMgr_C::GetInstance()->Dispatch(u"saveProject", nullptr));
   cmdMgr_C::GetInstance()->CloseFiles();
+  const std::string journal = ReadJournal(s_journal);
+  for (const char* cmd : {"attachPhoto(", "detachPhoto(", "objectProperty("})
+    EXPECT_NE(journal.find(cmd), std::string::npos) << cmd;
   const fs::path inProcess = s_home / "ZelvoranV4_Workspace" / "start" / "qjuser.poi";
   const fs::path replayHome = *s_dir / "home-replay";
   fs::create_directories(replayHome);
@@ -445,6 +462,7 @@ TEST_F(PlacemarkPropDialog, TheJournalReplaysToTheSameDatabase)
                                     {"ZELVORAN_HOME=" + replayHome.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string a = Sql(inProcess, ".dump");
-  EXPECT_NE(a.find("new words"), std::string::npos);
+  EXPECT_NE(a.find("replayed words"), std::string::npos);
+  EXPECT_NE(a.find("renamed"), std::string::npos);
   EXPECT_EQ(FirstDifference(a, Sql(replayHome / "ZelvoranV4_Workspace" / "start" / "qjuser.poi", ".dump")), "");
 }
