@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "app/main/FrameServiceWiring.h"
+#include "app/main/PhotoSlideShow.h"
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
@@ -40,8 +41,9 @@ public:
     InstallWindowTrackSelection();
     // The frame's commands reach the logger, photo and track subsystems.
     InstallFrameServices();
-    // The track list and speed/altitude pages of the right tabs.
-    RegisterTrackPanes();
+    // The track list and speed/altitude pages of the right tabs; the slide show walks
+    // the photo collection.
+    RegisterTrackPanes(&m_slideShowPhotos);
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 
@@ -102,6 +104,7 @@ private:
 
   bool m_started = false;
   CIconImageList m_iconImages;
+  PhotoSlideShow_C m_slideShowPhotos;
 };
 
 } // namespace

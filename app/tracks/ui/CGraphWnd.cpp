@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -47,7 +48,16 @@ public:
     for (const GraphPixel_S& p : pts)
       wx.emplace_back(p.m_x, p.m_y);
     m_dc.SetPen(wxPen(WxRgb(rgb), width));
+    // Drawn without antialiasing, as a plain device context draws lines: the thinned
+    // curve turns back on itself in every pixel column, which an antialiased stroke
+    // takes ten times as long to fill.
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    const wxAntialiasMode mode = gc ? gc->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (gc)
+      gc->SetAntialiasMode(wxANTIALIAS_NONE);
     m_dc.DrawLines(int(wx.size()), wx.data());
+    if (gc)
+      gc->SetAntialiasMode(mode);
   }
   void Mark(int x, int y, uint32_t rgb) override
   {
@@ -274,6 +284,26 @@ wxBitmap CQuillaneGraphWnd::RenderToBitmap()
   return bmp;
 }
 
+// Everything the layers below the hover read-out depend on besides the model's rebuilds.
+std::string CQuillaneGraphWnd::i_BaseKey(uint32_t background) const
+{
+  const GraphModel_C& g = m_model;
+  const bool band = g.MouseState() == 2;
+  std::string key = std::to_string(g.Generation()) + ' ' + std::to_string(g.ClientWidth()) + 'x' +
+                    std::to_string(g.ClientHeight()) + ' ' + std::to_string(g.Curve(0).m_kind) +
+                    std::to_string(g.Curve(1).m_kind) + std::to_string(g.GetUnitSystem()) +
+                    std::to_string(g.IsXByTime()) + std::to_string(g.GetShowStatistics()) +
+                    std::to_string(g.HasTrack()) + ' ' + std::to_string(background) + ' ' +
+                    (band ? std::to_string(g.PressX()) + '-' + std::to_string(g.LastX()) : std::string("-")) + ' ' +
+                    GetFont().GetNativeFontInfoDesc().ToStdString();
+  const GraphTexts_S& t = g.Texts();
+  for (const std::u16string* text : {&t.speed, &t.altitude, &t.time, &t.distance, &t.moving, &t.stopped, &t.maxSpeed,
+                                     &t.avgSpeed, &t.ascent, &t.descent, &t.km, &t.mi, &t.speedUnit[0], &t.speedUnit[1],
+                                     &t.speedUnit[2], &t.altitudeUnit[0], &t.altitudeUnit[1], &t.altitudeUnit[2]})
+    key.append(reinterpret_cast<const char*>(text->data()), text->size() * sizeof(char16_t)).push_back('\0');
+  return key;
+}
+
 void CQuillaneGraphWnd::i_Draw(wxDC& dc)
 {
   const wxSize size = GetClientSize();
@@ -281,11 +311,27 @@ void CQuillaneGraphWnd::i_Draw(wxDC& dc)
     m_model.SetClientSize(size.x, size.y);
   if (m_model.DataDirty())
     SetCursor(wxCursor(wxCURSOR_WAIT));
+  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  const uint32_t background = uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue();
+  // The layers below the hover read-out are drawn into a back buffer only when they
+  // change; a hover repaints the buffer and its read-out over it.
+  m_model.Update();
+  const std::string key = i_BaseKey(background);
+  if (key != m_baseKey || !m_base.IsOk() || m_base.GetSize() != wxSize(std::max(size.x, 1), std::max(size.y, 1))) {
+    m_base = wxBitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
+    wxMemoryDC base(m_base);
+    base.SetFont(GetFont());
+    base.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    WxCanvas_C canvas(base);
+    PaintGraphBase(m_model, canvas, background);
+    base.SelectObject(wxNullBitmap);
+    m_baseKey = key;
+  }
+  dc.DrawBitmap(m_base, 0, 0);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   WxCanvas_C canvas(dc);
-  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
-  PaintGraph(m_model, canvas, uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue());
+  PaintGraphOverlay(m_model, canvas);
   SetCursor(wxNullCursor);
 }
 

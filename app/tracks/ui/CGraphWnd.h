@@ -5,6 +5,8 @@
 // a click on a point announces it with events 9 and 13. Track windows (app_tracks_ui).
 #pragma once
 
+#include <string>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/window.h>
@@ -52,6 +54,7 @@ private:
   void i_OnSize(wxSizeEvent& event);
   void i_OnMouse(wxMouseEvent& event);
   void i_Draw(wxDC& dc);
+  std::string i_BaseKey(uint32_t background) const;
 
   GraphModel_C m_model;
   int32_t m_listener = 0;
@@ -60,4 +63,6 @@ private:
   wxBitmapButton* m_zoomOut = nullptr;
   wxChoice* m_tracks = nullptr;
   std::vector<qorvLine_C*> m_comboLines;
+  wxBitmap m_base;         // the layers below the hover read-out, as last drawn
+  std::string m_baseKey;   // what they were drawn from
 };
