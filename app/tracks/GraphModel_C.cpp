@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <system_error>
 #include <limits>
 
 #include "base/util/UnitConv_C.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int64_t kUnitsPerSecond = 10000000;
 constexpr int kStatsHeight = 80;
+// From this many samples a rebuild uses a second thread.
+constexpr size_t kParallelFrom = 100000;
 
 int64_t TruncI64(double v)
 {
@@ -530,20 +534,35 @@ void GraphModel_C::BuildCurvePoints()
   xs.resize(n);
   for (size_t i = 0; i < n; ++i)
     xs[i] = w * i_SampleX(m_samples[i]) / m_viewLength;
-  for (size_t curve = 0; curve < m_curve.size(); ++curve) {
+  auto build = [&](size_t curve) {
     GraphCurve_S& c = m_curve[curve];
     const std::vector<int64_t>& heights = i_Heights(curve, h);
     c.m_records.clear();
     if (n < kThinFrom) {
       for (size_t i = 0; i < n; ++i)
         c.m_records.push_back(GraphCurvePoint_S{xs[i], heights[i], static_cast<int>(i)});
-      continue;
+      return;
     }
     CurveThinner_C thin(c.m_records);
     for (size_t i = 0; i < n; ++i)
       thin.Add(GraphCurvePoint_S{xs[i], heights[i], static_cast<int>(i)});
     thin.Finish();
+  };
+  // The curves share nothing they write: on a long track the second is built beside the
+  // first.
+  std::future<void> second;
+  if (n >= kParallelFrom) {
+    try {
+      second = std::async(std::launch::async, build, size_t(1));
+    } catch (const std::system_error&) {
+      // No thread to be had: the second curve is built after the first.
+    }
   }
+  build(0);
+  if (second.valid())
+    second.get();
+  else
+    build(1);
   for (GraphMark_S& m : m_marks) {
     m.m_pixelX = ClampInt(w * (m_byTime ? m.m_elapsed : m.m_distance) / m_viewLength);
     for (int c = 0; c < 2; ++c)

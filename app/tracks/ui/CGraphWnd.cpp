@@ -27,7 +27,8 @@ namespace {
 class WxCanvas_C : public GraphCanvas_V
 {
 public:
-  explicit WxCanvas_C(wxDC& dc) : m_dc(dc) {}
+  // extents: text sizes in the DC's font, kept by the window from paint to paint.
+  WxCanvas_C(wxDC& dc, CQuillaneGraphWnd::TextSizes& extents) : m_dc(dc), m_extents(extents) {}
   void FillRect(const GraphRect_S& r, uint32_t rgb) override
   {
     m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -67,16 +68,15 @@ public:
   }
   void TextExtent(const std::u16string& t, int& w, int& h) override
   {
-    wxCoord tw = 0, th = 0;
-    m_dc.GetTextExtent(Wx(t.c_str()), &tw, &th);
-    w = tw;
-    h = th;
+    const wxSize size = i_Size(t);
+    w = size.x;
+    h = size.y;
   }
   void Text(const std::u16string& t, const GraphRect_S& r, Align align, uint32_t rgb, uint32_t bg) override
   {
     const wxString s = Wx(t.c_str());
-    wxCoord tw = 0, th = 0;
-    m_dc.GetTextExtent(s, &tw, &th);
+    const wxSize size = i_Size(t);
+    const int tw = size.x, th = size.y;
     int x = r.m_left;
     if (align == kCentre)
       x = r.m_left + (r.Width() - tw) / 2;
@@ -101,7 +101,20 @@ public:
   }
 
 private:
+  wxSize i_Size(const std::u16string& t)
+  {
+    const auto known = m_extents.find(t);
+    if (known != m_extents.end())
+      return known->second;
+    if (m_extents.size() > 2000)
+      m_extents.clear();
+    wxCoord tw = 0, th = 0;
+    m_dc.GetTextExtent(Wx(t.c_str()), &tw, &th);
+    return m_extents[t] = wxSize(tw, th);
+  }
+
   wxDC& m_dc;
+  CQuillaneGraphWnd::TextSizes& m_extents;
 };
 
 } // namespace
@@ -317,12 +330,17 @@ void CQuillaneGraphWnd::i_Draw(wxDC& dc)
   // change; a hover repaints the buffer and its read-out over it.
   m_model.Update();
   const std::string key = i_BaseKey(background);
+  const wxString font = GetFont().GetNativeFontInfoDesc();
+  if (font != m_extentsFont) {
+    m_extents.clear();
+    m_extentsFont = font;
+  }
   if (key != m_baseKey || !m_base.IsOk() || m_base.GetSize() != wxSize(std::max(size.x, 1), std::max(size.y, 1))) {
     m_base = wxBitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
     wxMemoryDC base(m_base);
     base.SetFont(GetFont());
     base.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    WxCanvas_C canvas(base);
+    WxCanvas_C canvas(base, m_extents);
     PaintGraphBase(m_model, canvas, background);
     base.SelectObject(wxNullBitmap);
     m_baseKey = key;
@@ -330,7 +348,7 @@ void CQuillaneGraphWnd::i_Draw(wxDC& dc)
   dc.DrawBitmap(m_base, 0, 0);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  WxCanvas_C canvas(dc);
+  WxCanvas_C canvas(dc, m_extents);
   PaintGraphOverlay(m_model, canvas);
   SetCursor(wxNullCursor);
 }

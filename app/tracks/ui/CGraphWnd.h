@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -29,6 +30,9 @@ class CQuillaneGraphWnd : public wxWindow
 public:
   CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem);
   ~CQuillaneGraphWnd() override;
+
+  // Text sizes by text in the window's font (painting measures each text once).
+  using TextSizes = std::unordered_map<std::u16string, wxSize>;
 
   GraphModel_C& Model() { return m_model; }
   int32_t ListenerId() const { return m_listener; }
@@ -65,4 +69,6 @@ private:
   std::vector<qorvLine_C*> m_comboLines;
   wxBitmap m_base;         // the layers below the hover read-out, as last drawn
   std::string m_baseKey;   // what they were drawn from
+  TextSizes m_extents;
+  wxString m_extentsFont;  // the font they were measured in
 };
