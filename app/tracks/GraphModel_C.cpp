@@ -365,15 +365,16 @@ void GraphModel_C::i_ComputeStatsAndSamples()
   int stopState = 0;
   int64_t stopStart = 0, stopEnd = 0;
   double cumKm = 0;
-  StepDistance_C step;
+  const std::vector<double>& steps = i_StepDistances();
   auto addStop = [&] {
     if (stopEnd > stopStart)
       m_stopped += stopEnd - stopStart;
   };
   m_samples.reserve(d.m_points.size());
-  for (const GraphPointIn_S& p : d.m_points) {
+  for (size_t index = 0; index < d.m_points.size(); ++index) {
+    const GraphPointIn_S& p = d.m_points[index];
     // Every point, logged or not, counts for the distance along the track.
-    const double km = step.Next(p.m_coord);
+    const double km = steps[index];
     if (p.m_hasLog) {
       double s = p.m_speed;
       if (!(s >= 0 && s <= 3000))
@@ -420,6 +421,41 @@ void GraphModel_C::i_ComputeStatsAndSamples()
       c.m_min = c.m_max = 0;
   if (stopState == 2)
     addStop();
+}
+
+const std::vector<double>& GraphModel_C::i_StepDistances()
+{
+  // Each step hangs on its point and the one before only, so a long track is measured in
+  // parallel stretches, each primed with the point before it; the sums stay the same.
+  const std::vector<GraphPointIn_S>& pts = m_data.m_points;
+  const size_t n = pts.size();
+  m_stepKm.resize(n);
+  auto measure = [this, &pts](size_t from, size_t to) {
+    StepDistance_C step;
+    if (from > 0)
+      step.Next(pts[from - 1].m_coord);
+    for (size_t i = from; i < to; ++i)
+      m_stepKm[i] = step.Next(pts[i].m_coord);
+  };
+  constexpr size_t kStretches = 4;
+  std::vector<std::future<void>> running;
+  size_t handed = 0;  // stretches 1 to handed run on threads
+  if (n >= kParallelFrom) {
+    try {
+      for (size_t k = 1; k < kStretches; ++k) {
+        running.push_back(std::async(std::launch::async, measure, n * k / kStretches, n * (k + 1) / kStretches));
+        handed = k;
+      }
+    } catch (const std::system_error&) {
+      // No more threads to be had: the rest is measured here.
+    }
+  }
+  measure(0, handed > 0 ? n / kStretches : n);
+  if (handed > 0 && handed + 1 < kStretches)
+    measure(n * (handed + 1) / kStretches, n);
+  for (std::future<void>& f : running)
+    f.get();
+  return m_stepKm;
 }
 
 void GraphModel_C::i_AscentDescent()

@@ -240,6 +240,8 @@ private:
   int64_t i_SampleX(const GraphSample_S& s) const { return m_byTime ? s.m_elapsed : s.m_distance; }
   int64_t i_Ticks(int64_t seconds100ns) const;
   const std::vector<int64_t>& i_Heights(size_t curve, int64_t plotHeight);
+  // The great-circle step from each point's predecessor to it, in km (0 for the first).
+  const std::vector<double>& i_StepDistances();
 
   int m_unitSystem;
   bool m_byTime = false;
@@ -254,6 +256,7 @@ private:
   GraphTrackIn_S m_data;
   std::vector<GraphSample_S> m_samples;
   std::vector<GraphMark_S> m_marks;
+  std::vector<double> m_stepKm;    // i_StepDistances' result (kept for its room)
   std::vector<int64_t> m_sampleX;  // BuildCurvePoints' x pixel per sample (kept for its room)
   int64_t m_fullRange = 0, m_viewStart = 0, m_viewLength = 1, m_tickStep = 10000;
   bool m_dataDirty = false, m_layoutDirty = false, m_viewDirty = false;
