@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "app/main/FrameServiceWiring.h"
+#include "app/main/PhotoSlideShow.h"
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
@@ -41,8 +42,9 @@ public:
     InstallWindowTrackSelection();
     // The frame's commands reach the logger, photo and track subsystems.
     InstallFrameServices();
-    // The track list and speed/altitude pages of the right tabs.
-    RegisterTrackPanes();
+    // The track list and speed/altitude pages of the right tabs; the slide show walks
+    // the photo collection.
+    RegisterTrackPanes(&m_slideShowPhotos);
     // The photo view and photo list pages, and the frame's photo services.
     RegisterPhotoPanes();
     InstallPhotoFrameServices();
@@ -106,6 +108,7 @@ private:
 
   bool m_started = false;
   CIconImageList m_iconImages;
+  PhotoSlideShow_C m_slideShowPhotos;
 };
 
 } // namespace

@@ -240,6 +240,7 @@ void MainAreaMapView_C::i_ExtendTrack()
 
 void MainAreaMapView_C::RunCommand(int32_t id)
 {
+  m_trackHits.Clear();
   ShellApp_C& app = ShellApp_C::Get();
   qorvObject_C* first = GetFirstSelected();
   switch (id) {

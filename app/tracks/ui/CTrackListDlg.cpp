@@ -535,13 +535,15 @@ void CTrackListDlg::i_Notify(int32_t code, void* data)
   }
 }
 
-wxWindow* CreateTrackListPane(wxWindow* parent)
+wxWindow* CreateTrackListPane(wxWindow* parent, SlideShowPhotos_V* photos)
 {
-  return new CTrackListDlg(parent);
+  auto* pane = new CTrackListDlg(parent);
+  pane->SetSlideShowPhotos(photos);
+  return pane;
 }
 
-void RegisterTrackPanes()
+void RegisterTrackPanes(SlideShowPhotos_V* photos)
 {
-  RegisterPaneFactory(kPaneTrackList, &CreateTrackListPane);
+  RegisterPaneFactory(kPaneTrackList, [photos](wxWindow* parent) { return CreateTrackListPane(parent, photos); });
   RegisterPaneFactory(kPaneSpeedAltitude, &CreateSpeedAltitudePane);
 }
