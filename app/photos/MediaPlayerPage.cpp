@@ -63,6 +63,27 @@ bool i_SameText(const zqStrW_C& text, const char16_t* word)
 
 } // namespace
 
+const char* MediaMimeType(const zqStrW_C& ext)
+{
+  static const struct {
+    const char* ext;
+    const char* type;
+  } kTypes[] = {{"asf", "video/x-ms-asf"}, {"wm", "video/x-ms-asf"},   {"wmv", "video/x-ms-asf"},
+                {"wma", "video/x-ms-asf"}, {"dvr-ms", "video/x-ms-asf"}, {"avi", "video/x-msvideo"},
+                {"wav", "audio/wav"},      {"mpg", "video/mpeg"},      {"mpge", "video/mpeg"},
+                {"mlv", "video/mpeg"},     {"mp2", "audio/mpeg"},      {"mpa", "audio/mpeg"},
+                {"mid", "audio/midi"},     {"midi", "audio/midi"},     {"rmi", "audio/midi"},
+                {"aif", "audio/x-aiff"},   {"mp4", "video/mp4"},       {"mov", "video/quicktime"}};
+  std::string lower = ext.ToUtf8();
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z')
+      c = char(c + 32);
+  for (const auto& t : kTypes)
+    if (lower == t.ext)
+      return t.type;
+  return "";
+}
+
 std::string MediaFileUri(const zqStrW_C& path)
 {
   std::string utf8 = path.ToUtf8();
@@ -85,7 +106,7 @@ zqStrW_C BuildEmptyMediaPage()
 
 // The player loads the file paused at its start, reports its size and duration once,
 // then its play, pause and stop changes.
-zqStrW_C BuildReportingMediaPage(const std::string& uri)
+zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
 {
   zqStrW_C page;
   i_Head(page);
@@ -115,10 +136,16 @@ zqStrW_C BuildReportingMediaPage(const std::string& uri)
                  "if (!Player.ended) InvokeCmd('ntPauseEvent', '');", "});",
                  "Player.addEventListener('ended', function() { InvokeCmd('ntStopEvent', ''); });",
                  kPlayerSettings[0], kPlayerSettings[1]});
-  page.AppendStr(zqStrW_C::FromUtf8("Player.src = '"));
+  i_Lines(page, {"var source = document.createElement('source');"});
+  if (*mimeType) {
+    page.AppendStr(zqStrW_C::FromUtf8("source.type = '"));
+    page.AppendStr(i_ScriptText(mimeType));
+    page.AppendStr(zqStrW_C::FromUtf8("';\n"));
+  }
+  page.AppendStr(zqStrW_C::FromUtf8("source.src = '"));
   page.AppendStr(i_ScriptText(uri));
   page.AppendStr(zqStrW_C::FromUtf8("';\n"));
-  i_Lines(page, {"</script>", "</body>", "</html>"});
+  i_Lines(page, {"Player.appendChild(source);", "</script>", "</body>", "</html>"});
   return page;
 }
 
@@ -189,7 +216,8 @@ bool MediaPlayerPages_C::WriteMediaPage(const CMediaFile& media, const zqStrW_C&
   const std::string uri = MediaFileUri(media.GetPath());
   if (media.IsQuickTimeKind())
     return i_Write(MediaPageKind::kQuickTime, BuildQuickTimeMediaPage(uri), folder, pagePath);
-  return i_Write(MediaPageKind::kMedia, BuildReportingMediaPage(uri), folder, pagePath);
+  return i_Write(MediaPageKind::kMedia, BuildReportingMediaPage(uri, MediaMimeType(media.GetExtension())), folder,
+                 pagePath);
 }
 
 bool MediaPlayerPages_C::i_Write(MediaPageKind kind, const zqStrW_C& text, const zqStrW_C& folder,

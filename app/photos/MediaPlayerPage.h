@@ -24,9 +24,15 @@ enum class MediaPageKind : int { kEmpty = 0, kMedia = 1, kQuickTime = 2 };
 // A-Z a-z 0-9 - . _ ~ / percent-encoded.
 std::string MediaFileUri(const zqStrW_C& path);
 
-// The page texts, one line per entry, each ending in a line feed.
+// The type the browser's player is told for a media extension (letter case ignored),
+// as the browser does not know the Windows Media types by their own names: "" for a
+// playlist or a kind it is left to guess.
+const char* MediaMimeType(const zqStrW_C& ext);
+
+// The page texts, one line per entry, each ending in a line feed.  mimeType "" gives
+// the file without a type.
 zqStrW_C BuildEmptyMediaPage();
-zqStrW_C BuildReportingMediaPage(const std::string& uri);
+zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType);
 zqStrW_C BuildQuickTimeMediaPage(const std::string& uri);
 
 // What one channel text asks for.

@@ -66,7 +66,7 @@ TEST(MediaPlayerPage, PageTextsMatchTheirGoldenFiles)
     const char* golden;
   } cases[] = {
     {BuildEmptyMediaPage(), "media_empty.htm"},
-    {BuildReportingMediaPage(uri), "media_reporting.htm"},
+    {BuildReportingMediaPage(uri, MediaMimeType(u"WMV")), "media_reporting.htm"},
     {BuildQuickTimeMediaPage(MediaFileUri(u"/media/clip one.mov")), "media_quicktime.htm"},
   };
   for (const auto& c : cases)
@@ -95,6 +95,23 @@ TEST(MediaPlayerPage, FileUriKeepsOnlyUnreservedBytesAndSlashes)
       back.erase(0, 1);
     EXPECT_EQ(back, slashes.ToUtf8());
   }
+}
+
+// The browser knows the Windows Media kinds only by the ASF type; playlists get none.
+TEST(MediaPlayerPage, PlayerTypeByExtension)
+{
+  const struct {
+    const char16_t* ext;
+    const char* type;
+  } cases[] = {{u"WMV", "video/x-ms-asf"}, {u"wma", "video/x-ms-asf"}, {u"dvr-ms", "video/x-ms-asf"},
+               {u"avi", "video/x-msvideo"}, {u"Wav", "audio/wav"},     {u"mpg", "video/mpeg"},
+               {u"mp4", "video/mp4"},       {u"mov", "video/quicktime"}, {u"m3u", ""},
+               {u"asx", ""},                {u"snd", ""},              {u"", ""}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(MediaMimeType(c.ext), c.type) << zqStrW_C(c.ext).ToUtf8();
+  const std::string page = BuildReportingMediaPage(MediaFileUri(u"/v/list.m3u"), "").ToUtf8();
+  EXPECT_EQ(page.find("source.type"), std::string::npos);
+  EXPECT_NE(page.find("source.src = 'file:///v/list.m3u';\n"), std::string::npos);
 }
 
 TEST(MediaPlayerPage, ChannelTextsAndWhatTheyAskFor)
@@ -135,7 +152,7 @@ TEST(MediaPlayerPage, ReportingScriptReportsOnceThenPlayPauseStop)
 {
   zvtest::TempDir dir;
   const fs::path page = dir.Path() / "page.htm";
-  WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv")));
+  WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv"), "video/x-ms-asf"));
   // Full screen waits for a loaded file; the first metadata reports, a second does not.
   EXPECT_EQ(RunPage(page, "SetFullScreen();\n"
                           "Player.videoWidth = 320; Player.videoHeight = 240; Player.duration = 3.0;\n"
@@ -145,9 +162,9 @@ TEST(MediaPlayerPage, ReportingScriptReportsOnceThenPlayPauseStop)
                           "handlers.play(); handlers.pause();\n"
                           "Player.ended = true; handlers.pause(); handlers.ended();\n"
                           "SetFullScreen();\n"
-                          "out.src = Player.src;\n"),
+                          "out.src = Player.source.src; out.type = Player.source.type;\n"),
             "{\"posted\":[\"cmd#updateMediaInfo#320 x 240#00:03\",\"cmd#ntPlayEvent#\",\"cmd#ntPauseEvent#\","
-            "\"cmd#ntStopEvent#\"],\"fullScreen\":1,\"scripts\":1,\"src\":\"file:///v/a.wmv\"}");
+            "\"cmd#ntStopEvent#\"],\"fullScreen\":1,\"scripts\":1,\"src\":\"file:///v/a.wmv\",\"type\":\"video/x-ms-asf\"}");
   // A sound has no picture: the size is empty, so the channel shows nothing.
   const std::string sound = RunPage(page, "Player.duration = 3.0; Player.readyState = 1;\n"
                                           "handlers.loadedmetadata();\n");
@@ -159,7 +176,7 @@ TEST(MediaPlayerPage, DurationTextsInMinutesThenHours)
 {
   zvtest::TempDir dir;
   const fs::path page = dir.Path() / "page.htm";
-  WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv")));
+  WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv"), "video/x-ms-asf"));
   EXPECT_EQ(RunPage(page, "out.posted = [0, 2.6, 3.0, 59.4, 59.6, 605, 3599.4, 3600, 45296, 360000, NaN, Infinity, -1]"
                           ".map(DurationText);\n"),
             "{\"posted\":[\"00:00\",\"00:03\",\"00:03\",\"00:59\",\"01:00\",\"10:05\",\"59:59\",\"01:00:00\","
@@ -173,8 +190,8 @@ TEST(MediaPlayerPage, HostileNameStaysInsideItsLiteralAndAttribute)
   const std::string uri = MediaFileUri(zqStrW_C(path.c_str()));
   zvtest::TempDir dir;
   const fs::path page = dir.Path() / "page.htm";
-  WriteUtf16Page(page, BuildReportingMediaPage(uri));
-  EXPECT_EQ(RunPage(page, "out.src = decodeURIComponent(Player.src);\n"),
+  WriteUtf16Page(page, BuildReportingMediaPage(uri, "audio/wav"));
+  EXPECT_EQ(RunPage(page, "out.src = decodeURIComponent(Player.currentSrc);\n"),
             "{\"posted\":[],\"fullScreen\":0,\"scripts\":1,\"src\":\"file:///v/it's'</script><script>"
             "InvokeCmd('ntStopEvent','')</script>\\\".wmv\"}");
 

@@ -12,9 +12,9 @@ global.Player = {
   style: {}, currentSrc: '', videoWidth: 0, videoHeight: 0, duration: NaN, readyState: 0, ended: false,
   addEventListener(name, fn) { handlers[name] = fn; },
   requestFullscreen() { out.fullScreen++; },
-  set src(v) { this.currentSrc = v; this.srcText = v; },
-  get src() { return this.srcText; },
+  appendChild(source) { this.source = source; this.currentSrc = source.src; },
 };
+global.document = { createElement: tag => ({ tag }) };
 for (const s of scripts)
   (0, eval)(s);
 (0, eval)(fs.readFileSync(process.argv[3], 'utf8'));
