@@ -9,6 +9,7 @@
 
 #include "app/main/FrameServiceWiring.h"
 #include "app/shell/CCmdLineParser.h"
+#include "app/photos/ui/CMediaListDlg.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
@@ -42,6 +43,8 @@ public:
     InstallFrameServices();
     // The track list and speed/altitude pages of the right tabs.
     RegisterTrackPanes();
+    // The media list page of the right tabs.
+    RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 
