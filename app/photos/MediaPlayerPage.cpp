@@ -125,9 +125,12 @@ zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
                  "var Width =  Player.videoWidth;", "if (Height != 0 && Width != 0)",
                  "mediaSize = Width + ' x ' + Height;", "duration = DurationText(Player.duration);", "}",
                  "InvokeCmd(cmdName, mediaSize+'#'+duration);", "}"});
+  // Full screen is the program's own window: the page only says whether a file is
+  // loaded and where it stands ("seconds;1" while playing, "seconds;0" paused), and
+  // holds it while the full-screen window plays.
   i_Lines(page, {"function SetFullScreen() {", "if (Player.currentSrc && Player.readyState > 0 && !Player.ended) {",
-                 "if (Player.requestFullscreen)", "Player.requestFullscreen();", "else",
-                 "Player.webkitEnterFullscreen();", "}", "}"});
+                 "var playing = !Player.paused;", "Player.pause();",
+                 "return Player.currentTime + ';' + (playing ? 1 : 0);", "}", "return '';", "}"});
   i_Lines(page, {"firstTimePlay = true;",
                  "Player.addEventListener('loadedmetadata', function() {",
                  "if (firstTimePlay) {", "firstTimePlay = false;", "ntUpdateMediaInfo();", "}", "});",

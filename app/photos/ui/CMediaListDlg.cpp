@@ -232,6 +232,7 @@ CMediaListDlg::CMediaListDlg(wxWindow* parent)
 
 CMediaListDlg::~CMediaListDlg()
 {
+  m_player->LeaveFullScreen();
   NotifyHub_C::GetInstance()->RemoveListener(m_listener);
 }
 

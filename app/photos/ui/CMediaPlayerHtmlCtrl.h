@@ -1,7 +1,9 @@
 // CMediaPlayerHtmlCtrl.h: the media list's player: for each file it writes a small page
 // into the project's working folder (MediaPlayerPage.h) and loads it in the embedded
 // browser; the page's "cmd#name#arg" messages bring the video size and duration to the
-// pane's property rows.  Window layer over CWebBrowser2; UI thread only.
+// pane's property rows.  Full screen is a window of its own that plays the same page
+// over the whole screen from where the player stood; Escape closes it and the player
+// goes on from there.  Window layer over CWebBrowser2; UI thread only.
 #pragma once
 
 #include <string>
@@ -11,6 +13,7 @@
 
 class CMediaFile;
 class CMediaListDlg;
+class wxFrame;
 
 class CMediaPlayerHtmlCtrl : public CWebBrowser2
 {
@@ -31,6 +34,10 @@ public:
   // The page loaded last (UTF-8 path) and the last play/pause/stop the page reported.
   const std::string& GetPagePath() const { return m_pagePath; }
   MediaCommand_S::Kind GetLastEvent() const { return m_lastEvent; }
+  // The full-screen window while it is open (else null).
+  wxFrame* GetFullScreenWindow() const { return m_fullFrame; }
+  // Closes the full-screen window (Escape does it too).
+  void LeaveFullScreen();
 
 private:
   void i_Load(bool written);
@@ -38,4 +45,5 @@ private:
   CMediaListDlg* m_owner;
   std::string m_pagePath;
   MediaCommand_S::Kind m_lastEvent = MediaCommand_S::kNone;
+  wxFrame* m_fullFrame = nullptr;
 };

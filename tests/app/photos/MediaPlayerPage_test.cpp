@@ -153,22 +153,26 @@ TEST(MediaPlayerPage, ReportingScriptReportsOnceThenPlayPauseStop)
   zvtest::TempDir dir;
   const fs::path page = dir.Path() / "page.htm";
   WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv"), "video/x-ms-asf"));
-  // Full screen waits for a loaded file; the first metadata reports, a second does not.
-  EXPECT_EQ(RunPage(page, "SetFullScreen();\n"
+  // Full screen waits for a loaded file and holds it where it stands; the first metadata
+  // reports, a second does not.
+  EXPECT_EQ(RunPage(page, "out.fullScreen.push(SetFullScreen());\n"
                           "Player.videoWidth = 320; Player.videoHeight = 240; Player.duration = 3.0;\n"
                           "Player.readyState = 1;\n"
                           "handlers.loadedmetadata(); handlers.loadedmetadata();\n"
-                          "SetFullScreen();\n"
+                          "out.fullScreen.push(SetFullScreen());\n"
                           "handlers.play(); handlers.pause();\n"
+                          "Player.paused = false; Player.currentTime = 1.5;\n"
+                          "out.fullScreen.push(SetFullScreen(), String(Player.paused));\n"
                           "Player.ended = true; handlers.pause(); handlers.ended();\n"
-                          "SetFullScreen();\n"
+                          "out.fullScreen.push(SetFullScreen());\n"
                           "out.src = Player.source.src; out.type = Player.source.type;\n"),
             "{\"posted\":[\"cmd#updateMediaInfo#320 x 240#00:03\",\"cmd#ntPlayEvent#\",\"cmd#ntPauseEvent#\","
-            "\"cmd#ntStopEvent#\"],\"fullScreen\":1,\"scripts\":1,\"src\":\"file:///v/a.wmv\",\"type\":\"video/x-ms-asf\"}");
+            "\"cmd#ntStopEvent#\"],\"fullScreen\":[\"\",\"0;0\",\"1.5;1\",\"true\",\"\"],\"scripts\":1,"
+            "\"src\":\"file:///v/a.wmv\",\"type\":\"video/x-ms-asf\"}");
   // A sound has no picture: the size is empty, so the channel shows nothing.
   const std::string sound = RunPage(page, "Player.duration = 3.0; Player.readyState = 1;\n"
                                           "handlers.loadedmetadata();\n");
-  EXPECT_EQ(sound, "{\"posted\":[\"cmd#updateMediaInfo##00:03\"],\"fullScreen\":0,\"scripts\":1}");
+  EXPECT_EQ(sound, "{\"posted\":[\"cmd#updateMediaInfo##00:03\"],\"fullScreen\":[],\"scripts\":1}");
   EXPECT_EQ(ParseMediaChannel(u"cmd#updateMediaInfo##00:03").m_kind, MediaCommand_S::kNone);
 }
 
@@ -180,7 +184,7 @@ TEST(MediaPlayerPage, DurationTextsInMinutesThenHours)
   EXPECT_EQ(RunPage(page, "out.posted = [0, 2.6, 3.0, 59.4, 59.6, 605, 3599.4, 3600, 45296, 360000, NaN, Infinity, -1]"
                           ".map(DurationText);\n"),
             "{\"posted\":[\"00:00\",\"00:03\",\"00:03\",\"00:59\",\"01:00\",\"10:05\",\"59:59\",\"01:00:00\","
-            "\"12:34:56\",\"100:00:00\",\"\",\"\",\"\"],\"fullScreen\":0,\"scripts\":1}");
+            "\"12:34:56\",\"100:00:00\",\"\",\"\",\"\"],\"fullScreen\":[],\"scripts\":1}");
 }
 
 // A name made to end the script or the attribute stays one file address in the page.
@@ -192,7 +196,7 @@ TEST(MediaPlayerPage, HostileNameStaysInsideItsLiteralAndAttribute)
   const fs::path page = dir.Path() / "page.htm";
   WriteUtf16Page(page, BuildReportingMediaPage(uri, "audio/wav"));
   EXPECT_EQ(RunPage(page, "out.src = decodeURIComponent(Player.currentSrc);\n"),
-            "{\"posted\":[],\"fullScreen\":0,\"scripts\":1,\"src\":\"file:///v/it's'</script><script>"
+            "{\"posted\":[],\"fullScreen\":[],\"scripts\":1,\"src\":\"file:///v/it's'</script><script>"
             "InvokeCmd('ntStopEvent','')</script>\\\".wmv\"}");
 
   const std::string qt = BuildQuickTimeMediaPage(MediaFileUri(u"/v/a'b\"c<d>&e.mov")).ToUtf8();

@@ -4,14 +4,15 @@
 const fs = require('fs');
 const page = fs.readFileSync(process.argv[2], 'utf16le').replace(/^\uFEFF/, '');
 const scripts = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(m => m[1]);
-global.out = { posted: [], fullScreen: 0, scripts: scripts.length };
+global.out = { posted: [], fullScreen: [], scripts: scripts.length };
 global.handlers = {};
 global.window = global;
 global.webkit = { messageHandlers: { zvMediaCmd: { postMessage: text => out.posted.push(text) } } };
 global.Player = {
   style: {}, currentSrc: '', videoWidth: 0, videoHeight: 0, duration: NaN, readyState: 0, ended: false,
+  paused: true, currentTime: 0,
   addEventListener(name, fn) { handlers[name] = fn; },
-  requestFullscreen() { out.fullScreen++; },
+  pause() { this.paused = true; },
   appendChild(source) { this.source = source; this.currentSrc = source.src; },
 };
 global.document = { createElement: tag => ({ tag }) };

@@ -20,6 +20,7 @@
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellUi_V.h"
+#include "platform/ui/CWebBrowser2.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -199,7 +200,7 @@ TEST_F(MediaListWindow, ButtonsFollowTheSelectedKind)
   }
 }
 
-TEST_F(MediaListWindow, FullScreenShowsTheWmvVideo)
+TEST_F(MediaListWindow, FullScreenPlaysTheWmvOverTheWholeScreenUntilEscape)
 {
   CMediaFile* media = Add(Dir() / "clip.wmv");
   page->RefreshMediaList(true);
@@ -207,13 +208,36 @@ TEST_F(MediaListWindow, FullScreenShowsTheWmvVideo)
   ASSERT_TRUE(zvtest::PumpUntil([&] { return !Row(3).empty(); }, 10000));
   zvtest::PumpFor(500);
   EXPECT_TRUE(zvtest::ScreenshotAs("media_list_wmv", frame));
+  Script("Player.currentTime = 1.0");
   page->FullScreen();
-  const char* const kFull = "(document.fullscreenElement || document.webkitFullscreenElement) ? 'yes' : 'no'";
-  ASSERT_TRUE(zvtest::PumpUntil([&] { return Script(kFull) == "yes"; }, 5000));
+  // A window of its own over the whole screen plays the file from where it stood; the
+  // player holds meanwhile.
+  wxFrame* full = page->Player()->GetFullScreenWindow();
+  ASSERT_NE(full, nullptr);
+  EXPECT_TRUE(zvtest::PumpUntil([&] {
+    const wxSize size = full->GetSize(), screen = wxGetDisplaySize();
+    return size.x >= screen.x && size.y >= screen.y;
+  }, 3000)) << full->GetSize().x << " x " << full->GetSize().y;
+  auto* browser = dynamic_cast<CWebBrowser2*>(full->GetSizer()->GetItem(size_t(0))->GetWindow());
+  ASSERT_NE(browser, nullptr);
+  auto fullScript = [&](const char* js) {
+    wxString r;
+    return browser->IsLoaded() && browser->RunScript(js, &r) ? r.utf8_string() : std::string();
+  };
+  EXPECT_TRUE(zvtest::PumpUntil([&] { return fullScript("String(Player.readyState > 0 && Player.currentTime >= 1)") == "true"; }, 10000));
+  EXPECT_EQ(Script("String(Player.paused)"), "true");
+  fullScript("Player.play()");
   zvtest::PumpFor(1000);
   EXPECT_TRUE(zvtest::ScreenshotAs("media_fullscreen_wmv"));
-  Script("document.webkitExitFullscreen ? document.webkitExitFullscreen() : document.exitFullscreen()");
-  EXPECT_TRUE(zvtest::PumpUntil([&] { return Script(kFull) == "no"; }, 5000));
+  zvtest::PressKey(full, WXK_ESCAPE);
+  EXPECT_TRUE(zvtest::PumpUntil([&] { return page->Player()->GetFullScreenWindow() == nullptr; }, 5000));
+  EXPECT_GE(std::stod("0" + Script("String(Player.currentTime)")), 1.0);
+
+  // Nothing to show full screen once the file has played to its end.
+  Script("Player.currentTime = 10; Player.play()");
+  ASSERT_TRUE(zvtest::PumpUntil([&] { return page->Player()->GetLastEvent() == MediaCommand_S::kStop; }, 10000));
+  page->FullScreen();
+  EXPECT_EQ(page->Player()->GetFullScreenWindow(), nullptr);
 }
 
 // Folder names that, pasted raw, would end the page's script and start another.
