@@ -2,6 +2,8 @@
 // removal (CMediaListDlg.h).
 #include "app/photos/ui/CMediaListDlg.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/sizer.h>
@@ -258,6 +260,16 @@ void CMediaListDlg::i_Layout()
   sizer->Add(m_grid, 1, wxEXPAND | wxTOP | wxBOTTOM, 2);
   sizer->Add(bottom, 0, wxEXPAND);
   SetSizer(sizer);
+  // Narrower than the page was drawn for (the right tabs start narrow), the player and
+  // the property rows share the width as drawn (238 : 143) instead of the player going.
+  Bind(wxEVT_SIZE, [this, side](wxSizeEvent& e) {
+    const int width = std::min(side.x, e.GetSize().x * kSideWidthDu / (238 + kSideWidthDu));
+    if (m_props->GetMinSize().x != width) {
+      m_props->SetMinSize(wxSize(width, side.y));
+      GetSizer()->Layout();
+    }
+    e.Skip();
+  });
 }
 
 void CMediaListDlg::ResetLocalizedResources()

@@ -186,6 +186,8 @@ TEST_F(MediaListWindow, OnePagePerFileNumberedInACycleOfFive)
 TEST_F(MediaListWindow, ButtonsFollowTheSelectedKind)
 {
   page->RefreshMediaList(true);
+  EXPECT_EQ(page->Grid()->GetItemCount(), 0);
+  EXPECT_EQ(fs::path(page->Player()->GetPagePath()).filename().string().rfind("mediaPlayerInit", 0), 0u);
   EXPECT_FALSE(page->FullScreenButton()->IsEnabled());
   EXPECT_FALSE(page->RemoveButton()->IsEnabled());
   const struct {
@@ -352,4 +354,22 @@ TEST_F(MediaListWindow, KeyReleaseOnARowAnnouncesItsFile)
   EXPECT_EQ(m_events[0].code, kNotifyMediaSelected);
   EXPECT_EQ(CPhotoManager::GetInstance()->GetSelectedMedia(), files[1]);
   EXPECT_EQ(Row(0), "b.wmv");
+}
+
+// After the empty page (a selection of none) the same file shown again is shown in full.
+TEST_F(MediaListWindow, TheSameFileAfterNoneIsShownAgain)
+{
+  zvtest::WriteFileBytes(Dir() / "a.avi", "clip");
+  CMediaFile* media = Add(Dir() / "a.avi");
+  page->RefreshMediaList(true);
+  const std::string first = page->Player()->GetPagePath();
+  EXPECT_EQ(Row(0), "a.avi");
+  page->SelectMedia(nullptr, true);
+  EXPECT_EQ(Row(0), "");
+  EXPECT_EQ(fs::path(page->Player()->GetPagePath()).filename().string().rfind("mediaPlayerInit", 0), 0u);
+  page->SelectMedia(media, true);
+  EXPECT_EQ(Row(0), "a.avi");
+  EXPECT_NE(page->Player()->GetPagePath(), first);
+  EXPECT_NE(zvtest::ReadFileBytes(page->Player()->GetPagePath()).find(std::string("a\0.\0a\0v\0i\0", 10)),
+            std::string::npos);
 }
