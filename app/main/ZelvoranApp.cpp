@@ -10,6 +10,7 @@
 #include "app/main/FrameServiceWiring.h"
 #include "app/main/PhotoSlideShow.h"
 #include "app/shell/CCmdLineParser.h"
+#include "app/photos/ui/CMediaListDlg.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
@@ -48,6 +49,8 @@ public:
     // The photo view and photo list pages, and the frame's photo services.
     RegisterPhotoPanes();
     InstallPhotoFrameServices();
+    // The media list page of the right tabs.
+    RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 

@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/dc.h>
-#include <wx/aui/auibook.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -363,19 +362,9 @@ void CTrackListDlg::SelectTrack(qorvLine_C* line)
   i_EnableDelete();
 }
 
-bool CTrackListDlg::i_IsPageShown() const
-{
-  for (wxWindow* w = GetParent(); w; w = w->GetParent())
-    if (auto* book = dynamic_cast<wxAuiNotebook*>(w)) {
-      const int index = book->GetPageIndex(const_cast<CTrackListDlg*>(this));
-      return index < 0 || index == book->GetSelection();
-    }
-  return true;
-}
-
 void CTrackListDlg::RefreshTrackList(bool force)
 {
-  if (!force && !i_IsPageShown()) {
+  if (!force && !IsPaneShown(this)) {
     m_refreshPending = true;
     return;
   }

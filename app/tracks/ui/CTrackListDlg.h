@@ -83,7 +83,6 @@ private:
   void i_ShowProperties(qorvLine_C* line);
   void i_SliderMoved();
   void i_ShowSlider();
-  bool i_IsPageShown() const;
   void i_EnableDelete();
 
   TrackGridModel_C m_model;
