@@ -12,7 +12,8 @@ PKGS=(
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
   libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
-  chromium ffmpeg gstreamer1.0-plugins-good gstreamer1.0-libav
+  chromium ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
+  gstreamer1.0-libav
 )
 # The page checks run node; a machine that already has node (and its npm) keeps it.
 command -v node >/dev/null || PKGS+=(nodejs)
