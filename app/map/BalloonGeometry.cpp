@@ -64,8 +64,8 @@ std::vector<BalloonPoint_S> BalloonOutline(const BalloonGeometry_S& g)
   const int32_t top = g.bodyTop;
   const int32_t w = g.bodyWidth;
   const int32_t h = g.bodyHeight;
-  const double rx = kBalloonMarginX / 2.0;
-  const double ry = kBalloonMarginY / 2.0;
+  const double rx = double(kBalloonMarginX) / 2.0;
+  const double ry = double(kBalloonMarginY) / 2.0;
   std::vector<BalloonPoint_S> out;
   // One quarter ellipse per corner, clockwise from the top left.
   auto corner = [&](double cx, double cy, double fromDeg) {
@@ -95,7 +95,22 @@ std::vector<BalloonPoint_S> BalloonOutline(const BalloonGeometry_S& g)
   return out;
 }
 
-BalloonPoint_S InfoPageContentSize(std::size_t pageLength)
+BalloonPoint_S InfoPageContentSize(std::u16string_view page)
 {
-  return pageLength > 500 ? BalloonPoint_S{400, 300} : BalloonPoint_S{200, 100};
+  std::size_t shown = 0;
+  bool inTag = false;
+  bool inReference = false;
+  for (char16_t c : page) {
+    if (inTag) {
+      inTag = c != u'>';
+    } else if (c == u'<') {
+      inTag = true;
+    } else if (inReference) {
+      inReference = c != u';';
+    } else {
+      ++shown;
+      inReference = c == u'&';
+    }
+  }
+  return shown > 500 ? BalloonPoint_S{400, 300} : BalloonPoint_S{200, 100};
 }

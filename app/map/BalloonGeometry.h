@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 struct BalloonRect_S {
@@ -58,6 +59,8 @@ BalloonGeometry_S CalcBalloonGeometry(int32_t contentWidth, int32_t contentHeigh
 // closed polygon (the corners drawn as quarter ellipses).
 std::vector<BalloonPoint_S> BalloonOutline(const BalloonGeometry_S& g);
 
-// The content size of an object's info page: 400 x 300 for pages longer than 500
-// characters, else 200 x 100.
-BalloonPoint_S InfoPageContentSize(std::size_t pageLength);
+// The content size of an object's info page: 400 x 300 when the page shows more than
+// 500 characters, else 200 x 100.  Characters are counted as shown (markup left out, a
+// character reference counting one): file addresses and encoded names would make any
+// page's markup longer than that.
+BalloonPoint_S InfoPageContentSize(std::u16string_view page);

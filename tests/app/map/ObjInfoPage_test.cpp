@@ -391,8 +391,15 @@ TEST(BalloonGeometry, SizesFlipsAndTheArrowTip)
   EXPECT_EQ(icon.bodyHeight, 20);
   EXPECT_EQ(icon.windowPos.x + icon.arrow[1].x, 606);
 
-  EXPECT_EQ(InfoPageContentSize(500), (BalloonPoint_S{200, 100}));
-  EXPECT_EQ(InfoPageContentSize(501), (BalloonPoint_S{400, 300}));
+  // The page size counts shown characters: markup is left out, a reference counts one.
+  const std::u16string five(100, u'x');
+  std::u16string page = u"<html><head><link href=\"file:///" + std::u16string(600, u'p') + u"\"></head><body>";
+  for (int i = 0; i < 5; ++i)
+    page += u"<tr><td>" + five + u"</td></tr>";
+  EXPECT_EQ(InfoPageContentSize(page), (BalloonPoint_S{200, 100}));
+  EXPECT_EQ(InfoPageContentSize(page + u"&amp;"), (BalloonPoint_S{400, 300}));
+  EXPECT_EQ(InfoPageContentSize(page + u"&"), (BalloonPoint_S{400, 300}));
+  EXPECT_EQ(InfoPageContentSize(u"<p>" + std::u16string(500, u'y') + u"</p>"), (BalloonPoint_S{200, 100}));
 }
 
 } // namespace
