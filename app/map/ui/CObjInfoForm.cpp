@@ -14,8 +14,11 @@ bool CObjInfoForm::Create(wxWindow* parent)
   if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE))
     return false;
   m_pBrowser = new CMyHtmlEditCtrl;
-  if (!m_pBrowser->Create(this, kBrowserId))
+  if (!m_pBrowser->Create(this, kBrowserId)) {
+    m_pBrowser->Destroy();
+    m_pBrowser = nullptr;
     return false;
+  }
   m_pBrowser->EnableJavaScript(false);
   m_pBrowser->SetNavigationHandler([this](const BrowserNavigation_S& nav) { m_lastUrl = nav.url; });
   m_pBrowser->SetLoadedHandler([this](const wxString&) { m_pBrowser->SetDesignMode(false); });
@@ -43,7 +46,7 @@ void CObjInfoForm::BuildInfoPage(bool navigate)
     if (WriteObjInfoPageFile(file, page))
       m_pageFile = file;
   }
-  if (!navigate)
+  if (!navigate || !m_pBrowser)
     return;
   if (m_pageFile.empty())
     m_pBrowser->Navigate("about:blank");

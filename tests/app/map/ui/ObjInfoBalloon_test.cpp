@@ -2,16 +2,19 @@
 // Xvfb.  A click on a placemark of the real area map window shows the balloon (224 x 170
 // with a 204 x 100 form, the arrow on the placemark) holding the placemark's page from
 // the project folder, a hostile name shown as text, page scripts off and a file link
-// refused; a click on the empty map hides it.  The balloon keeps its show delay for the same
-// target.  The key dialog: Escape leaves the key empty, OK keeps blanks, the link opens
-// the option's address on the desktop.
+// refused; a click on the empty map hides it.  The balloon keeps its show delay for the
+// same target and hides on Escape in its form or when the program loses the focus.  The
+// key dialog: Escape leaves the key empty, OK keeps blanks, the link opens the option's
+// address on the desktop.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 
 #include "app/map/MainAreaMapView_C.h"
+#include "app/map/ObjInfoPage.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/map/ui/CAreaMapInfoPopup_C.h"
 #include "app/map/ui/CGoogleMapKeyDlg.h"
@@ -22,6 +25,7 @@
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/ui/WxText.h"
 #include "base/zqSys/zqUtf.h"
+#include "platform/MhtArchive.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -176,7 +180,7 @@ TEST_F(InfoBalloonTest, ClickOnAPlacemarkShowsItsPageInTheBalloon)
   PumpFor(100);
 }
 
-TEST_F(InfoBalloonTest, SameTargetKeepsTheDelayAndOptionOffOnlyPreparesThePage)
+TEST_F(InfoBalloonTest, SameTargetKeepsTheDelayEscapeAndFocusLossHideAndOptionOffOnlyPrepares)
 {
   qorvPOI_C* poi = HostilePlacemark();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(0, 0), wxSize(400, 300));
@@ -200,15 +204,61 @@ TEST_F(InfoBalloonTest, SameTargetKeepsTheDelayAndOptionOffOnlyPreparesThePage)
   EXPECT_FALSE(balloon->IsShown());
   EXPECT_EQ(balloon->GetTargetRect(), wxRect());
 
+  // Escape in the form, or the program losing the focus, hides it.
+  ASSERT_TRUE(balloon->ShowTip(frame, target, true));
+  PressKey(balloon->GetForm(), WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !balloon->IsActive(); }, 3000));
+  EXPECT_FALSE(balloon->IsShown());
+  ASSERT_TRUE(balloon->ShowTip(frame, target, true));
+  EXPECT_TRUE(balloon->IsShown());
+  wxActivateEvent away(wxEVT_ACTIVATE_APP, false);
+  wxTheApp->ProcessEvent(away);
+  EXPECT_FALSE(balloon->IsActive());
+  EXPECT_FALSE(balloon->IsShown());
+
   // Without the info tip option the selection's page is written, nothing shown.
-  std::error_code ec;
-  const auto before = std::distance(fs::directory_iterator(m_folder, ec), fs::directory_iterator());
+  const fs::path shownPage = balloon->GetForm()->GetPageFile();
   balloon->PrepareObjectPage();
   EXPECT_FALSE(balloon->IsShown());
-  EXPECT_EQ(std::distance(fs::directory_iterator(m_folder, ec), fs::directory_iterator()), before + 1);
+  EXPECT_NE(balloon->GetForm()->GetPageFile(), shownPage);
+  EXPECT_TRUE(fs::exists(balloon->GetForm()->GetPageFile()));
   balloon->Destroy();
   frame->Destroy();
   PumpFor(100);
+}
+
+TEST_F(InfoBalloonTest, AttachedPicturesAndFilesAreFoundInTheProjectsAttachments)
+{
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  const fs::path attach(mgr->GetSavedAttachFolder().ToUtf8());
+  for (const char* size : {"299x20", "300x20"}) {
+    const auto r = RunCaptured({"convert", "-size", size, "xc:#3070c0", (attach / (std::string(size) + ".png")).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  WriteFileBytes(attach / "broken.png", "not a picture");
+  WriteFileBytes(attach / "a b.txt", "text");
+  mgr->SaveAttachments();
+
+  qorvType_C* type = PrjDB_C::AddType(m_prj, u"Huts", u"", nullptr, nullptr, 9, true);
+  qorvPOI_C* poi = CreatePOIObject(m_prj, u"P", type, IntPoint_S(0, 0), GeoPoint_S(8.25, 47.5, 0), nullptr, false);
+  const std::pair<const char16_t*, const char16_t*> values[] = {
+      {u"Narrow", u"299x20.png"}, {u"Wide", u"300x20.png"}, {u"Broken", u"broken.png"}, {u"Gone", u"gone.png"}};
+  for (const auto& [name, file] : values)
+    PrjDB_C::AddValue(m_prj, file, poi, PrjDB_C::AddValDef(m_prj, name, type, 15, false));
+  PrjDB_C::AddValue(m_prj, u"a b.txt", poi, PrjDB_C::AddValDef(m_prj, u"Doc", type, 11, false));
+
+  std::u16string page;
+  ASSERT_TRUE(RenderObjInfoPage(poi, page));
+  const std::string text = SysUtf16ToUtf8(page);
+  const std::string url = "file://" + ZvMht::PercentEncode((attach / "").string(), "/");
+  EXPECT_NE(text.find("<img src=\"" + url + "299x20.png\" alt=\"299x20.png\" class=\"normal\">"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<a href=\"" + url + "300x20.png\"><img src=\"" + url +
+                      "300x20.png\" alt=\"300x20.png\" class=\"small\"></a>"),
+            std::string::npos);
+  EXPECT_EQ(text.find("broken.png"), std::string::npos);  // does not load: left out
+  EXPECT_EQ(text.find("gone.png"), std::string::npos);
+  EXPECT_NE(text.find("<a href=\"" + url + "a%20b.txt\">a b.txt</a>"), std::string::npos);
 }
 
 TEST(MapKeyDialog, EscapeLeavesTheKeyEmptyAndOkKeepsItAsTyped)
