@@ -24,7 +24,8 @@ constexpr int kClickSlack = 4;   // a press and release this close are a click
 CAreaMapInfoPopup_C::CAreaMapInfoPopup_C(wxWindow* mapWindow, MainAreaMapView_C& view)
     : m_pMapWindow(mapWindow), m_view(view), m_pWnd(new CObjPopupInfoWnd)
 {
-  m_pWnd->CreateBalloon(mapWindow);
+  // The balloon and its browser are made on first use: no page process runs for a map
+  // that never shows one.
 }
 
 CAreaMapInfoPopup_C::~CAreaMapInfoPopup_C()
@@ -77,7 +78,8 @@ void CAreaMapInfoPopup_C::ShowFor(qorvObject_C* object, bool asTip)
   m_pWnd->RemoveIcon();
   if (!asTip) {
     m_pWnd->SetObject(object);
-    m_pWnd->PrepareObjectPage();
+    if (m_pWnd->CreateBalloon(m_pMapWindow))
+      m_pWnd->PrepareObjectPage();
     return;
   }
   wxRect target;
