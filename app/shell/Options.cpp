@@ -36,6 +36,7 @@ const OptionDef_S kOptions[] = {
   {u"GPSLogMode", OptionKind::kNumber, 0, u""},
   {u"DisplayLanguage", OptionKind::kLanguage, 0, u""},
   {u"UseChinaGoogleMap", OptionKind::kFlag, 0, u""},
+  {u"MapKeySignupURL", OptionKind::kText, 0, u"https://operations.osmfoundation.org/policies/tiles/"},
   {u"PreloadDestFile", OptionKind::kFlag, 0, u""},
   {u"FlickrActiveAccountName", OptionKind::kText, 0, u""},
   {u"LocrActiveAccountName", OptionKind::kText, 0, u""},

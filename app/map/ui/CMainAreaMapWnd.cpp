@@ -12,6 +12,7 @@
 #include "app/map/CRMapView.h"
 #include "app/map/ImageGrid.h"
 #include "app/map/ZoomProjection_C.h"
+#include "app/map/ui/CAreaMapInfoPopup_C.h"
 #include "app/map/ui/WxMapCanvas_C.h"
 #include "app/shell/ui/WxText.h"
 #include "projdb/qorvMap_C.h"
@@ -93,6 +94,8 @@ CMainAreaMapWnd::CMainAreaMapWnd(wxWindow* parent)
 {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_view = std::make_unique<MainAreaMapView_C>(this);
+  m_popup = std::make_unique<CAreaMapInfoPopup_C>(this, *m_view);
+  m_view->SetInfoPopup(m_popup.get());
   Bind(wxEVT_PAINT, &CMainAreaMapWnd::OnPaint, this);
   Bind(wxEVT_SIZE, &CMainAreaMapWnd::OnSize, this);
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
@@ -110,6 +113,7 @@ CMainAreaMapWnd::CMainAreaMapWnd(wxWindow* parent)
 
 CMainAreaMapWnd::~CMainAreaMapWnd()
 {
+  m_view->SetInfoPopup(nullptr);
   m_timer.Stop();
   if (HasCapture())
     wxWindow::ReleaseMouse();
@@ -269,6 +273,8 @@ void CMainAreaMapWnd::OnPaint(wxPaintEvent&)
 void CMainAreaMapWnd::OnSize(wxSizeEvent& event)
 {
   m_view->OnSize();
+  if (m_popup->IsVisible())
+    m_popup->ShowSelectionInfo();
   i_LayoutButtons();
   m_bDirty = true;
   Refresh(false);
@@ -283,9 +289,11 @@ void CMainAreaMapWnd::OnMouse(wxMouseEvent& event)
   const wxEventType type = event.GetEventType();
   if (type == wxEVT_LEFT_DOWN) {
     SetFocus();
+    m_popup->OnLeftDown(event.GetPosition());
     m_view->OnLButtonDown(p, event.ControlDown(), event.ShiftDown());
   } else if (type == wxEVT_LEFT_UP) {
     m_view->OnLButtonUp(p, event.ControlDown(), event.ShiftDown());
+    m_popup->OnLeftUp(event.GetPosition());
     if (!m_view->IsBkImageEmpty() && m_view->GetToolMode() == kMapIdle)
       SetMapCursor(kCursorHandOpen);
   } else if (type == wxEVT_MOTION) {

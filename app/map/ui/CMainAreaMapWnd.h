@@ -16,6 +16,7 @@
 #include "app/map/MainAreaMapView_C.h"
 
 class wxBitmapButton;
+class CAreaMapInfoPopup_C;
 
 class CMainAreaMapWnd : public wxWindow, public MapWindowHost_V
 {
@@ -31,6 +32,7 @@ public:
   void ShowMap(qorvMap_C* map, const std::u16string& imagePath);
   // The last painted picture (tests look at it).
   const wxBitmap& GetBackBuffer() const { return m_back; }
+  CAreaMapInfoPopup_C* GetInfoPopup() const { return m_popup.get(); }
 
   // MapWindowHost_V
   MapRect_S GetClientRect() const override;
@@ -59,6 +61,7 @@ private:
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   std::unique_ptr<MainAreaMapView_C> m_view;
+  std::unique_ptr<CAreaMapInfoPopup_C> m_popup;
   wxBitmap m_back;
   bool m_bDirty = true;
   wxTimer m_timer;

@@ -1,8 +1,8 @@
 // WebBrowser_test.cpp: the embedded browser and the thin frame under Xvfb with small
 // local pages: loads of text, files and URLs, script results, the refusal of every
 // navigation the program did not start (handed over after WebKit's callback, in order
-// with the page's script messages), page scripts off, editing, and the thin frame's
-// 2-pixel inset, focus and place in the parent's sizer.
+// with the page's script messages), page scripts off, editing and the design-mode
+// switch, and the thin frame's 2-pixel inset, focus and place in the parent's sizer.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include "platform/ui/CHtmlEditCtrl2.h"
 #include "platform/ui/CThinFrame.h"
 #include "platform/ui/CWebBrowser2.h"
 #include "tests/support/ZvTest.h"
@@ -169,6 +170,24 @@ TEST_F(WebBrowserTest, EditingSwitchesOnAndOff)
   EXPECT_TRUE(m_browser->IsEditable());
   m_browser->SetEditable(false);
   EXPECT_FALSE(m_browser->IsEditable());
+}
+
+TEST_F(WebBrowserTest, DesignModeNeedsALoadedDocumentAndAsksAgainEachTime)
+{
+  auto* edit = new CHtmlEditCtrl2;
+  ASSERT_TRUE(edit->Create(m_frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100)));
+  EXPECT_FALSE(edit->SetDesignMode(true));
+  EXPECT_FALSE(edit->GetLastResult());
+  EXPECT_FALSE(edit->IsEditable());
+  bool loaded = false;
+  edit->SetLoadedHandler([&](const wxString&) { loaded = true; });
+  edit->LoadHtml("<html><body><p>text</p></body></html>");
+  ASSERT_TRUE(PumpUntil([&] { return loaded; }, kWaitMs));
+  EXPECT_TRUE(edit->SetDesignMode(true));
+  EXPECT_TRUE(edit->GetLastResult());
+  EXPECT_TRUE(edit->IsEditable());
+  EXPECT_TRUE(edit->SetDesignMode(false));
+  EXPECT_FALSE(edit->IsEditable());
 }
 
 TEST_F(WebBrowserTest, ThinFrameTakesTheChildsPlaceAndKeepsItTwoPixelsInside)
