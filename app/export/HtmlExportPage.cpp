@@ -11,6 +11,7 @@
 
 #include "app/export/ExportBuf_C.h"
 #include "app/export/ExportFile.h"
+#include "app/export/MapPageData.h"
 #include "app/export/MapPageLiterals.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
@@ -174,26 +175,11 @@ void WriteStatements(ExportText_C& page, const HtmlPageResources_S& res)
 
 void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
 {
-    ExportText_C points, levels, color;
-    int32_t width = 0;
-    EncodeLinePolyline(line, points, levels, chinaMap);
-    MapLineColor(line, color, width);
-    GeoBounds_S box;
-    line->GetBoundingRect(box);
-    GeoPoint_S start = line->GetFirstWayPoint()->GetCoord();
-    if (chinaMap)
-        start = ChinaOffsetToMap(start);
-    page.Lit("{'id':").Int(line->GetId()).Lit(",'name':\"");
-    MapScriptText(line->GetName() ? line->GetName() : u"", page);
-    page.Lit("\",'num':\"").Lit(points.View()).Lit("\",'lev':\"").Lit(levels.View());
-    page.Lit("\",'color':\"").Lit(color.View()).Lit("\",'width':").Int(width).Ch(',');
-    page.Lit("'distance':").Fixed6(line->GetTotalDistance()).Ch(',');
-    page.Lit("'minLat':").Fixed6(box.m_min.m_lat).Lit(",'minLon':").Fixed6(box.m_min.m_lon);
-    page.Lit(",'maxLat':").Fixed6(box.m_max.m_lat).Lit(",'maxLon':").Fixed6(box.m_max.m_lon).Ch(',');
-    page.Lit("'startLat':").Fixed6(start.m_lat).Lit(",'startLon':").Fixed6(start.m_lon).Ch(',');
-    page.Lit("'playPoints': [");
-    WriteLinePointsJs(line, page, chinaMap);
-    page.Lit("],'marker':null,'startMarker':null}");
+    MapLineRec_S rec;
+    FillMapLineRec(line, chinaMap, rec);
+    ExportText_C playPoints;
+    WriteLinePointsJs(line, playPoints, chinaMap);
+    AppendLineLiteral(rec, page, &playPoints);
 }
 
 }  // namespace
