@@ -39,15 +39,25 @@ bool Is(const Fields& f, const char16_t* name, std::size_t count = 0)
     return f.size() >= 2 && f[1] == name && (count == 0 || f.size() == count);
 }
 
-// A coordinate field as the page writes it; false unless it reads as a finite value in
-// range for its kind.
+// A coordinate field as the page writes it (decimal degrees); false unless it reads
+// whole as a finite value in range for its kind.
 bool ReadCoord(const std::u16string& text, int kind, double& value)
 {
+    bool digit = false;
+    for (char16_t c : text) {
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c != u'-' && c != u'+' && c != u'.')
+            return false;
+    }
+    if (!digit)
+        return false;
     GeoCoord_C coord(kind);
     coord.SetText(SysUtf16ToUtf8(text), "%D", kind);
     value = coord.GetValue();
     const double limit = kind == GeoCoord_C::kLatitude ? 90.0 : 180.0;
-    return !coord.IsInvalid() && std::isfinite(value) && value >= -limit && value <= limit;
+    return !coord.IsInvalid() && std::isfinite(value) && value >= -limit && value <= limit &&
+           std::abs(value - SysWcsToDouble(text.c_str())) < 1e-9;
 }
 
 // A position the page reports, with the Chinese tiles' shift taken off.
