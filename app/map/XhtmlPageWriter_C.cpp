@@ -81,25 +81,26 @@ void XhtmlPageWriter_C::i_WriteHead()
     m_text.Lit("<head>\r\n");
     m_text.Lit("<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n");
     m_text.Lit("<title></title>\r\n");
-    m_text.Lit("<style type=\"text/css\">  \r\n");
-    m_text.Lit("\t@import url(\"").Lit(MapFileUrl(leaflet + "/leaflet.css")).Lit("\"); \r\n");
-    m_text.Lit("</style> \r\n");
+    // The page is UTF-16: every file it includes is marked UTF-8, else the browser
+    // would read it as UTF-16 too.
+    m_text.Lit("<link rel=\"stylesheet\" href=\"").Lit(MapFileUrl(leaflet + "/leaflet.css"));
+    m_text.Lit("\" type=\"text/css\" charset=\"utf-8\"/>\r\n");
     const bool local = !m_programFolder.empty();
     if (local) {
         m_text.Lit("<link rel=\"stylesheet\" href=\"");
         i_LocalUrl("web/js/imgctrl/lytebox.css");
-        m_text.Lit("\" type=\"text/css\" media=\"screen\" />\r\n");
+        m_text.Lit("\" type=\"text/css\" charset=\"utf-8\" media=\"screen\" />\r\n");
         m_text.Lit("<link rel=\"stylesheet\" href=\"");
         i_LocalUrl("web/css/qjgmapview.css");
-        m_text.Lit("\" type=\"text/css\"/>\r\n");
+        m_text.Lit("\" type=\"text/css\" charset=\"utf-8\"/>\r\n");
     }
     m_text.Lit("<script src=\"").Lit(MapFileUrl(leaflet + "/leaflet.js"));
-    m_text.Lit("\" type=\"text/javascript\"></script>\r\n");
+    m_text.Lit("\" type=\"text/javascript\" charset=\"utf-8\"></script>\r\n");
     if (local) {
         const std::string table = std::string("web/js/gmap/stbl/") + MapPageLanguageName(m_pOptions->m_languageIndex) + ".js";
         for (const std::string& script : {std::string("web/js/gmap/tlabel2.js"), std::string("web/js/imgctrl/lytebox.js"),
                                           table, std::string("web/js/gmap/qjgmapview.js")}) {
-            m_text.Lit("<script type=\"text/javascript\" src=\"");
+            m_text.Lit("<script type=\"text/javascript\" charset=\"utf-8\" src=\"");
             i_LocalUrl(script.c_str());
             m_text.Lit("\"></script>\r\n");
         }
