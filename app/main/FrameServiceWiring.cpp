@@ -4,12 +4,16 @@
 
 #include <wx/app.h>
 
+#include "app/logger/ui/CDestinationProgDlg.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
+#include "app/map/ui/CGoogleMapView.h"
 #include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/photos/CPhoto.h"
+#include "app/shell/PaneTable.h"
+#include "app/tracks/ui/CTrackListDlg.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/FrameServices.h"
@@ -100,6 +104,15 @@ void i_InstallMapServices()
   SetMapTrackCmds(&cmds);
   InstallAreaMapHooks();
   RegisterAreaMapViews();
+  RegisterGoogleMapPane();
+  MapPageDestinationDialogHook = [](wxWindow* parent, qorvPOI_C* poi, int mode) {
+    return EditDestination(parent, poi, mode) == wxID_OK;
+  };
+  MapPageEarthTypeHook = [](bool earth) {
+    if (auto* list = dynamic_cast<CTrackListDlg*>(wxWindow::FindWindowByName(kPaneTrackList)))
+      list->SetMapShowsEarth(earth);
+  };
+  GetFrameServices().reloadMapPage = &ReloadGoogleMapPage;
 }
 
 } // namespace

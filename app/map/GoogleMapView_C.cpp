@@ -31,6 +31,7 @@ constexpr int32_t kNotifyMapOptionsChanged = 18;
 constexpr const char* kStartPage = "web/googleMap_init_en.htm";
 
 int32_t g_pageFileCounter = 0;
+GoogleMapView_C* g_follower = nullptr;
 
 PrjDB_C* OpenPrj()
 {
@@ -109,11 +110,20 @@ GoogleMapView_C::GoogleMapView_C(MapBrowser_V* browser, MapPageActions_V* action
     : m_pBrowser(browser), m_pActions(actions), m_pProjection(ZoomProjection_C::GetInstance())
 {
     m_listenerId = NotifyHub_C::GetInstance()->AddListener(i_OnBus, this);
+    g_follower = this;
 }
 
 GoogleMapView_C::~GoogleMapView_C()
 {
     NotifyHub_C::GetInstance()->RemoveListener(m_listenerId);
+    if (g_follower == this)
+        g_follower = nullptr;
+}
+
+void FollowAreaMapView(const ZoomProjection_C& projection)
+{
+    if (g_follower)
+        g_follower->JsZoomTo(projection.GetCenterLat(), projection.GetCenterLon(), projection.GetLevel(), false);
 }
 
 bool GoogleMapView_C::i_Visible() const

@@ -148,6 +148,9 @@ private:
     MapPageOption_S m_lastOptions;
 };
 
+// The area map view changed its centre or zoom: the map page view follows (not forced).
+void FollowAreaMapView(const ZoomProjection_C& projection);
+
 // A script call "name(arg, ...)" guarded against a page without that function; each
 // argument is a double-quoted script string keeping every character.
 std::string MapPageCallText(const char* function, const std::vector<std::u16string>& args);
