@@ -1,6 +1,5 @@
 // qjgmapview.js: the map page of Zelvoran on Leaflet. Reads the globals the program
-// writes (gvoaMarkers, gvoaLines, gvoInitOption, gvoTileOpt or the exported page's
-// gvsTileUrl/gvsTileAttrib/gvnTileMaxZoom), draws placemarks and tracks, reports the
+// writes (gvoaMarkers, gvoaLines, gvoInitOption, gvoTileOpt), draws placemarks and tracks, reports the
 // user's actions as "cmd:" navigations (all through zvSendCmd) and offers the page
 // functions the program calls. Literals passed to those functions are read by a small
 // reader of the object-literal grammar (never evaluated); names enter the page as text,
@@ -593,10 +592,7 @@ function zvSlideShow() {
 // ---- Start ----
 
 function zvTileLayer() {
-  var t = typeof gvoTileOpt === 'object' && gvoTileOpt ? gvoTileOpt : {
-    url: typeof gvsTileUrl === 'string' ? gvsTileUrl : '',
-    attribution: typeof gvsTileAttrib === 'string' ? gvsTileAttrib : '',
-    maxZoom: typeof gvnTileMaxZoom === 'number' ? gvnTileMaxZoom : 19};
+  var t = typeof gvoTileOpt === 'object' && gvoTileOpt ? gvoTileOpt : {url: ''};
   if (!/^https:\/\/|^http:\/\/(127\.0\.0\.1|localhost|\[::1\])[:\/]/.test(t.url || '')) return null;
   return L.tileLayer(t.url.replace(/\{key\}/g, ''), {attribution: t.attribution, maxNativeZoom: t.maxZoom || 19,
                                                      maxZoom: 20});

@@ -13,6 +13,7 @@
 #include "app/map/MapPageHook.h"
 #include "app/map/ChinaOffset.h"
 #include "app/map/MapPageOption.h"
+#include "app/shell/Options.h"
 #include "base/zqSys/zqUtf.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -294,4 +295,32 @@ TEST(XhtmlPageWriter, ChromiumKeepsTheScriptElementWhole)
   std::string flat = dom;
   EXPECT_NE(flat.find(script), std::string::npos) << dom.substr(0, 3000);
   EXPECT_NE(dom.find("initLayout();"), std::string::npos);
+}
+
+TEST(MapTileOptions, OnlySafeAddressesAndTheKeyPercentEncoded)
+{
+  struct Case {
+    const char16_t* url;
+    const char16_t* key;
+    const char16_t* expected;
+  };
+  const char16_t* def = u"https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+  const Case cases[] = {
+      {u"https://t.example/{z}/{x}/{y}.png?k={key}&again={key}", u"a b&c/\u00E9",
+       u"https://t.example/{z}/{x}/{y}.png?k=a%20b%26c%2F%C3%A9&again=a%20b%26c%2F%C3%A9"},
+      {u"https://t.example/{z}/{x}/{y}.png?k={key}", u"", u"https://t.example/{z}/{x}/{y}.png?k="},
+      {u"http://127.0.0.1:8000/{z}/{x}/{y}.png", u"", u"http://127.0.0.1:8000/{z}/{x}/{y}.png"},
+      {u"http://tiles.example/{z}/{x}/{y}.png", u"", def},
+      {u"javascript:alert(1)", u"", def},
+      {u"https://", u"", def},
+      {u"http://127.0.0.1.evil.example/{z}.png", u"", def},
+  };
+  for (const Case& c : cases) {
+    SaveOptionText(u"MapTileURL", c.url);
+    EXPECT_EQ(LoadMapTileOpt(c.key).m_url, std::u16string(c.expected)) << SysUtf16ToUtf8(c.url);
+  }
+  SaveOptionNumber(u"MapTileMaxZoom", 99);
+  EXPECT_EQ(LoadMapTileOpt(u"").m_maxZoom, 19);
+  SaveOptionNumber(u"MapTileMaxZoom", 17);
+  EXPECT_EQ(LoadMapTileOpt(u"").m_maxZoom, 17);
 }

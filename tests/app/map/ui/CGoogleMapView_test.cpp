@@ -65,6 +65,11 @@ protected:
     }
 
     PrjDB_C* Prj() { return Mgr()->GetPrjDB(); }
+    qorvPOI_C* Cafe()
+    {
+        return CreatePOIObject(Prj(), u"Cafe", GetPlaceMarkType(), IntPoint_S(), GeoPoint_S(8.5, 47.3, 0),
+                               Prj()->GetGlobalMap(), false);
+    }
 
     wxString Js(const wxString& script)
     {
@@ -91,8 +96,7 @@ protected:
 TEST_F(GoogleMapViewWindowTest, PlacemarkClickedOnThePageIsSelected)
 {
     CreateProject("click");
-    qorvPOI_C* cafe = CreatePOIObject(Prj(), u"Cafe", GetPlaceMarkType(), IntPoint_S(), GeoPoint_S(8.5, 47.3, 0),
-                                      Prj()->GetGlobalMap(), false);
+    qorvPOI_C* cafe = Cafe();
     ShowPage();
     SelectedRecorder rec;
     const int32_t id = NotifyHub_C::GetInstance()->AddListener(&SelectedRecorder::On, &rec);
@@ -130,8 +134,7 @@ TEST_F(GoogleMapViewWindowTest, AreaMapMovesMoveThePage)
 TEST_F(GoogleMapViewWindowTest, EventsOfAnotherPageAreNotTaken)
 {
     CreateProject("other");
-    qorvPOI_C* cafe = CreatePOIObject(Prj(), u"Cafe", GetPlaceMarkType(), IntPoint_S(), GeoPoint_S(8.5, 47.3, 0),
-                                      Prj()->GetGlobalMap(), false);
+    qorvPOI_C* cafe = Cafe();
     ShowPage();
     SelectedRecorder rec;
     const int32_t id = NotifyHub_C::GetInstance()->AddListener(&SelectedRecorder::On, &rec);
