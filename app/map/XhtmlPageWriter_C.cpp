@@ -29,16 +29,18 @@ std::string MapFileUrl(std::string_view path)
 
 std::string MapPageUtf16Bytes(std::string_view utf8)
 {
-    std::string bytes;
-    bytes.reserve(2 + utf8.size() * 2);
-    bytes.append("\xFF\xFE", 2);
+    // At most two bytes per UTF-8 byte (a 4-byte sequence gives a 4-byte pair).
+    std::string bytes(2 + utf8.size() * 2, '\0');
+    char* out = bytes.data();
+    *out++ = '\xFF';
+    *out++ = '\xFE';
     std::size_t i = 0;
     while (i < utf8.size()) {
         // Runs of ASCII go straight through; anything else goes to the full converter.
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c < 0x80) {
-            bytes.push_back(static_cast<char>(c));
-            bytes.push_back('\0');
+            *out++ = static_cast<char>(c);
+            *out++ = '\0';
             ++i;
             continue;
         }
@@ -46,11 +48,12 @@ std::string MapPageUtf16Bytes(std::string_view utf8)
         while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80)
             ++end;
         for (char16_t u : SysUtf8ToUtf16(utf8.substr(i, end - i))) {
-            bytes.push_back(static_cast<char>(u & 0xFF));
-            bytes.push_back(static_cast<char>(u >> 8));
+            *out++ = static_cast<char>(u & 0xFF);
+            *out++ = static_cast<char>(u >> 8);
         }
         i = end;
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 

@@ -51,13 +51,19 @@ const RECORDER = `
   });
 `;
 
-async function events(page) {
+// Waits until the page has sent everything it queued.
+async function settle(page) {
   await page.waitForTimeout(120);
+  await page.waitForFunction(() => typeof zvQueue === 'undefined' || (!zvPumping && zvQueue.length === 0));
+}
+
+async function events(page) {
+  await settle(page);
   return page.evaluate(() => window.zvLog.filter((e) => e[0] === 'go').map((e) => e[1]));
 }
 
 async function clearLog(page) {
-  await page.waitForTimeout(80);
+  await settle(page);
   await page.evaluate(() => { window.zvLog.length = 0; });
 }
 
@@ -253,6 +259,7 @@ async function main() {
     const hostileShown = await page.locator('.zvBalloon', {hasText: '</script>'}).locator('.zvBalloonName').textContent();
     check(hostileShown === '<b>x</b>\'"\\ \u2028 </script>', 'a hostile name shows as text');
     await page.evaluate(() => zvMap.closePopup());
+    await page.waitForTimeout(500);
     await clearLog(page);
     const linePoint = await page.evaluate((id) => {
       const ll = zvLines[id].line.getLatLngs()[10];
@@ -261,16 +268,21 @@ async function main() {
       return [r.left + p.x, r.top + p.y];
     }, ids.red);
     await page.mouse.click(linePoint[0], linePoint[1]);
-    ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    // (A balloon closing may pan the map after the click: that move is the user's too.)
+    ev = (await events(page)).filter((e) => e.startsWith('cmd:onSelectPOI:'));
     check(ev[0] === 'cmd:onSelectPOI:11:' + ids.red, 'a track click sends onSelectPOI with type 11: ' + ev);
     await clearLog(page);
     await page.click('.zvReload');
     ev = await events(page);
     check(ev.length === 1 && fields(ev[0]).length === 8 && fields(ev[0])[1] === 'RefreshStatus' &&
           fields(ev[0])[3] === '14' && ev[0].endsWith(':0:false'), 'the reload button sends RefreshStatus: ' + ev);
+    // An empty part of the map for the add tool and the context menu.
+    await call('wndZoomTo', '47.20000000', '8.30000000', '14');
+    await page.waitForTimeout(400);
     await clearLog(page);
     await page.click('.zvAddPoi');
     await page.mouse.click(cx + 100, cy + 60);
+    await settle(page);
     const added = await page.evaluate(() => window.zvLog.slice());
     const addGo = added.filter((e) => e[0] === 'go' && e[1].startsWith('cmd:UserAddPOI:'));
     check(addGo.length === 1 && fields(addGo[0][1]).length === 4, 'the add tool and a click send UserAddPOI: ' + JSON.stringify(addGo));
@@ -283,6 +295,18 @@ async function main() {
     ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
     check(ev.length === 1 && ev[0].startsWith('cmd:UserAddDest:') && fields(ev[0]).length === 4,
           'the context menu sends UserAddDest: ' + ev);
+
+    // ---- A language table without translations completes itself from English ----
+    const german = path.join(work, 'GoogleMapTempFile1.htm');
+    const text = fs.readFileSync(path.join(work, 'GoogleMapTempFile0.htm')).toString('utf16le');
+    fs.writeFileSync(german, Buffer.from(text.replace('/stbl/EN.js', '/stbl/German.js'), 'utf16le'));
+    const p3 = await context.newPage();
+    await p3.goto('file://' + german);
+    await p3.waitForFunction(() => window.zvLog && window.zvLog.some((e) => e[1] === 'cmd:onInitLayout'));
+    const german3 = await p3.evaluate(() => [gvoStr.zvLang, document.querySelector('.zvReload').textContent].join(' '));
+    check(german3 ===
+          'EN Reload', 'the German table falls back to the English texts');
+    await p3.close();
 
     // ---- The start page's link and the map page's fallback link ----
     for (const [url, link, blockLeaflet] of [['file://' + path.join(__dirname, '../../web/googleMap_init_en.htm'), '#zvReload', false],

@@ -81,6 +81,7 @@ function zvLoadStrings(done) {
   }
   var script = document.createElement('script');
   script.type = 'text/javascript';
+  script.charset = 'utf-8';
   script.src = gvsProductPath + 'web/js/gmap/stbl/EN.js';
   var finish = function () {
     var merged = {};
