@@ -45,8 +45,7 @@ std::filesystem::path Folder()
     return dir;
 }
 
-struct BenchProject_S {
-    std::unique_ptr<PrjDB_C> prj;
+struct BenchProject_S : zvbench::BenchDb_S {
     zqPtrList_C lines, pois;
 };
 
@@ -54,10 +53,9 @@ BenchProject_S& Project()
 {
     static BenchProject_S p = [] {
         BenchProject_S b;
-        zvbench::BenchDb_S db = zvbench::OpenBenchDb(Folder());
-        b.prj = std::move(db.prj);
-        qorvType_C* route = db.route;
-        qorvType_C* mark = db.mark;
+        static_cast<zvbench::BenchDb_S&>(b) = zvbench::OpenBenchDb(Folder());
+        qorvType_C* route = b.route;
+        qorvType_C* mark = b.mark;
         qorvLine_C* line = CreateLineObject(b.prj.get(), u"bench", route, nullptr, nullptr);
         std::vector<TrackPointIn_S> pts(kPoints);
         zqTime_S start;

@@ -57,8 +57,7 @@ std::vector<TrackPointIn_S> TrackPoints(int track, std::size_t count)
     return pts;
 }
 
-struct BenchProject_S {
-    std::unique_ptr<PrjDB_C> prj;
+struct BenchProject_S : zvbench::BenchDb_S {
     zqPtrList_C lines, pois;
     qorvLine_C* longLine = nullptr;
 };
@@ -81,10 +80,9 @@ BenchProject_S& Project()
 {
     static BenchProject_S p = [] {
         BenchProject_S b;
-        zvbench::BenchDb_S db = zvbench::OpenBenchDb(Folder());
-        b.prj = std::move(db.prj);
-        qorvType_C* route = db.route;
-        qorvType_C* mark = db.mark;
+        static_cast<zvbench::BenchDb_S&>(b) = zvbench::OpenBenchDb(Folder());
+        qorvType_C* route = b.route;
+        qorvType_C* mark = b.mark;
         for (int t = 0; t < kTracks; ++t)
             b.lines.AddTail(AddTrack(b.prj.get(), route, t, kTrackPoints, false));
         for (int i = 0; i < kPlacemarks; ++i) {
