@@ -16,6 +16,7 @@
 #include "app/shell/Options.h"
 #include "base/zqSys/zqUtf.h"
 #include "projdb/qorvPOI_C.h"
+#include "projdb/qorvValue_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 #include "tests/app/export/ExportTestUtil.h"
@@ -323,4 +324,18 @@ TEST(MapTileOptions, OnlySafeAddressesAndTheKeyPercentEncoded)
   EXPECT_EQ(LoadMapTileOpt(u"").m_maxZoom, 19);
   SaveOptionNumber(u"MapTileMaxZoom", 17);
   EXPECT_EQ(LoadMapTileOpt(u"").m_maxZoom, 17);
+}
+
+TEST(MapPageLiterals, RatingPictureNamesOnlyTheNumber)
+{
+  Project prj;
+  qorvPOI_C* poi = prj.Placemark(u"Rated", GeoPoint_S(8.5, 47.3, 0), nullptr, nullptr);
+  qorvValDef_C* rating = PrjDB_C::AddValDef(prj.Prj(), u"rating", prj.PoiType(), qorvValDef_C::kRating, false);
+  PrjDB_C::AddValue(prj.Prj(), u"3\"><script>alert(1)</script>", poi, rating);
+  ExportText_C literal;
+  BuildMarkerJsObject(poi, literal, u"", false, kMapPhotoLive, nullptr);
+  const std::string text(literal.View());
+  EXPECT_NE(text.find("'memo':'\\u003Cimg src=\\\"../../res/Rating_3.png\\\" /> \\u003Cbr />'"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("script"), std::string::npos);
 }

@@ -111,7 +111,8 @@ TEST_F(GoogleMapViewWindowTest, PlacemarkClickedOnThePageIsSelected)
 
 TEST_F(GoogleMapViewWindowTest, AddToolCreatesAPlacemarkThePageThenShows)
 {
-    CreateProject("add");
+    // A working folder whose address needs percent-encoding.
+    CreateProject("add tool \u00e9#1");
     ShowPage();
     Js("document.querySelector('.zvAddPoi').click(); zvMap.fire('click', {latlng: L.latLng(47.5, 8.25)});");
     ASSERT_TRUE(PumpUntil([&] { return Query("SELECT count(*) FROM POI WHERE fZero = 0;") == "1"; }, kWaitMs));
