@@ -407,6 +407,15 @@ function zvPutMarker(d) {
     zvSendCmd('cmd:onSelectPOI:' + gvnPoiType + ':' + d.id);
   });
   m.addTo(zvMap);
+  // A style's icon is the project's own ("icon/" beside the page), else one of the page's
+  // pictures of that name, else the plain placemark.
+  if (d.icon && m._icon) {
+    var fallbacks = [zvImage(null, d.icon), zvImage(null, 'scenic_area1.png')];
+    m._icon.onerror = function () {
+      if (fallbacks.length) this.src = fallbacks.shift();
+      else this.onerror = null;
+    };
+  }
   zvMarkers[d.id] = {data: d, marker: m};
   return m;
 }
