@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/export/HtmlExportPage.h"
+#include "bench/support/PageBench.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "base/zqSys/zqUtf.h"
 #include "platform/MhtArchive.h"
@@ -40,15 +41,11 @@ constexpr std::size_t kPhotoBytes = 60 * 1024;
 
 std::filesystem::path Folder()
 {
-    static const std::filesystem::path dir = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "zv-htmlpage-bench-XXXXXX").string();
-        return std::filesystem::path(mkdtemp(t.data()) ? t : std::string("/tmp"));
-    }();
+    static const std::filesystem::path dir = zvbench::MakeTempFolder("zv-htmlpage-bench-");
     return dir;
 }
 
-struct BenchProject_S {
-    std::unique_ptr<PrjDB_C> prj;
+struct BenchProject_S : zvbench::BenchDb_S {
     zqPtrList_C lines, pois;
 };
 
@@ -56,10 +53,9 @@ BenchProject_S& Project()
 {
     static BenchProject_S p = [] {
         BenchProject_S b;
-        b.prj = std::make_unique<PrjDB_C>();
-        b.prj->Open(SysUtf8ToUtf16((Folder() / "qjuser.poi").string()).c_str());
-        qorvType_C* route = PrjDB_C::AddType(b.prj.get(), u"Route", u"Route", nullptr, nullptr, 11, false);
-        qorvType_C* mark = PrjDB_C::AddType(b.prj.get(), u"Place Mark", u"Place Mark", nullptr, nullptr, 9, false);
+        static_cast<zvbench::BenchDb_S&>(b) = zvbench::OpenBenchDb(Folder());
+        qorvType_C* route = b.route;
+        qorvType_C* mark = b.mark;
         qorvLine_C* line = CreateLineObject(b.prj.get(), u"bench", route, nullptr, nullptr);
         std::vector<TrackPointIn_S> pts(kPoints);
         zqTime_S start;
@@ -139,21 +135,8 @@ void BM_PageText(benchmark::State& state)
 void BM_PlainWrite(benchmark::State& state)
 {
     const std::uintmax_t bytes = g_pageBytes[state.range(0)];
-    const std::string block(64 * 1024, 'x');
-    const std::string path = (Folder() / "plain.htm").string();
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        for (std::uintmax_t done = 0; file && done < bytes;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), bytes - done));
-            std::fwrite(block.data(), 1, n, file);
-            done += n;
-        }
-        if (file) {
-            std::fflush(file);
-            fsync(fileno(file));
-            std::fclose(file);
-        }
-    }
+    for (auto _ : state)
+        zvbench::PlainWrite(Folder() / "plain.htm", bytes, true);
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 

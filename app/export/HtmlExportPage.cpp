@@ -11,6 +11,7 @@
 
 #include "app/export/ExportBuf_C.h"
 #include "app/export/ExportFile.h"
+#include "app/export/MapPageData.h"
 #include "app/export/MapPageLiterals.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
@@ -35,10 +36,6 @@ namespace {
 
 constexpr int32_t kThumbSide = 160;
 constexpr uint32_t kStrPreparingPhotos = 182;
-constexpr const char* kLeafletFolder = "/usr/share/javascript/leaflet";
-constexpr const char16_t* kDefaultTileUrl = u"https://tile.openstreetmap.org/{z}/{x}/{y}.png";
-constexpr const char16_t* kDefaultTileAttrib =
-    u"&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
 constexpr const char* kMakerSite = "https://www.zelvoran.org/";
 
 constexpr const char* kImagePreloads[] = {
@@ -174,26 +171,11 @@ void WriteStatements(ExportText_C& page, const HtmlPageResources_S& res)
 
 void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
 {
-    ExportText_C points, levels, color;
-    int32_t width = 0;
-    EncodeLinePolyline(line, points, levels, chinaMap);
-    MapLineColor(line, color, width);
-    GeoBounds_S box;
-    line->GetBoundingRect(box);
-    GeoPoint_S start = line->GetFirstWayPoint()->GetCoord();
-    if (chinaMap)
-        start = ChinaOffsetToMap(start);
-    page.Lit("{'id':").Int(line->GetId()).Lit(",'name':\"");
-    MapScriptText(line->GetName() ? line->GetName() : u"", page);
-    page.Lit("\",'num':\"").Lit(points.View()).Lit("\",'lev':\"").Lit(levels.View());
-    page.Lit("\",'color':\"").Lit(color.View()).Lit("\",'width':").Int(width).Ch(',');
-    page.Lit("'distance':").Fixed6(line->GetTotalDistance()).Ch(',');
-    page.Lit("'minLat':").Fixed6(box.m_min.m_lat).Lit(",'minLon':").Fixed6(box.m_min.m_lon);
-    page.Lit(",'maxLat':").Fixed6(box.m_max.m_lat).Lit(",'maxLon':").Fixed6(box.m_max.m_lon).Ch(',');
-    page.Lit("'startLat':").Fixed6(start.m_lat).Lit(",'startLon':").Fixed6(start.m_lon).Ch(',');
-    page.Lit("'playPoints': [");
-    WriteLinePointsJs(line, page, chinaMap);
-    page.Lit("],'marker':null,'startMarker':null}");
+    MapLineRec_S rec;
+    FillMapLineRec(line, chinaMap, rec);
+    ExportText_C playPoints;
+    WriteLinePointsJs(line, playPoints, chinaMap);
+    AppendLineLiteral(rec, page, &playPoints);
 }
 
 }  // namespace
@@ -281,8 +263,8 @@ void CopyLeaflet(const std::string& files)
     const std::string target = files + "/leaflet";
     ZvFs::MakeDirs(target + "/images");
     for (const char* name : {"leaflet.js", "leaflet.css"})
-        ZvFs::CopyFileReplacing(std::string(kLeafletFolder) + "/" + name, target + "/" + name);
-    ZvFs::CopyTree(std::string(kLeafletFolder) + "/images", target + "/images");
+        ZvFs::CopyFileReplacing(std::string(kMapLeafletFolder) + "/" + name, target + "/" + name);
+    ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images");
 }
 
 void CopyWebResources(const std::string& files)
@@ -374,16 +356,6 @@ JsonValue_C InitOption(const std::string& files, bool mhtSource, PrjDB_C* prj, b
     return init;
 }
 
-// The tile address with the typed map key in its {key} field.
-std::u16string TileUrl(const std::u16string& mapKey)
-{
-    std::u16string url = LoadOptionText(u"gvsTileUrl", kDefaultTileUrl).View().data();
-    const std::u16string key = mapKey.rfind(u"&key=", 0) == 0 ? mapKey.substr(5) : mapKey;
-    for (std::size_t at = url.find(u"{key}"); at != std::u16string::npos; at = url.find(u"{key}", at + key.size()))
-        url.replace(at, 5, key);
-    return url;
-}
-
 void AddStatements(HtmlPageResources_S& head, const std::string& files, const JsonValue_C& init, bool chinaMap,
                    const std::u16string& mapKey)
 {
@@ -393,12 +365,12 @@ void AddStatements(HtmlPageResources_S& head, const std::string& files, const Js
     head.AddStatement(u"gvnLineType = 11;", nullptr);
     if (chinaMap)
         head.AddStatement(u"gvbChinaMap = true;", nullptr);
-    const JsonValue_C url(TileUrl(mapKey).c_str());
-    head.AddStatement(u"gvsTileUrl", &url);
-    const JsonValue_C attrib(LoadOptionText(u"gvsTileAttrib", kDefaultTileAttrib).GetText());
-    head.AddStatement(u"gvsTileAttrib", &attrib);
-    const JsonValue_C maxZoom(LoadOptionNumber(u"gvnTileMaxZoom", 19));
-    head.AddStatement(u"gvnTileMaxZoom", &maxZoom);
+    // The same tile statement as the live page; the typed key fills the address's {key}.
+    ExportText_C tiles;
+    tiles.Lit("gvoTileOpt = ");
+    AppendTileOptJs(LoadMapTileOpt(mapKey.rfind(u"&key=", 0) == 0 ? mapKey.substr(5) : mapKey), tiles);
+    tiles.Ch(';');
+    head.AddStatement(zqStrW_C::FromUtf8(tiles.View()).View().data(), nullptr);
     head.AddStatement(u"gApJsCtrl = false;", nullptr);
     head.AddStatement(u"window.onload = mapMain;", nullptr);
 }

@@ -34,7 +34,9 @@ void WriteMarkers(MapPageSink_V& page, const zqPtrList_C& pois, bool chinaMap, c
     page.EndMarkers();
 }
 
-void FillLine(qorvLine_C* line, const qorvWayPoint_C* first, bool chinaMap, MapLineRec_S& rec)
+}  // namespace
+
+void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec)
 {
     rec.m_id = line->GetId();
     rec.m_name = line->GetName();
@@ -45,8 +47,9 @@ void FillLine(qorvLine_C* line, const qorvWayPoint_C* first, bool chinaMap, MapL
     rec.m_distance = line->GetTotalDistance();
     rec.m_bounds = GeoBounds_S();
     line->GetBoundingRect(rec.m_bounds);
-    GeoPoint_S start = first->GetCoord();
-    if (chinaMap)
+    const qorvWayPoint_C* first = line->GetFirstWayPoint();
+    GeoPoint_S start = first ? first->GetCoord() : GeoPoint_S(0.0, 0.0, 0.0);
+    if (chinaMap && first)
         start = ChinaOffsetToMap(start);
     rec.m_startLon = start.m_lon;
     rec.m_startLat = start.m_lat;
@@ -54,7 +57,29 @@ void FillLine(qorvLine_C* line, const qorvWayPoint_C* first, bool chinaMap, MapL
     rec.m_hasStartTime = line->GetStartTime(rec.m_startTime);
 }
 
-}  // namespace
+void AppendLineLiteral(const MapLineRec_S& rec, ExportText_C& out, const ExportText_C* playPoints)
+{
+    out.Lit("{'id':").Int(rec.m_id).Lit(",'name':\"");
+    MapScriptText(rec.m_name ? std::u16string_view(rec.m_name) : std::u16string_view(), out);
+    out.Lit("\",'num':\"").Lit(rec.m_points.View());
+    out.Lit("\",'lev':\"").Lit(rec.m_levels.View());
+    out.Lit("\",'color':\"").Lit(rec.m_color.View());
+    out.Lit("\",'width':").Int(rec.m_width).Lit(",'distance':").Fixed6(rec.m_distance);
+    out.Lit(",'minLat':").Fixed6(rec.m_bounds.m_min.m_lat).Lit(",'minLon':").Fixed6(rec.m_bounds.m_min.m_lon);
+    out.Lit(",'maxLat':").Fixed6(rec.m_bounds.m_max.m_lat).Lit(",'maxLon':").Fixed6(rec.m_bounds.m_max.m_lon);
+    out.Lit(",'startLat':").Fixed6(rec.m_startLat).Lit(",'startLon':").Fixed6(rec.m_startLon);
+    if (playPoints)
+        out.Lit(",'playPoints': [").Lit(playPoints->View()).Ch(']');
+    out.Lit(",'marker':null,'startMarker':null}");
+}
+
+void BuildLineJsObject(qorvLine_C* line, ExportText_C& out, bool chinaMap)
+{
+    MapLineRec_S rec;
+    FillMapLineRec(line, chinaMap, rec);
+    out.Clear();
+    AppendLineLiteral(rec, out);
+}
 
 std::vector<qorvPOI_C*> SortedPOIsByTime(const zqPtrList_C& pois)
 {
@@ -77,8 +102,8 @@ bool PrjWriteMapPageData(PrjDB_C* /*prj*/, MapPageSink_V& page, const char16_t* 
     page.BeginLines(static_cast<int32_t>(sorted.size()));
     MapLineRec_S rec;
     for (qorvLine_C* line : sorted) {
-        if (const qorvWayPoint_C* first = line->GetFirstWayPoint()) {
-            FillLine(line, first, chinaMap, rec);
+        if (line->GetFirstWayPoint()) {
+            FillMapLineRec(line, chinaMap, rec);
             page.AddLine(rec);
         }
     }

@@ -14,6 +14,7 @@
 #include "base/zqSys/zqTime_S.h"
 
 class PrjDB_C;
+class qorvLine_C;
 class qorvPOI_C;
 class zqPtrList_C;
 
@@ -46,6 +47,16 @@ public:
     virtual void EndLines() = 0;
     virtual bool SaveToFile(const char16_t* path) = 0;
 };
+
+// Fills the record of the line (its encoded points shifted onto the Chinese tiles when
+// chinaMap is set; the box as stored). A line without points gets empty texts and a 0, 0
+// start.
+void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec);
+// Appends the line literal of the record; the play points (the exported page's), when
+// given, go in as 'playPoints' before 'marker'.
+void AppendLineLiteral(const MapLineRec_S& rec, ExportText_C& out, const ExportText_C* playPoints = nullptr);
+// Replaces out with the line literal of the line.
+void BuildLineJsObject(qorvLine_C* line, ExportText_C& out, bool chinaMap);
 
 // The placemarks of the list (null entries and other objects dropped) in time order;
 // those without a time last; equal times keep the list's order.

@@ -4,6 +4,8 @@
 
 #include "app/export/PoiBalloonHtml.h"
 #include "app/map/ChinaOffset.h"
+#include "app/shell/Options.h"
+#include "platform/MhtArchive.h"
 #include "base/util/GeoPolyline.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "base/zqSys/zqTime_S.h"
@@ -292,4 +294,53 @@ void MapLineColor(const qorvLine_C* line, ExportText_C& color, int32_t& width)
     for (int c : {r, g, b})
         color.Ch(kHex[(c >> 4) & 15]).Ch(kHex[c & 15]);
     width = style->GetWidth();
+}
+
+namespace {
+
+constexpr const char16_t* kDefaultTileUrl = u"https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+constexpr const char16_t* kDefaultTileAttrib =
+    u"&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
+
+// https, or http to this machine (a tile server for tests or a local cache).
+bool IsAllowedTileUrl(std::u16string_view url)
+{
+    if (url.rfind(u"https://", 0) == 0)
+        return url.size() > 8;
+    for (std::u16string_view local : {u"http://127.0.0.1:", u"http://127.0.0.1/", u"http://localhost:", u"http://localhost/",
+                                      u"http://[::1]:", u"http://[::1]/"})
+        if (url.rfind(local, 0) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+MapTileOpt_S LoadMapTileOpt(std::u16string_view key)
+{
+    MapTileOpt_S tiles;
+    tiles.m_url = LoadOptionText(u"MapTileURL", kDefaultTileUrl).GetText();
+    if (!IsAllowedTileUrl(tiles.m_url))
+        tiles.m_url = kDefaultTileUrl;
+    tiles.m_attribution = LoadOptionText(u"MapTileAttribution", kDefaultTileAttrib).GetText();
+    tiles.m_maxZoom = LoadOptionNumber(u"MapTileMaxZoom", 19);
+    if (tiles.m_maxZoom < 0 || tiles.m_maxZoom > 22)
+        tiles.m_maxZoom = 19;
+    ExportText_C utf8;
+    utf8.Lit(key);
+    const std::string encoded = ZvMht::PercentEncode(utf8.View(), "");
+    const std::u16string encodedKey(encoded.begin(), encoded.end());
+    for (std::size_t at = tiles.m_url.find(u"{key}"); at != std::u16string::npos;
+         at = tiles.m_url.find(u"{key}", at + encodedKey.size()))
+        tiles.m_url.replace(at, 5, encodedKey);
+    return tiles;
+}
+
+void AppendTileOptJs(const MapTileOpt_S& tiles, ExportText_C& out)
+{
+    out.Lit("{'url':'");
+    MapScriptText(tiles.m_url, out);
+    out.Lit("','attribution':'");
+    MapScriptText(tiles.m_attribution, out);
+    out.Lit("','maxZoom':").Int(tiles.m_maxZoom).Ch('}');
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/export/ExportText_C.h"
@@ -38,3 +39,19 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap);
 
 // "#rrggbb" of the line's style, or "null" without one; the style's width or 0.
 void MapLineColor(const qorvLine_C* line, ExportText_C& color, int32_t& width);
+
+// The tile service of the map pages: address ({z} {x} {y}, and {key}), attribution HTML
+// and the finest zoom level it serves.
+struct MapTileOpt_S {
+    std::u16string m_url;
+    std::u16string m_attribution;
+    int32_t m_maxZoom = 19;
+};
+// The options MapTileURL, MapTileAttribution, MapTileMaxZoom (OpenStreetMap's standard
+// tiles by default). An address that is not https (or http on a loopback host) gives
+// the default; {key} is replaced by the key percent-encoded.
+MapTileOpt_S LoadMapTileOpt(std::u16string_view key);
+// {'url':'...','attribution':'...','maxZoom':N}
+void AppendTileOptJs(const MapTileOpt_S& tiles, ExportText_C& out);
+// Where Debian's libjs-leaflet installs Leaflet (leaflet.js, leaflet.css, images/).
+inline constexpr const char* kMapLeafletFolder = "/usr/share/javascript/leaflet";

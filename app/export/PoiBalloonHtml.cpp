@@ -58,8 +58,9 @@ void ValueHtml(const qorvPOI_C* poi, const qorvValDef_C* def, const char16_t* te
 {
     switch (def->GetValueType()) {
     case qorvValDef_C::kRating:
-        if (SysWcsToInt(text) > 0)
-            out.Lit("<img src=\"../../res/Rating_").Xml(ViewOf(text)).Lit(".png\" /> <br />");
+        // The number the text starts with, never the text itself ("3 stars" gives 3).
+        if (const int32_t rating = SysWcsToInt(text); rating > 0)
+            out.Lit("<img src=\"../../res/Rating_").Int(rating).Lit(".png\" /> <br />");
         return;
     case qorvValDef_C::kTagName:
         if (const char16_t* shown = TagShowName(poi, text))

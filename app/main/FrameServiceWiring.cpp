@@ -4,14 +4,18 @@
 
 #include <wx/app.h>
 
+#include "app/logger/ui/CDestinationProgDlg.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
 #include "app/map/ui/CIconMgrDlg.h"
 #include "app/map/ui/CPlacemarkPropDlg.h"
+#include "app/map/ui/CGoogleMapView.h"
 #include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/photos/CPhoto.h"
+#include "app/shell/PaneTable.h"
+#include "app/tracks/ui/CTrackListDlg.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/FrameServices.h"
@@ -103,6 +107,18 @@ void i_InstallMapServices()
   InstallAreaMapHooks();
   RegisterAreaMapViews();
   InstallPlacemarkPropOpener();
+  RegisterGoogleMapPane();
+  MapPagePlacemarkDialogHook = [](wxWindow* parent, qorvPOI_C* poi) {
+    return EditPlacemarkProperties(parent, poi) == wxID_OK;
+  };
+  MapPageDestinationDialogHook = [](wxWindow* parent, qorvPOI_C* poi, int mode) {
+    return EditDestination(parent, poi, mode) == wxID_OK;
+  };
+  MapPageEarthTypeHook = [](bool earth) {
+    if (auto* list = dynamic_cast<CTrackListDlg*>(wxWindow::FindWindowByName(kPaneTrackList)))
+      list->SetMapShowsEarth(earth);
+  };
+  GetFrameServices().reloadMapPage = &ReloadGoogleMapPage;
 }
 
 void i_InstallIconServices(FrameServices_S& s)

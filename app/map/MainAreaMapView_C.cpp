@@ -11,6 +11,7 @@
 #include "app/map/MapEvents.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/map/qorvObjHdl_V.h"
+#include "app/map/GoogleMapView_C.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/shell/NotifyHub_C.h"
@@ -158,6 +159,8 @@ void MainAreaMapView_C::Paint(MapCanvas_V& canvas)
   DrawView(canvas);
   if (m_bRubberLineShown)
     DrawRubberLine(canvas);
+  if (m_bViewChanged)
+    FollowAreaMapView(*m_pProjection);
   m_bViewChanged = false;
   m_bFirstPaint = false;
 }

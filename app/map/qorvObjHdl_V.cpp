@@ -226,10 +226,23 @@ bool qorvWayPointHdl_C::DrawLabel(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPo
   const MapPoint_S p = view.GeoPointToPixel(point->GetCoord());
   MapPoint_S at = i_BoxAnchor(view.GetClientRect(), p);
   DrawHaloText(canvas, font, GetName(), at, shift, colour);
+  const std::vector<std::u16string> lines = WayPointTipLines(point);
+  if (lines.empty())
+    return true;
+  DrawPointMarker(canvas, p, true, false);
+  for (const std::u16string& text : lines) {
+    at.y += kLineStep;
+    DrawHaloText(canvas, font, text, at, shift, colour);
+  }
+  return true;
+}
+
+std::vector<std::u16string> WayPointTipLines(qorvWayPoint_C* point)
+{
   zqTime_S time;
   double speed = 0.0;
-  if (!point->GetGPSLogData(time, speed))
-    return true;
+  if (!point || !point->GetGPSLogData(time, speed))
+    return {};
   const bool imperial = LoadDistanceUnitFromReg() == 1;
   double alt = point->GetAlt();
   if (imperial) {
@@ -238,19 +251,15 @@ bool qorvWayPointHdl_C::DrawLabel(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPo
     speed = units.ConvertSpeed(speed);
     alt = units.ConvertAltitude(alt);
   }
-  DrawPointMarker(canvas, p, true, false);
-  auto line = [&](const std::u16string& text) {
-    at.y += kLineStep;
-    DrawHaloText(canvas, font, text, at, shift, colour);
-  };
-  line(i_LocalDateText(time, CPhotoManager::GetInstance()->GetDisplayTimeZone()));
+  std::vector<std::u16string> lines;
+  lines.push_back(i_LocalDateText(time, CPhotoManager::GetInstance()->GetDisplayTimeZone()));
   zqTime_S start;
   qorvLine_C* track = point->GetLine();
   if (track && track->GetStartTime(start) && time.GetCount() >= start.GetCount())
-    line(i_String(290) + u" " + i_Text(FormatDuration(time.GetCount() - start.GetCount()).GetText()));
-  line(i_String(291) + u" " + i_Utf16(std::to_string(int64_t(speed))) + u" " + i_String(imperial ? 304 : 266));
-  line(i_String(243) + u" " + i_Utf16(std::to_string(int64_t(alt))) + u" " + i_String(imperial ? 306 : 305));
-  return true;
+    lines.push_back(i_String(290) + u" " + i_Text(FormatDuration(time.GetCount() - start.GetCount()).GetText()));
+  lines.push_back(i_String(291) + u" " + i_Utf16(std::to_string(int64_t(speed))) + u" " + i_String(imperial ? 304 : 266));
+  lines.push_back(i_String(243) + u" " + i_Utf16(std::to_string(int64_t(alt))) + u" " + i_String(imperial ? 306 : 305));
+  return lines;
 }
 
 double qorvWayPointHdl_C::HitTest(AreaMapWnd_V& view, const MapRect_S& box, MapPoint_S p)

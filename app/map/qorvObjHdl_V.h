@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/map/MapCanvas_V.h"
 
@@ -106,3 +107,8 @@ std::unique_ptr<qorvObjHdl_V> CreateObjHdl(qorvObject_C* object);
 // the colour, shifted right and down by the shift index (0 to 3 pixels).
 void DrawHaloText(MapCanvas_V& canvas, int font, const std::u16string& text, MapPoint_S p, int shift,
                   uint32_t colour);
+
+// The readout lines of a track point with a GPS log record (none without one): date and
+// time in the display zone, the time since its track's start (when the track has one),
+// speed and altitude in the units of the distance unit option.
+std::vector<std::u16string> WayPointTipLines(qorvWayPoint_C* point);

@@ -53,6 +53,8 @@ struct FrameServices_S {
   // The main frame's area map view: its state for a command id, and the command.
   std::function<ViewCmdState(int32_t id)> viewCmdState;
   std::function<void(int32_t id)> viewCmd;
+  // The map page view writes its page again (force: also while its tab is hidden).
+  std::function<void(bool force)> reloadMapPage;
   // Windows of the shell itself.
   std::function<void()> showOptions;
   std::function<void()> invokeIconManager;

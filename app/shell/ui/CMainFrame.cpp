@@ -594,7 +594,11 @@ void CMainFrame::SetTitle(const zqStrW_C& title)
   wxFrame::SetTitle(Wx(text));
 }
 
-void CMainFrame::ReloadMapPage(bool) {}
+void CMainFrame::ReloadMapPage(bool force)
+{
+  if (GetFrameServices().reloadMapPage)
+    GetFrameServices().reloadMapPage(force);
+}
 
 // ---- Commands -------------------------------------------------------------------------------
 

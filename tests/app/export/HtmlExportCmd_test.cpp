@@ -299,7 +299,7 @@ TEST_F(HtmlExportCmd, AHostilePageNameReachesEveryAddressAndLiteralIntact)
   ASSERT_TRUE(fs::is_directory(files));
   const std::string text = zvtest::ReadFileBytes(out / (name + ".htm"));
   const std::string encoded = ZvMht::PercentEncode(name + ".files", "");
-  const std::size_t product = text.find("gvsProductPath");
+  const std::size_t product = text.find("gvsProductPath = ");
   ASSERT_NE(product, std::string::npos);
   EXPECT_EQ(text.substr(product, text.find('\n', product) + 1 - product), "gvsProductPath = '" + encoded + "/';\n");
   EXPECT_EQ(Count(text, "<b id=x>"), 0u);

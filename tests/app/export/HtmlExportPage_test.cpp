@@ -67,7 +67,8 @@ TEST(HtmlExportPage, WithoutAProjectThePageShowsTheWorldView)
                              "\"maxLat\" : -5000", "\"ie6Mht\" : false"})
     EXPECT_NE(text.find(member), std::string::npos) << member;
   EXPECT_NE(text.find("<script src=\"w.files/leaflet/leaflet.js\""), std::string::npos);
-  EXPECT_NE(text.find("gvsTileUrl = \"https://tile.openstreetmap.org/{z}/{x}/{y}.png\";"), std::string::npos);
+  EXPECT_NE(text.find("gvoTileOpt = {'url':'https://tile.openstreetmap.org/{z}/{x}/{y}.png','attribution':"),
+            std::string::npos);
   EXPECT_NE(text.find("OpenStreetMap\\u003C/a> contributors"), std::string::npos) << "no '<' inside the script";
   EXPECT_TRUE(fs::is_regular_file(dir / "w.files" / "leaflet" / "leaflet.css"));
   EXPECT_TRUE(fs::is_regular_file(dir / "w.files" / "web" / "slider" / "js" / "range.js"));

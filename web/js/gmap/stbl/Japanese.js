@@ -1,0 +1,4 @@
+// Japanese.js: the map page's texts in this language; missing texts come from EN.js.
+var gvoStr = {
+  zvLang: 'Japanese'
+};

@@ -1,0 +1,4 @@
+// Spanish.js: the map page's texts in this language; missing texts come from EN.js.
+var gvoStr = {
+  zvLang: 'Spanish'
+};
