@@ -1,0 +1,51 @@
+// UploadPhotoAdapter.cpp: CPhoto behind the upload interface (UploadPhotoAdapter.h).
+// Export and sharing, headless.
+#include "app/export/UploadPhotoAdapter.h"
+
+#include <algorithm>
+
+#include "app/photos/CPhoto.h"
+#include "app/photos/CPhotoManager.h"
+#include "projdb/qorvFile_C.h"
+#include "projdb/qorvPOI_C.h"
+
+zqStrW_C CPhotoUpload_C::GetFileName() const
+{
+  return m_photo->GetFileName();
+}
+
+zqStrW_C CPhotoUpload_C::GetName() const
+{
+  return m_photo->GetName();
+}
+
+bool CPhotoUpload_C::GetPlacemarkPosition(double& latitude, double& longitude) const
+{
+  const qorvPOI_C* placemark = m_photo->GetPlacemark();
+  if (!placemark)
+    return false;
+  const GeoPoint_S at = placemark->GetGeoPoint();
+  latitude = at.m_lat;
+  longitude = at.m_lon;
+  return true;
+}
+
+bool CPhotoUpload_C::SaveResizedCopy(const std::string& path, int32_t maxEdge) const
+{
+  return m_photo->SaveResizedCopy(path, maxEdge > 0 ? maxEdge : 0);
+}
+
+void CPhotoUpload_C::SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imageUrl)
+{
+  if (qorvFile_C* record = m_photo->GetLinkObject())
+    record->SetFlickrInfo(photoId.GetText(), imageUrl.GetText());
+}
+
+std::vector<std::unique_ptr<CPhotoUpload_C>> MakeUploadPhotos(CPhotoManager& manager)
+{
+  std::vector<std::unique_ptr<CPhotoUpload_C>> out;
+  out.reserve(static_cast<size_t>(std::max(0, manager.GetPhotoCount())));
+  for (CPhoto* p = manager.GetFirstPhoto(); p; p = p->m_pNext)
+    out.push_back(std::make_unique<CPhotoUpload_C>(p));
+  return out;
+}

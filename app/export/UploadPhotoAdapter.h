@@ -1,0 +1,33 @@
+// UploadPhotoAdapter.h: a project photo (CPhoto) as the upload pages and loops see it
+// (UploadPhoto_V): its names, the position of the placemark it is attached to, the
+// resized copy, and the Flickr id and image address stored on its file record.
+// Export and sharing, headless; the upload wizards (ui/) make one per listed photo.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/export/UploadLoop.h"
+
+class CPhoto;
+class CPhotoManager;
+
+class CPhotoUpload_C final : public UploadPhoto_V
+{
+public:
+  // The photo is not owned; it must outlive the adapter.
+  explicit CPhotoUpload_C(CPhoto* photo) : m_photo(photo) {}
+
+  CPhoto* GetPhoto() const { return m_photo; }
+  zqStrW_C GetFileName() const override;
+  zqStrW_C GetName() const override;
+  bool GetPlacemarkPosition(double& latitude, double& longitude) const override;
+  bool SaveResizedCopy(const std::string& path, int32_t maxEdge) const override;
+  void SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imageUrl) override;
+
+private:
+  CPhoto* m_photo;
+};
+
+// One adapter per photo of the collection, in its order (by time).
+std::vector<std::unique_ptr<CPhotoUpload_C>> MakeUploadPhotos(CPhotoManager& manager);
