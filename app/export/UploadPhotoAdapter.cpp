@@ -41,6 +41,11 @@ void CPhotoUpload_C::SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imag
     record->SetFlickrInfo(photoId.GetText(), imageUrl.GetText());
 }
 
+const ZvImage::Image_S* CPhotoUpload_C::GetThumbnail(int32_t height)
+{
+  return m_photo->GetThumbnail(height);
+}
+
 std::vector<std::unique_ptr<CPhotoUpload_C>> MakeUploadPhotos(CPhotoManager& manager)
 {
   std::vector<std::unique_ptr<CPhotoUpload_C>> out;

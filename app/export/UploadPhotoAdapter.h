@@ -24,6 +24,7 @@ public:
   bool GetPlacemarkPosition(double& latitude, double& longitude) const override;
   bool SaveResizedCopy(const std::string& path, int32_t maxEdge) const override;
   void SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imageUrl) override;
+  const ZvImage::Image_S* GetThumbnail(int32_t height) override;
 
 private:
   CPhoto* m_photo;
