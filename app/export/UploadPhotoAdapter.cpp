@@ -7,6 +7,7 @@
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
 #include "projdb/qorvFile_C.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
 
 zqStrW_C CPhotoUpload_C::GetFileName() const
@@ -37,8 +38,13 @@ bool CPhotoUpload_C::SaveResizedCopy(const std::string& path, int32_t maxEdge) c
 
 void CPhotoUpload_C::SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imageUrl)
 {
-  if (qorvFile_C* record = m_photo->GetLinkObject())
-    record->SetFlickrInfo(photoId.GetText(), imageUrl.GetText());
+  qorvFile_C* record = m_photo->GetLinkObject();
+  if (!record)
+    return;
+  record->SetFlickrInfo(photoId.GetText(), imageUrl.GetText());
+  // The project changed: closing it asks to save, so the ids are not lost unnoticed.
+  if (PrjMgrDoc_V* doc = PrjMgr_C::GetInstance()->GetActiveDoc())
+    doc->SetModifiedFlag(true);
 }
 
 const ZvImage::Image_S* CPhotoUpload_C::GetThumbnail(int32_t height)

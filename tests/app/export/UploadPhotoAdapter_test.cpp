@@ -77,7 +77,11 @@ TEST_F(UploadPhotoAdapter, FlickrInfoLandsOnThePhotosFileRecord)
   CPhoto* photo = Add("a.jpg", "2008:05:01 06:30:00");
   ASSERT_TRUE(photo && photo->GetLinkObject());
   CPhotoUpload_C up(photo);
+  PrjMgrDoc_V* doc = PrjMgr_C::GetInstance()->GetActiveDoc();
+  ASSERT_TRUE(doc);
+  doc->SetModifiedFlag(false);
   up.SetFlickrInfo(u"72157", u"https://live.example/72157_m.jpg");
+  EXPECT_TRUE(doc->IsModified()); // closing the project asks to save them
   ASSERT_TRUE(Prj()->Commit());
   const std::string db = PrjMgr_C::GetInstance()->GetActiveProjectFolder().ToUtf8() + "/qjuser.poi";
   EXPECT_EQ(zvtest::RunCaptured({"sqlite3", db, "SELECT fName, fValue FROM PropText WHERE fName LIKE 'flickr%' ORDER BY fName;"}).out,
