@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -30,9 +28,8 @@
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ui/CShellUi_C.h"
+#include "platform/ProcessRunner.h"
 #include "projdb/qorvFile_C.h"
-
-extern char** environ;
 
 namespace
 {
@@ -42,16 +39,9 @@ constexpr int kPhotos = 500;
 
 int i_Run(const std::vector<std::string>& args)
 {
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ZvProc::RunOptions_S options;
+  options.timeoutMs = 0;
+  return ZvProc::Run(args, options).exitCode;
 }
 
 struct Scene_S {
