@@ -31,40 +31,6 @@ using namespace uploadtest;
 namespace
 {
 
-// What the fill's progress display was given.
-struct ProgressLog_S {
-  std::vector<std::pair<int32_t, std::string>> lines;
-  std::pair<int32_t, int32_t> range{-1, -1};
-  int32_t pos = 0;
-  int cancelAt = 0; // cancelled from this position on (0: never)
-};
-
-// A progress display that records and cancels at a position.
-class CancellingProgress_C : public UiProgress_V
-{
-public:
-  explicit CancellingProgress_C(ProgressLog_S& log) : m_log(log) {}
-  void SetLine(int32_t line, const char16_t* text) override { m_log.lines.push_back({line, zqStrW_C(text).ToUtf8()}); }
-  void SetRange(int32_t low, int32_t high) override { m_log.range = {low, high}; }
-  void SetPos(int32_t pos) override { m_log.pos = pos; }
-  bool IsCancelled() override { return m_log.cancelAt > 0 && m_log.pos >= m_log.cancelAt; }
-
-private:
-  ProgressLog_S& m_log;
-};
-
-class PagesUi_C : public TestShellUi_C
-{
-public:
-  std::unique_ptr<UiProgress_V> BeginProgress(const char16_t* title, const char16_t*) override
-  {
-    titles.push_back(zqStrW_C(title).ToUtf8());
-    return std::make_unique<CancellingProgress_C>(progress);
-  }
-  std::vector<std::string> titles;
-  ProgressLog_S progress;
-};
-
 class UploadPages : public testing::Test
 {
 protected:
@@ -114,7 +80,7 @@ protected:
   }
   static wxString Label(wxWindow* top, int id) { return static_cast<wxStaticText*>(NeedCtrl(top, id))->GetLabel(); }
 
-  PagesUi_C m_ui;
+  RecordingUi_C m_ui;
   wxFrame* m_frame = nullptr;
   std::vector<std::unique_ptr<FakePhoto_C>> m_photos;
   UploadQueue_C m_queue;
