@@ -92,16 +92,20 @@ void BM_Exiv2ExtractThumbnails(benchmark::State& state)
     fs::create_directories(out);
     std::vector<std::string> cmd = {"exiv2", "-q", "-f", "-et", "-l", out.string()};
     cmd.insert(cmd.end(), s.paths.begin(), s.paths.end());
-    if (i_Run(cmd) != 0)
-      state.SkipWithError("exiv2 failed");
+    // exiv2 0.27 ends with a non-zero status after -et even when every thumbnail came out.
+    i_Run(cmd);
+    if (std::distance(fs::directory_iterator(out), fs::directory_iterator()) != kPhotos)
+      state.SkipWithError("exiv2 extracted fewer thumbnails");
   }
 }
 BENCHMARK(BM_Exiv2ExtractThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The Flickr selection page made over 500 photos read just before (no thumbnail kept).
+// The selection page made over 500 photos read just before (no thumbnail kept): the
+// Flickr page (with its progress display, argument 1) and the locr page (without).
 void BM_SelectionPageFill(benchmark::State& state)
 {
   Scene_S& s = Scene();
+  const bool withProgress = state.range(0) != 0;
   for (auto _ : state) {
     std::vector<std::unique_ptr<CPhoto>> photos;
     std::vector<std::unique_ptr<CPhotoUpload_C>> adapters;
@@ -112,7 +116,7 @@ void BM_SelectionPageFill(benchmark::State& state)
       list.push_back(adapters.back().get());
     }
     const auto t0 = std::chrono::steady_clock::now();
-    auto* page = new CUploadSelPhotoDlg(s.frame, list);
+    auto* page = new CUploadSelPhotoDlg(s.frame, list, withProgress);
     page->SetSize(s.frame->GetClientSize());
     page->Update();
     const auto t1 = std::chrono::steady_clock::now();
@@ -125,7 +129,41 @@ void BM_SelectionPageFill(benchmark::State& state)
         photo->GetLinkObject()->SetMediaObject(nullptr);
   }
 }
-BENCHMARK(BM_SelectionPageFill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SelectionPageFill)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The parts of a fill: the 500 thumbnails alone (fresh photos), and the 500 cells made
+// from thumbnails already read.
+void BM_ThumbnailsOnly(benchmark::State& state)
+{
+  Scene_S& s = Scene();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<CPhoto>> photos;
+    for (const std::string& p : s.paths)
+      photos.push_back(std::make_unique<CPhoto>(zqStrW_C::FromUtf8(p), 0, 0, nullptr));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto& photo : photos)
+      benchmark::DoNotOptimize(CPhotoUpload_C(photo.get()).GetThumbnail(100));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    for (auto& photo : photos)
+      if (photo->GetLinkObject())
+        photo->GetLinkObject()->SetMediaObject(nullptr);
+  }
+}
+BENCHMARK(BM_ThumbnailsOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_CellsOnly(benchmark::State& state)
+{
+  Scene_S& s = Scene();
+  CPhoto photo(zqStrW_C::FromUtf8(s.paths[0]), 0, 0, nullptr);
+  CPhotoUpload_C up(&photo);
+  const ZvImage::Image_S* thumb = up.GetThumbnail(100);
+  for (auto _ : state)
+    for (int i = 0; i < kPhotos; ++i)
+      benchmark::DoNotOptimize(MakeThumbCellImage(thumb));
+  if (photo.GetLinkObject())
+    photo.GetLinkObject()->SetMediaObject(nullptr);
+}
+BENCHMARK(BM_CellsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -139,6 +177,8 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!Scene().dir.empty())
+    fs::remove_all(Scene().dir.parent_path());
   wxEntryCleanup();
   return 0;
 }

@@ -3,9 +3,11 @@
 #include "app/export/UploadPhotoAdapter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
+#include "platform/ExifData.h"
 #include "projdb/qorvFile_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -47,8 +49,34 @@ void CPhotoUpload_C::SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imag
     doc->SetModifiedFlag(true);
 }
 
+namespace
+{
+
+// True when a w x h picture has the shape of an imageW x imageH image (within 3 %): a
+// thumbnail with bars, or one left over from before the photo was turned, is not used.
+bool i_SameShape(int w, int h, int imageW, int imageH)
+{
+  if (w <= 0 || h <= 0 || imageW <= 0 || imageH <= 0)
+    return false;
+  const double a = static_cast<double>(w) * imageH, b = static_cast<double>(h) * imageW;
+  return std::abs(a - b) <= 0.03 * std::max(a, b);
+}
+
+} // namespace
+
 const ZvImage::Image_S* CPhotoUpload_C::GetThumbnail(int32_t height)
 {
+  if (!m_exifThumb.IsEmpty())
+    return &m_exifThumb;
+  // The camera's thumbnail takes a fraction of the time decoding the photo takes.
+  std::string jpeg;
+  int imageW = 0, imageH = 0;
+  ZvImage::Image_S thumb;
+  if (ZvExif::ReadThumbnail(m_photo->GetPathUtf8(), jpeg, imageW, imageH) &&
+      ZvImage::LoadBytesAtLeast(jpeg, 0, 0, thumb) && i_SameShape(thumb.width, thumb.height, imageW, imageH)) {
+    m_exifThumb = std::move(thumb);
+    return &m_exifThumb;
+  }
   return m_photo->GetThumbnail(height);
 }
 

@@ -1,6 +1,7 @@
 // UploadPhotoAdapter.h: a project photo (CPhoto) as the upload pages and loops see it
 // (UploadPhoto_V): its names, the position of the placemark it is attached to, the
-// resized copy, and the Flickr id and image address stored on its file record.
+// resized copy, the Flickr id and image address stored on its file record, and the
+// thumbnail of the pages' lists (the camera's own when it has the photo's shape).
 // Export and sharing, headless; the upload wizards (ui/) make one per listed photo.
 #pragma once
 
@@ -28,6 +29,7 @@ public:
 
 private:
   CPhoto* m_photo;
+  ZvImage::Image_S m_exifThumb; // the camera's thumbnail, once read
 };
 
 // One adapter per photo of the collection, in its order (by time).

@@ -4,6 +4,9 @@
 
 #include <wx/app.h>
 
+#include "app/export/ui/CFlickrAuthDlg.h"
+#include "app/export/ui/CLocrAuthDlg.h"
+#include "app/export/ui/CUploadWizards.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
@@ -59,6 +62,15 @@ void i_InstallPhotoServices(FrameServices_S& s)
   };
 }
 
+// Sharing: the sign-in dialogs and the upload wizards.
+void i_InstallSharingServices(FrameServices_S& s)
+{
+  s.flickrAuth = [] { return RunFlickrAuthDialog(); };
+  s.flickrUploadWizard = [] { RunFlickrUploadWizard(); };
+  s.locrAuth = [] { return RunLocrAuthDialog(); };
+  s.locrUploadWizard = [] { return RunLocrUploadWizard(); };
+}
+
 void i_InstallTrackServices(FrameServices_S& s)
 {
   s.mergeTracks = [](const std::vector<qorvLine_C*>& lines) {
@@ -109,6 +121,7 @@ void InstallFrameServices()
   FrameServices_S& s = GetFrameServices();
   i_InstallLoggerServices(s);
   i_InstallPhotoServices(s);
+  i_InstallSharingServices(s);
   i_InstallTrackServices(s);
   i_InstallMapServices();
 }

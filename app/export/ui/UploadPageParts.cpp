@@ -2,6 +2,12 @@
 // Window export layer.
 #include "app/export/ui/UploadPageParts.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -19,6 +25,86 @@ constexpr int32_t kThumbSourceHeight = 100;
 constexpr uint32_t kStrSelectedCount = 183;
 } // namespace
 
+namespace
+{
+
+// Makes the cells of a fill on worker threads, a few ahead of the list, which takes them
+// in order on the UI thread.  Each photo's thumbnail is asked for on one worker only.
+class i_CellMaker_C
+{
+public:
+  explicit i_CellMaker_C(const std::vector<ThumbListEntry_S>& entries)
+    : m_entries(entries), m_cells(entries.size()), m_ready(entries.size(), 0)
+  {
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    m_ahead = 2 * workers;
+    for (unsigned i = 0; i < workers && i < entries.size(); ++i)
+      m_threads.emplace_back([this] { i_Work(); });
+  }
+  ~i_CellMaker_C()
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_bQuit = true;
+    }
+    m_cv.notify_all();
+    for (std::thread& t : m_threads)
+      t.join();
+  }
+  i_CellMaker_C(const i_CellMaker_C&) = delete;
+  i_CellMaker_C& operator=(const i_CellMaker_C&) = delete;
+
+  // The cell of entry i, once made.
+  wxImage Take(size_t i)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_taken = i + 1;
+    m_cv.notify_all();
+    m_cv.wait(lock, [&] { return m_ready[i] != 0; });
+    return std::move(m_cells[i]);
+  }
+  // Cells not started yet get no thumbnail (white).
+  void StopThumbnails() { m_bNoThumbs = true; }
+
+private:
+  void i_Work()
+  {
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_bQuit || m_next >= m_entries.size() || m_next < m_taken + m_ahead; });
+        if (m_bQuit || m_next >= m_entries.size())
+          return;
+        i = m_next++;
+      }
+      UploadPhoto_V* photo = m_entries[i].photo;
+      const ZvImage::Image_S* thumb = photo && !m_bNoThumbs ? photo->GetThumbnail(kThumbSourceHeight) : nullptr;
+      wxImage cell = MakeThumbCellImage(thumb);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cells[i] = std::move(cell);
+        m_ready[i] = 1;
+      }
+      m_cv.notify_all();
+    }
+  }
+
+  const std::vector<ThumbListEntry_S>& m_entries;
+  std::vector<wxImage> m_cells;
+  std::vector<char> m_ready;
+  size_t m_next = 0;  // the next entry a worker takes
+  size_t m_taken = 0; // entries the list asked for so far
+  size_t m_ahead = 0;
+  bool m_bQuit = false;
+  std::atomic<bool> m_bNoThumbs{false};
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
 void FillThumbList(CThumbListCtrl& list, const std::vector<ThumbListEntry_S>& entries, bool check,
                    UiProgress_V* progress)
 {
@@ -29,18 +115,19 @@ void FillThumbList(CThumbListCtrl& list, const std::vector<ThumbListEntry_S>& en
     progress->SetRange(0, static_cast<int32_t>(entries.size()));
     progress->SetPos(0);
   }
-  bool cancelled = false;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    UploadPhoto_V* photo = entries[i].photo;
-    const zqStrW_C name = photo ? photo->GetFileName() : zqStrW_C();
-    if (progress) {
-      progress->SetLine(2, name.GetText());
-      progress->SetPos(static_cast<int32_t>(i + 1));
-      cancelled = cancelled || progress->IsCancelled();
+  {
+    i_CellMaker_C cells(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const zqStrW_C name = entries[i].photo ? entries[i].photo->GetFileName() : zqStrW_C();
+      if (progress) {
+        progress->SetLine(2, name.GetText());
+        progress->SetPos(static_cast<int32_t>(i + 1));
+        if (progress->IsCancelled())
+          cells.StopThumbnails();
+      }
+      const int item = list.AppendItem(Wx(name), cells.Take(i), entries[i].data);
+      list.SetChecked(item, check);
     }
-    const ZvImage::Image_S* thumb = photo && !cancelled ? photo->GetThumbnail(kThumbSourceHeight) : nullptr;
-    const int item = list.AppendItem(Wx(name), MakeThumbCellImage(thumb), entries[i].data);
-    list.SetChecked(item, check);
   }
   list.Thaw();
   list.Refresh();

@@ -92,3 +92,40 @@ TEST_F(UploadPhotoAdapter, FlickrInfoLandsOnThePhotosFileRecord)
   up.SetFlickrInfo(u"1", u"https://x/1.jpg");
   photo->SetLinkObject(record);
 }
+
+// The lists take the camera's thumbnail when it has the photo's shape, else one made
+// from the photo itself.
+TEST_F(UploadPhotoAdapter, ListThumbnailIsTheCamerasWhenItHasThePhotosShape)
+{
+  MakeImage(Dir() / "blue.jpg", 160, 120, "blue");
+  struct Case {
+    const char* name;
+    int w, h;
+    bool embed;
+    bool cameras; // the embedded (blue) thumbnail, else the photo's own
+  };
+  const Case cases[] = {
+      {"same.jpg", 640, 480, true, true},
+      {"none.jpg", 640, 480, false, false},
+      {"wide.jpg", 600, 400, true, false}, // a 4:3 thumbnail of a 3:2 photo
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPhoto* photo = Add(c.name, "2008:05:01 06:30:00", c.w, c.h);
+    ASSERT_TRUE(photo);
+    if (c.embed)
+      ASSERT_TRUE(Tag(Dir() / c.name, {"-ThumbnailImage<=" + (Dir() / "blue.jpg").string()}));
+    CPhotoUpload_C up(photo);
+    const ZvImage::Image_S* thumb = up.GetThumbnail(100);
+    ASSERT_TRUE(thumb);
+    if (!c.cameras) {
+      EXPECT_EQ(thumb, photo->GetThumbnail(100));
+      continue;
+    }
+    EXPECT_EQ(thumb->width, 160);
+    EXPECT_EQ(thumb->height, 120);
+    const size_t mid = (static_cast<size_t>(thumb->height / 2) * thumb->width + thumb->width / 2) * 3;
+    EXPECT_TRUE(thumb->rgb[mid + 2] > 150 && thumb->rgb[mid] < 100); // blue, not the photo's red-blue
+    EXPECT_EQ(up.GetThumbnail(100), thumb); // kept
+  }
+}

@@ -175,19 +175,29 @@ TEST_F(UploadPages, NoPhotosGiveAnEmptyListAndAnEmptyQueue)
 
 TEST_F(UploadPages, CancelOfTheFillStopsMakingThumbnailsButListsEveryPhoto)
 {
-  MakePhotos(6);
-  m_ui.progress.cancelAt = 3;
+  MakePhotos(40);
+  m_ui.progress.cancelAt = 3; // pressed while the third photo is listed
   auto* page = Host(new CUploadSelPhotoDlg(m_frame, Photos()));
   CThumbListCtrl* list = page->GetList();
-  ASSERT_EQ(list->GetItemCount(), 6);
-  EXPECT_EQ(list->GetCheckedCount(), 6);
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(list->GetItemCount(), 40);
+  EXPECT_EQ(list->GetCheckedCount(), 40);
+  // The cells are made a few photos ahead (at most eight): those not started by then
+  // stay white and their photos are never read.
+  int asked = 0;
+  for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(m_photos[static_cast<size_t>(i)]->thumbnailsAsked, i < 2 ? 1 : 0);
+    const int n = m_photos[static_cast<size_t>(i)]->thumbnailsAsked;
+    asked += n;
     const wxImage cell = list->GetItemBitmap(i).ConvertToImage();
     const bool white = cell.GetRed(60, 45) == 255 && cell.GetGreen(60, 45) == 255;
-    EXPECT_EQ(white, i >= 2);
+    EXPECT_EQ(white, n == 0);
+    if (i < 2)
+      EXPECT_EQ(n, 1);
+    if (i >= 10)
+      EXPECT_EQ(n, 0);
   }
+  EXPECT_GE(asked, 2);
+  EXPECT_LE(asked, 10);
 }
 
 // ---- Per-photo page ---------------------------------------------------------------------
