@@ -88,6 +88,7 @@ void CFlickrAuthDlg::i_OnInit(wxInitDialogEvent& event)
   Layout();
   Fit();
   event.Skip();
+  m_ok->SetFocus(); // Return starts the sign-in
 }
 
 void CFlickrAuthDlg::i_OnOk(wxCommandEvent&)
