@@ -1,8 +1,10 @@
 // uploadselect_uibench.cpp: the upload wizard's photo selection page filled with 500
-// photos (2048 x 1536 JPEGs with an EXIF thumbnail, as cameras write them) under its
-// progress display, beside the exiv2 program extracting the 500 EXIF thumbnails, in the
-// same run (goal: the page within 2x of exiv2).  Each page fill starts from photos whose
-// thumbnails were not made yet; the files are read once before, so both run warm.
+// photos (2048 x 1536 JPEGs with an EXIF thumbnail, as cameras write them), with its
+// progress display (Flickr) and without (locr), until the visible cells are painted,
+// beside the exiv2 program extracting the 500 EXIF thumbnails, in the same run (goal:
+// the page within 2x of exiv2).  Each fill starts from photos whose thumbnails were not
+// read yet; the files are read once before, so both run warm.  Two parts of a fill are
+// measured on their own: the 500 thumbnails read one after another, and 500 cells drawn.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/uploadselect_uibench
 #include <benchmark/benchmark.h>
 

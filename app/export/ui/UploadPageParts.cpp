@@ -28,20 +28,20 @@ constexpr uint32_t kStrSelectedCount = 183;
 namespace
 {
 
-// Makes the cells of a fill on worker threads, a few ahead of the list, which takes them
-// in order on the UI thread.  Each photo's thumbnail is asked for on one worker only.
-class i_CellMaker_C
+// Reads the thumbnails of a fill on worker threads, a few ahead of the list, which takes
+// them in order on the UI thread.  Each photo's thumbnail is asked for on one worker only.
+class i_ThumbReader_C
 {
 public:
-  explicit i_CellMaker_C(const std::vector<ThumbListEntry_S>& entries)
-    : m_entries(entries), m_cells(entries.size()), m_ready(entries.size(), 0)
+  explicit i_ThumbReader_C(const std::vector<ThumbListEntry_S>& entries)
+    : m_entries(entries), m_thumbs(entries.size(), nullptr), m_ready(entries.size(), 0)
   {
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     m_ahead = 2 * workers;
     for (unsigned i = 0; i < workers && i < entries.size(); ++i)
       m_threads.emplace_back([this] { i_Work(); });
   }
-  ~i_CellMaker_C()
+  ~i_ThumbReader_C()
   {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -51,19 +51,19 @@ public:
     for (std::thread& t : m_threads)
       t.join();
   }
-  i_CellMaker_C(const i_CellMaker_C&) = delete;
-  i_CellMaker_C& operator=(const i_CellMaker_C&) = delete;
+  i_ThumbReader_C(const i_ThumbReader_C&) = delete;
+  i_ThumbReader_C& operator=(const i_ThumbReader_C&) = delete;
 
-  // The cell of entry i, once made.
-  wxImage Take(size_t i)
+  // The thumbnail of entry i (null: none), once read.
+  const ZvImage::Image_S* Take(size_t i)
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_taken = i + 1;
     m_cv.notify_all();
     m_cv.wait(lock, [&] { return m_ready[i] != 0; });
-    return std::move(m_cells[i]);
+    return m_thumbs[i];
   }
-  // Cells not started yet get no thumbnail (white).
+  // Entries not started yet get no thumbnail (a white cell).
   void StopThumbnails() { m_bNoThumbs = true; }
 
 private:
@@ -80,10 +80,9 @@ private:
       }
       UploadPhoto_V* photo = m_entries[i].photo;
       const ZvImage::Image_S* thumb = photo && !m_bNoThumbs ? photo->GetThumbnail(kThumbSourceHeight) : nullptr;
-      wxImage cell = MakeThumbCellImage(thumb);
       {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_cells[i] = std::move(cell);
+        m_thumbs[i] = thumb;
         m_ready[i] = 1;
       }
       m_cv.notify_all();
@@ -91,7 +90,7 @@ private:
   }
 
   const std::vector<ThumbListEntry_S>& m_entries;
-  std::vector<wxImage> m_cells;
+  std::vector<const ZvImage::Image_S*> m_thumbs;
   std::vector<char> m_ready;
   size_t m_next = 0;  // the next entry a worker takes
   size_t m_taken = 0; // entries the list asked for so far
@@ -116,16 +115,17 @@ void FillThumbList(CThumbListCtrl& list, const std::vector<ThumbListEntry_S>& en
     progress->SetPos(0);
   }
   {
-    i_CellMaker_C cells(entries);
+    i_ThumbReader_C thumbs(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
       const zqStrW_C name = entries[i].photo ? entries[i].photo->GetFileName() : zqStrW_C();
       if (progress) {
         progress->SetLine(2, name.GetText());
         progress->SetPos(static_cast<int32_t>(i + 1));
         if (progress->IsCancelled())
-          cells.StopThumbnails();
+          thumbs.StopThumbnails();
       }
-      const int item = list.AppendItem(Wx(name), cells.Take(i), entries[i].data);
+      // The cell itself is made when it is first drawn.
+      const int item = list.AppendItem(Wx(name), thumbs.Take(i), entries[i].data);
       list.SetChecked(item, check);
     }
   }

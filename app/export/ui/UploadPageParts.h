@@ -25,11 +25,12 @@ struct ThumbListEntry_S {
 };
 
 // Empties the list and lists the entries in order, each with its 100-pixel-high
-// thumbnail fitted into the cell, checked when check is true.  The cells are made on a
-// few worker threads, a few photos ahead of the list (GetThumbnail must allow calls for
-// different photos at once).  With a progress display: line 2 the photo's file name and
-// the position its number; once the user cancelled, the photos whose cells were not
-// started yet are listed with white cells (no thumbnails made).
+// thumbnail fitted into the cell (made when first drawn), checked when check is true.
+// The thumbnails are read on a few worker threads, a few photos ahead of the list
+// (GetThumbnail must allow calls for different photos at once; the photos must outlive
+// the list).  With a progress display: line 2 the photo's file name and the position
+// its number; once the user cancelled, the photos not started yet are listed with white
+// cells (no thumbnails read).
 void FillThumbList(CThumbListCtrl& list, const std::vector<ThumbListEntry_S>& entries, bool check,
                    UiProgress_V* progress);
 
