@@ -13,6 +13,9 @@ void i_Quiet()
 {
   static const bool s_done = [] {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    // Reading XMP starts exiv2's XMP toolkit, which is not safe to start from two
+    // threads at once (the thumbnail lists read photos on worker threads).
+    Exiv2::XmpParser::initialize();
     return true;
   }();
   (void)s_done;
@@ -98,6 +101,31 @@ bool Read(const std::string& path, Info_S& out)
 bool ReadBytes(const uint8_t* data, size_t size, Info_S& out)
 {
   return i_ReadWith([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); }, out);
+}
+
+bool ReadThumbnail(const std::string& path, std::string& jpeg, int& imageWidth, int& imageHeight)
+{
+  i_Quiet();
+  jpeg.clear();
+  try {
+    auto image = Exiv2::ImageFactory::open(path);
+    if (!image.get())
+      return false;
+    image->readMetadata();
+    const Exiv2::ExifThumbC thumb(image->exifData());
+    if (thumb.mimeType() != std::string("image/jpeg"))
+      return false;
+    const Exiv2::DataBuf buf = thumb.copy();
+    if (buf.size_ <= 0)
+      return false;
+    jpeg.assign(reinterpret_cast<const char*>(buf.pData_), static_cast<size_t>(buf.size_));
+    imageWidth = image->pixelWidth();
+    imageHeight = image->pixelHeight();
+    return true;
+  } catch (...) {
+    jpeg.clear();
+    return false;
+  }
 }
 
 bool ReadAllText(const std::string& path, std::map<std::string, std::string>& out)

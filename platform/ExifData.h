@@ -43,6 +43,10 @@ bool Read(const std::string& path, Info_S& out);
 // The same from bytes in memory (the fuzz target).
 bool ReadBytes(const uint8_t* data, size_t size, Info_S& out);
 
+// The EXIF thumbnail of a file when it is a JPEG (its bytes), with the main image's pixel
+// size as exiv2 reports it; false when there is none or the file cannot be read.
+bool ReadThumbnail(const std::string& path, std::string& jpeg, int& imageWidth, int& imageHeight);
+
 // Every EXIF entry as key ("Exif.GPSInfo.GPSLatitude") to its value text.
 bool ReadAllText(const std::string& path, std::map<std::string, std::string>& out);
 

@@ -199,6 +199,13 @@ bool LoadAtLeast(const std::string& path, int minWidth, int minHeight, Image_S& 
   std::string bytes;
   if (!i_ReadFile(path, bytes))
     return false;
+  return LoadBytesAtLeast(bytes, minWidth, minHeight, out);
+}
+
+bool LoadBytesAtLeast(const std::string& bytes, int minWidth, int minHeight, Image_S& out)
+{
+  out = Image_S();
+  const Format f = DetectFormatOfBytes(bytes);
   if (f == Format::kJpeg)
     return i_DecodeJpeg(bytes, minWidth, minHeight, out);
   if (f == Format::kPng)

@@ -36,6 +36,9 @@ bool Load(const std::string& path, Image_S& out);
 // side at least as large as minWidth x minHeight (other formats decode whole).
 bool LoadAtLeast(const std::string& path, int minWidth, int minHeight, Image_S& out);
 
+// The same for a JPEG or PNG held in memory (an embedded thumbnail).
+bool LoadBytesAtLeast(const std::string& bytes, int minWidth, int minHeight, Image_S& out);
+
 // The rectangle (clipped to the image); empty when nothing is left.
 Image_S Crop(const Image_S& image, int x, int y, int width, int height);
 // Averages factor x factor blocks (a partial block at the edges averages what it has).

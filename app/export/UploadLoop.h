@@ -14,6 +14,7 @@
 #include "app/export/FlickrClient_C.h"
 #include "app/export/LocrClient_C.h"
 #include "app/shell/ShellUi_V.h"
+#include "platform/ImageLayer.h"
 
 // What the upload pages and loops need of a project photo.
 class UploadPhoto_V
@@ -32,6 +33,9 @@ public:
   // Stores the Flickr id and image address with the photo's file record ("flickrID",
   // "flickrSrc"); nothing when the photo has none.
   virtual void SetFlickrInfo(const zqStrW_C& photoId, const zqStrW_C& imageUrl) = 0;
+  // The kept thumbnail of that height for the pages' lists (made on first use); null
+  // when the file cannot be read as an image.
+  virtual const ZvImage::Image_S* GetThumbnail(int32_t /*height*/) { return nullptr; }
 };
 
 // One queued photo: the photo (not owned) and its upload parameters.

@@ -4,6 +4,9 @@
 
 #include <wx/app.h>
 
+#include "app/export/ui/CFlickrAuthDlg.h"
+#include "app/export/ui/CLocrAuthDlg.h"
+#include "app/export/ui/CUploadWizards.h"
 #include "app/logger/ui/CDestinationProgDlg.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
@@ -63,6 +66,15 @@ void i_InstallPhotoServices(FrameServices_S& s)
         photos.push_back(photo);
     photoCmdObj_C::GetInstance()->ExportKMZ(file, lines, photos, photoSize);
   };
+}
+
+// Sharing: the sign-in dialogs and the upload wizards.
+void i_InstallSharingServices(FrameServices_S& s)
+{
+  s.flickrAuth = [] { return RunFlickrAuthDialog(); };
+  s.flickrUploadWizard = [] { RunFlickrUploadWizard(); };
+  s.locrAuth = [] { return RunLocrAuthDialog(); };
+  s.locrUploadWizard = [] { return RunLocrUploadWizard(); };
 }
 
 void i_InstallTrackServices(FrameServices_S& s)
@@ -134,6 +146,7 @@ void InstallFrameServices()
   FrameServices_S& s = GetFrameServices();
   i_InstallLoggerServices(s);
   i_InstallPhotoServices(s);
+  i_InstallSharingServices(s);
   i_InstallTrackServices(s);
   i_InstallMapServices();
   i_InstallIconServices(s);

@@ -81,6 +81,21 @@ int CThumbListCtrl::AppendItem(const wxString& name, const wxImage& cell, void* 
   item.name = name;
   item.cell = wxBitmap(cell.IsOk() ? cell : MakeThumbCellImage(nullptr));
   item.data = data;
+  return i_Append(std::move(item));
+}
+
+int CThumbListCtrl::AppendItem(const wxString& name, const ZvImage::Image_S* thumb, void* data)
+{
+  i_Item_S item;
+  item.name = name;
+  item.thumb = thumb;
+  item.cellMade = false;
+  item.data = data;
+  return i_Append(std::move(item));
+}
+
+int CThumbListCtrl::i_Append(i_Item_S item)
+{
   m_items.push_back(std::move(item));
   const int index = GetItemCount() - 1;
   // One layout per row started keeps a fill of hundreds of photos linear.
@@ -211,7 +226,18 @@ wxRect CThumbListCtrl::GetCheckRect(int item) const
 const wxBitmap& CThumbListCtrl::GetItemBitmap(int item) const
 {
   static const wxBitmap none;
-  return i_Valid(item) ? m_items[static_cast<size_t>(item)].cell : none;
+  return i_Valid(item) ? i_Cell(item) : none;
+}
+
+const wxBitmap& CThumbListCtrl::i_Cell(int item) const
+{
+  i_Item_S& it = m_items[static_cast<size_t>(item)];
+  if (!it.cellMade) {
+    it.cell = wxBitmap(MakeThumbCellImage(it.thumb));
+    it.cellMade = true;
+    it.thumb = nullptr;
+  }
+  return it.cell;
 }
 
 // ---- Layout ----------------------------------------------------------------------------
@@ -293,7 +319,7 @@ void CThumbListCtrl::i_DrawItem(wxDC& dc, int item)
     dc.SetBrush(wxBrush(highlight));
     dc.DrawRectangle(cell);
   }
-  dc.DrawBitmap(it.cell, cell.GetLeft() + kPad, cell.GetTop() + kPad);
+  dc.DrawBitmap(i_Cell(item), cell.GetLeft() + kPad, cell.GetTop() + kPad);
 
   const int labelTop = cell.GetTop() + kPad + kThumbCellHeight + kPad;
   int textLeft = cell.GetLeft() + kPad;

@@ -44,6 +44,9 @@ public:
   void DeleteAllItems();
   // Adds an item at the end (unchecked, not selected); its index.
   int AppendItem(const wxString& name, const wxImage& cell, void* data = nullptr);
+  // The same with the thumbnail itself (not owned; it must outlive the item, null for a
+  // white cell): its cell is made when it is first drawn, so a long list fills fast.
+  int AppendItem(const wxString& name, const ZvImage::Image_S* thumb, void* data = nullptr);
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   wxString GetItemText(int item) const;
   void* GetItemData(int item) const;
@@ -76,11 +79,15 @@ private:
   struct i_Item_S {
     wxString name;
     wxBitmap cell;
+    const ZvImage::Image_S* thumb = nullptr; // the cell to make, while cell is not made
+    bool cellMade = true;
     void* data = nullptr;
     bool checked = false;
     bool selected = false;
   };
 
+  int i_Append(i_Item_S item);
+  const wxBitmap& i_Cell(int item) const;
   wxSize i_CellSize() const;
   int i_Columns() const;
   wxRect i_ItemRectUnscrolled(int item) const;
@@ -103,7 +110,7 @@ private:
   void i_OnKeyDown(wxKeyEvent& event);
   void i_OnFocus(wxFocusEvent& event);
 
-  std::vector<i_Item_S> m_items;
+  mutable std::vector<i_Item_S> m_items; // cells are made on first use
   bool m_bChecks = true;
   int m_hot = -1;
   int m_anchor = -1;

@@ -2,18 +2,21 @@
 #include "PhotoServiceStandIn.h"
 
 #include "app/export/OAuth1.h"
+#include "app/shell/Options.h"
 #include "platform/HttpRequest.h"
 #include "tests/support/ZvTest.h"
 
 namespace zvtest {
 
-PhotoServiceStandIn::PhotoServiceStandIn()
+PhotoServiceStandIn::PhotoServiceStandIn(const Options_S& options) : m_options(options)
 {
+  std::vector<std::string> argv = {"/usr/bin/python3", "-u", TestDataPath("app/export/photo_service_standin.py").string(),
+                                   "--key", options.key, "--secret", options.secret, "--locr-user", kLocrUser,
+                                   "--locr-password", kLocrPassword};
+  if (!options.keepFiles.empty())
+    argv.insert(argv.end(), {"--keep-files", options.keepFiles});
   std::string line;
-  m_pid = SpawnReadingFirstLine({"/usr/bin/python3", "-u", TestDataPath("app/export/photo_service_standin.py").string(),
-                                 "--key", kKey, "--secret", kSecret, "--locr-user", kLocrUser, "--locr-password",
-                                 kLocrPassword},
-                                line);
+  m_pid = SpawnReadingFirstLine(argv, line);
   if (m_pid > 0 && line.rfind("PORT ", 0) == 0)
     m_port = std::stoi(line.substr(5));
 }
@@ -31,12 +34,21 @@ std::string PhotoServiceStandIn::Url(const std::string& path) const
 FlickrService_S PhotoServiceStandIn::Flickr() const
 {
   FlickrService_S s;
-  s.consumerKey = kKey;
-  s.consumerSecret = kSecret;
+  s.consumerKey = m_options.key;
+  s.consumerSecret = m_options.secret;
   s.restUrl = Url("/services/rest/");
   s.uploadUrl = Url("/services/upload/");
   s.siteUrl = Url("");
   return s;
+}
+
+void PhotoServiceStandIn::PointSettingsHere() const
+{
+  const FlickrService_S f = Flickr();
+  SaveOptionText(u"FlickrRestAddress", zqStrW_C::FromUtf8(f.restUrl).GetText());
+  SaveOptionText(u"FlickrUploadAddress", zqStrW_C::FromUtf8(f.uploadUrl).GetText());
+  SaveOptionText(u"FlickrSiteAddress", zqStrW_C::FromUtf8(f.siteUrl).GetText());
+  SaveOptionText(u"LocrSiteAddress", zqStrW_C::FromUtf8(Url("")).GetText());
 }
 
 LocrService_S PhotoServiceStandIn::Locr() const

@@ -19,7 +19,15 @@ public:
   static constexpr const char* kLocrUser = "bob smith&co";
   static constexpr const char* kLocrPassword = "p\xC3\xA4ss w\xC3\xB6rd";
 
-  PhotoServiceStandIn();
+  // The service's key and secret (the program's own defaults for tests that go through
+  // the settings), and a folder that receives every uploaded photo ("" none).
+  struct Options_S {
+    std::string key = kKey;
+    std::string secret = kSecret;
+    std::string keepFiles;
+  };
+  PhotoServiceStandIn() : PhotoServiceStandIn(Options_S()) {}
+  explicit PhotoServiceStandIn(const Options_S& options);
   ~PhotoServiceStandIn();
   PhotoServiceStandIn(const PhotoServiceStandIn&) = delete;
   PhotoServiceStandIn& operator=(const PhotoServiceStandIn&) = delete;
@@ -27,6 +35,8 @@ public:
   bool Running() const { return m_port > 0; }
   std::string Url(const std::string& path) const;
   FlickrService_S Flickr() const;
+  // Points the options' service addresses here (the settings the program reads).
+  void PointSettingsHere() const;
   LocrService_S Locr() const;
   // A signed-in account (the whole OAuth flow against the stand-in); empty on failure.
   CFlickrAuth_C SignIn();
@@ -40,6 +50,7 @@ public:
   std::string UploadField(int n, const std::string& field);
 
 private:
+  Options_S m_options;
   pid_t m_pid = -1;
   int m_port = 0;
 };

@@ -169,6 +169,7 @@ class Handler(BaseHTTPRequestHandler):
             if filename is not None:
                 files.append({"name": name, "filename": filename, "ctype": part.get_content_type(),
                               "sha256": hashlib.sha256(payload).hexdigest(), "size": len(payload)})
+                keep_file(filename, payload)
             else:
                 fields.append((name, payload.decode("utf-8")))
         return fields, files
@@ -464,6 +465,17 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(200, '<locr status="ok"/>')
 
 
+def keep_file(filename, payload):
+    """With --keep-files, each received photo as "<n>-<base name>" (n counts from 1)."""
+    if not ARGS.keep_files:
+        return
+    with LOCK:
+        STATE["kept"] = STATE.get("kept", 0) + 1
+        n = STATE["kept"]
+    with open(os.path.join(ARGS.keep_files, "%d-%s" % (n, os.path.basename(filename))), "wb") as f:
+        f.write(payload)
+
+
 def main():
     global ARGS, STALL_SECONDS
     ap = argparse.ArgumentParser()
@@ -474,6 +486,7 @@ def main():
     ap.add_argument("--locr-password", default="p\u00e4ss w\u00f6rd")
     ap.add_argument("--stall", type=float, default=90.0)
     ap.add_argument("--stay", action="store_true", help="outlive the parent (started through a shell)")
+    ap.add_argument("--keep-files", default="", help="a folder that receives every uploaded photo")
     ARGS = ap.parse_args()
     STALL_SECONDS = ARGS.stall
     reset_state()

@@ -262,7 +262,10 @@ TEST_F(ThumbListWindow, MethodsChangeStateWithoutEvents)
 // What reaches the screen: the cell's picture at its place, the ground around it.
 TEST_F(ThumbListWindow, PaintsThePicturesOfTheVisibleCells)
 {
-  Fill(3);
+  Fill(2);
+  // An item given its thumbnail gets its cell when first drawn.
+  const ZvImage::Image_S blue = Solid(75, 100, 20, 40, 220);
+  list->AppendItem("lazy.jpg", &blue);
   list->Refresh();
   list->Update();
   PumpFor(100);
@@ -280,5 +283,10 @@ TEST_F(ThumbListWindow, PaintsThePicturesOfTheVisibleCells)
     EXPECT_TRUE(IsNear(img, r.GetLeft() + 4 + 60, r.GetTop() + 4 + 45, 20, 40, 220)) << i;
   }
   EXPECT_FALSE(IsNear(img, list->GetItemRect(0).GetLeft() - 3, list->GetItemRect(0).GetTop() + 45, 20, 40, 220));
+  // The lazy cell is the same as one made at once: 67 x 89 from x 26, white around it.
+  const wxImage lazy = list->GetItemBitmap(2).ConvertToImage();
+  EXPECT_TRUE(IsWhite(lazy, 25, 45));
+  EXPECT_TRUE(IsNear(lazy, 26, 45, 20, 40, 220));
+  EXPECT_TRUE(IsWhite(lazy, 60, 89));
   EXPECT_TRUE(ScreenshotAs("thumb_list_three", frame));
 }

@@ -1,0 +1,51 @@
+// CUploadSelPhotoDlg.h: page 1 of the upload wizards: every photo of the project as a
+// checked thumbnail; selecting photos checks them, "Select All" checks every photo,
+// "Clear Selection" unchecks all but the selected ones, and the label counts the
+// checked photos.  Leaving the page rebuilds the wizard's queue from the checked photos
+// in list order.  The Flickr page fills its list under a progress display ("Preparing
+// photo list..."), whose Cancel stops making thumbnails; CLocrSelPhotoDlg fills without.
+// Window export layer; the Flickr and locr upload wizards hold one each.
+#pragma once
+
+#include <vector>
+
+#include <wx/panel.h>
+
+class CThumbListCtrl;
+class UploadPhoto_V;
+class UploadQueue_C;
+class wxStaticText;
+
+class CUploadSelPhotoDlg : public wxPanel
+{
+public:
+  enum : int { kIdHeading = 1251, kIdList = 1203, kIdSelectAll = 1253, kIdClear = 1254, kIdCount = 1250 };
+
+  // photos: the project's photos in time order (not owned).
+  CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto_V*> photos, bool withProgress = true);
+
+  // The page is left: the queue gets one new item per checked photo, in list order.
+  void RebuildQueue(UploadQueue_C& queue) const;
+  CThumbListCtrl* GetList() const { return m_list; }
+  wxString GetCountText() const;
+
+private:
+  void i_FillPhotoList(bool withProgress);
+  void i_UpdateCheckedCount();
+  void i_OnItemChanged(wxCommandEvent& event);
+  void i_OnSelectAll(wxCommandEvent& event);
+  void i_OnClearSelection(wxCommandEvent& event);
+
+  std::vector<UploadPhoto_V*> m_photos;
+  CThumbListCtrl* m_list;
+  wxStaticText* m_count;
+};
+
+class CLocrSelPhotoDlg : public CUploadSelPhotoDlg
+{
+public:
+  CLocrSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto_V*> photos)
+    : CUploadSelPhotoDlg(parent, std::move(photos), false)
+  {
+  }
+};

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# End to end: the real zelvoran, five JPEGs added by a replayed journal, the photo
+# service stand-in on loopback (the program's own key and secret, addresses set with
+# zvtool) and a stand-in browser that reads the code off the authorisation page.
+# Flickr: the menu opens the sign-in dialog, "Authorize..." -> "Continue" (the typed
+# code) -> "Complete"; the wizard uploads five copies of 1280 pixels; saved, the project
+# holds a "flickrID" and "flickrSrc" per photo and the options list the account, its
+# token only in the secret file.  locr: an empty field shows 411, a wrong
+# password "INVALID ACCOUNT" with the dialog staying; then the wizard uploads five and
+# says "Complete".  No token, token secret, password or signature in the options,
+# debug.log or the journal; the originals unchanged; no upload folder left.  Screenshots
+# go to SHOT_DIR when given.  Needs an X display (xdotool).
+# Usage: play_uploads.sh ZELVORAN ZVTOOL STANDIN [SHOT_DIR]
+set -u
+exe=$1 zvtool=$2 standin=$3 shots=${4:-}
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+home=$(mktemp -d)
+trap 'kill $zpid $spid 2>/dev/null; [ -n "${ZV_KEEP:-}" ] || rm -rf "$home"' EXIT
+export ZELVORAN_HOME=$home/zv TZ=UTC LANG=C.UTF-8 TMPDIR=$home/tmp PATH=$home/bin:$PATH
+mkdir -p "$ZELVORAN_HOME" "$TMPDIR" "$home/bin" "$home/photos" "$home/received"
+fail=0
+# ZV_STOP_AT_FAIL=1 stops at the first failure and keeps the folder (ZV_KEEP=1 keeps it always).
+bad() { echo "FAIL: $*"; fail=1; [ -n "${ZV_STOP_AT_FAIL:-}" ] && { echo "kept: $home"; ZV_KEEP=1; exit 1; }; }
+shot() { [ -n "$shots" ] && import -window root "$shots/e2e_upload_$1.png"; }
+
+# A browser that records each address and reads the code off the authorisation page.
+cat >"$home/bin/xdg-open" <<'EOF'
+#!/usr/bin/env bash
+echo "$1" >>"$ZELVORAN_HOME/opened.txt"
+case "$1" in
+  *oauth/authorize*) curl -s "$1" | sed -n 's/.*id="verifier">\([^<]*\)<.*/\1/p' >"$ZELVORAN_HOME/verifier.txt" ;;
+esac
+EOF
+chmod +x "$home/bin/xdg-open"
+
+for i in 1 2 3 4 5; do
+  convert -size 1600x1200 gradient:red-blue -quality 90 "$home/photos/P$i.jpg"
+  exiftool -q -overwrite_original "-DateTimeOriginal=2008:05:01 06:3$i:00" "$home/photos/P$i.jpg"
+done
+before=$(cd "$home/photos" && sha256sum P*.jpg)
+
+python3 -u "$standin" --key 6c3f0a9e2b7d41f58e0a93c2d7b14e6f --secret 9d2e4b7a1c8f3065 \
+  --keep-files "$home/received" >"$home/standin.out" 2>&1 &
+spid=$!
+for _ in $(seq 100); do grep -q '^PORT' "$home/standin.out" && break; sleep 0.1; done
+base=http://127.0.0.1:$(sed -n 's/^PORT //p' "$home/standin.out")
+"$zvtool" options set FlickrRestAddress "$base/services/rest/" >/dev/null
+"$zvtool" options set FlickrUploadAddress "$base/services/upload/" >/dev/null
+"$zvtool" options set FlickrSiteAddress "$base" >/dev/null
+"$zvtool" options set LocrSiteAddress "$base" >/dev/null
+uploads() { curl -s "$base/_get?what=uploads"; }
+
+printf 'addPhotoFromFolder( { "folderName" : "%s" } );\r\r\n' "$home/photos" | iconv -f UTF-8 -t UTF-16LE |
+  { printf '\xff\xfe'; cat; } >"$home/j.cmd"
+zpid=0
+cd "$home"
+# A run of zelvoran that adds the photos; the project saved and the program closed after.
+start() {
+  "$exe" "-play:$home/j.cmd" >>"$home/out.log" 2>&1 &
+  zpid=$!
+  win "$main" 300 >/dev/null || bad "no main window"
+  sleep 2 # the journal adds the photos
+}
+stop() {
+  # A new project is saved under a name: GTK's file chooser, opened in the current
+  # folder ($home), takes the typed name.
+  keys "$main" ctrl+s; sleep 2
+  xdotool type --delay 20 "trip$1.qjm"; sleep 0.5; xdotool key Return; sleep 3
+  kill -TERM $zpid 2>/dev/null
+  for _ in $(seq 300); do kill -0 $zpid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
+  wait $zpid 2>/dev/null
+}
+
+# The shown window named exactly $1 (waits up to $2 tenths of a second).
+win() {
+  local w=""
+  for _ in $(seq "${2:-100}"); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Keys to the window named $1.
+keys() {
+  local w; w=$(win "$1") || { bad "no window '$1' for keys $2"; return 1; }
+  xdotool windowfocus --sync "$w" 2>/dev/null; sleep 0.3
+  shift; xdotool key --delay 150 "$@"
+}
+typed() {
+  local w; w=$(win "$1") || { bad "no window '$1' to type in"; return 1; }
+  xdotool windowfocus --sync "$w" 2>/dev/null; sleep 0.2
+  xdotool type --delay 30 "$2"
+}
+gone() { for _ in $(seq "${2:-100}"); do win "$1" 1 >/dev/null || return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+
+main='.*Vornix GPS Zelvoran RA Vurazuz O5.*'
+start
+
+# ---- Flickr: sign-in ----
+keys "$main" alt+p u
+win "Flickr Authorization" 100 >/dev/null || bad "no Flickr sign-in dialog"
+sleep 0.5; shot flickr_1_authorize
+keys "Flickr Authorization" Return
+wait_for '[ -s "$ZELVORAN_HOME/verifier.txt" ]' 100 || bad "the authorisation page was not opened"
+sleep 0.5; shot flickr_2_continue
+typed "Flickr Authorization" "$(cat "$ZELVORAN_HOME/verifier.txt")"
+keys "Flickr Authorization" Return
+wait_for '[ "$(wc -l <"$ZELVORAN_HOME/opened.txt")" -ge 2 ]' 100 || bad "the map page was not opened"
+sleep 0.5; shot flickr_3_complete
+keys "Flickr Authorization" Return
+gone "Flickr Authorization" || bad "the sign-in dialog stayed"
+
+# ---- Flickr: the wizard ----
+wiz='Upload Photos to Flickr...'
+win "$wiz" 200 >/dev/null || bad "no Flickr wizard"
+sleep 0.5; shot flickr_4_wizard_page1
+keys "$wiz" alt+n; sleep 0.5
+keys "$wiz" alt+n; sleep 0.5; shot flickr_5_wizard_page3
+keys "$wiz" alt+f
+wait_for '[ "$(uploads)" = 5 ]' 300 || bad "Flickr: $(uploads) uploads, want 5"
+gone "$wiz" 300 || bad "the Flickr wizard stayed"
+for f in "$home"/received/*; do
+  [ "$(exiftool -s -s -s -ImageSize "$f")" = "1280x960" ] || bad "$f is not 1280x960"
+done
+
+# ---- locr ----
+keys "$main" alt+p l
+loc='Please input Locr account name and password'
+win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
+keys "$loc" Return # both fields empty
+sleep 1; shot locr_1_empty
+[ "$(uploads)" = 5 ] || bad "an empty field reached the service"
+xdotool key Return; sleep 0.5
+typed "$loc" "bob smith&co"
+keys "$loc" Tab
+typed "$loc" "wrong"
+keys "$loc" Return
+sleep 1.5; shot locr_2_invalid
+xdotool key Return; sleep 0.5
+win "$loc" 20 >/dev/null || bad "the locr dialog closed after a wrong password"
+keys "$loc" ctrl+a BackSpace
+typed "$loc" "päss wörd"
+keys "$loc" Return
+gone "$loc" 100 || bad "the locr dialog stayed with the right password"
+lwiz='Upload Photos to Locr...'
+win "$lwiz" 200 >/dev/null || bad "no locr wizard"
+keys "$lwiz" alt+n; sleep 0.5
+keys "$lwiz" alt+n; sleep 0.5
+keys "$lwiz" alt+f
+wait_for '[ "$(uploads)" = 10 ]' 300 || bad "locr: $(( $(uploads) - 5 )) uploads, want 5"
+sleep 1.5; shot locr_3_complete
+xdotool key Return; sleep 0.5
+
+# ---- Saved: the ids in the project ----
+stop 1
+secrets=$ZELVORAN_HOME/config/secrets
+db=$(find "$home" -path '*ActiveProject*' -prune -o -path '*trip1*' -name qjuser.poi -print | head -1)
+ids=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(DISTINCT fValue) FROM PropText WHERE fName='flickrID';")
+srcs=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(*) FROM PropText WHERE fName='flickrSrc' AND fValue LIKE 'http%';")
+[ "$ids" = 5 ] && [ "$srcs" = 5 ] || bad "saved project '$db': $ids flickrID, $srcs flickrSrc, want 5 each"
+
+names=$("$zvtool" options get FlickrAccountNameList 2>/dev/null)
+[ "$(printf '%s\n' "$names" | grep -c alice)" = 1 ] || bad "Flickr accounts listed: '$names'"
+tokens=$(cat "$secrets" | sed -n 's/.*\(a[st][0-9a-f]\{16\}\).*/\1/p' | sort -u)
+[ -n "$tokens" ] || bad "no Flickr token in the secret store ($secrets)"
+grep -q "bob smith" "$ZELVORAN_HOME"/config/user.reg 2>/dev/null || grep -rq "bob smith" "$ZELVORAN_HOME" --include=user.reg || bad "the locr account is not in the options"
+for f in $(find "$ZELVORAN_HOME" -name user.reg -o -name debug.log -o -name cmdLog.cmd); do
+  case "$f" in
+    *.reg) text=$(cat "$f") ;;
+    *) text=$(iconv -f UTF-16 -t UTF-8 "$f") ;;
+  esac
+  for t in $tokens "päss wörd" oauth_signature auth_token 9d2e4b7a1c8f3065; do
+    case "$text" in *"$t"*) bad "$(basename "$f") holds '$t'" ;; esac
+  done
+done
+[ "$(cd "$home/photos" && sha256sum P*.jpg)" = "$before" ] || bad "an original changed"
+ls "$TMPDIR" | grep -q '^zvupload-' && bad "an upload folder was left: $(ls "$TMPDIR")"
+[ $fail -eq 0 ] && echo ok
+exit $fail
