@@ -6,6 +6,7 @@
 #include <clocale>
 #include <csignal>
 
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 namespace
@@ -45,6 +46,19 @@ void ZvApp_C::WatchQuitSignals()
   m_signalTimer.Start(200);
 }
 
+bool ZvApp_C::i_EndModalDialogs()
+{
+  bool ended = false;
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(w);
+    if (dialog && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      ended = true;
+    }
+  }
+  return ended;
+}
+
 void ZvApp_C::i_CheckQuitSignal()
 {
   if (g_quitSignal.exchange(0) != 0)
@@ -53,6 +67,12 @@ void ZvApp_C::i_CheckQuitSignal()
 
 void ZvApp_C::OnQuitSignal()
 {
+  // A modal dialog lives on the stack of the code that showed it; closing the frame under
+  // it would destroy it there.  End the modal loops first and close once they have returned.
+  if (i_EndModalDialogs()) {
+    CallAfter([this] { OnQuitSignal(); });
+    return;
+  }
   if (wxWindow* top = GetTopWindow())
     top->Close(true);
   else

@@ -1,7 +1,7 @@
 // ZvApp_C.h: the application base of the window program.  Starts the toolkit, puts
 // the numeric locale back to "C" once GTK has set the user's locale (files, journals
 // and protocol sentences keep '.' decimals), and closes the top window on SIGTERM or
-// SIGINT the way the user would.  Window layer over wxWidgets; zelvoran's application
+// SIGINT the way the user would (ending any modal dialog first).  Window layer over wxWidgets; zelvoran's application
 // object and the window tests' application derive from it.
 #pragma once
 
@@ -29,6 +29,7 @@ protected:
 
 private:
   void i_CheckQuitSignal();
+  static bool i_EndModalDialogs();
 
   wxTimer m_signalTimer;
 };

@@ -44,6 +44,10 @@ ok=1
 xdotool mousemove 250 113 click 1; sleep 1
 xdotool mousemove 300 640 click 1; sleep 4
 shot added
+# The new placemark's properties dialog is up: OK keeps it and journals its properties.
+dlg=$(xdotool search --onlyvisible --pid $pid --name 'Place Mark Property' 2>/dev/null | head -1)
+[ -n "$dlg" ] || { echo "no placemark properties dialog after adding"; ok=0; }
+[ -n "$dlg" ] && { xdotool windowfocus --sync "$dlg" 2>/dev/null; xdotool key Return; sleep 2; }
 xdotool mousemove 551 238 click 1; sleep 3
 shot clicked
 xdotool mousemove 160 84 click 1; sleep 3
@@ -51,10 +55,19 @@ shot area_map
 win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
 [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+s; sleep 3
+# A quit signal while a modal dialog is up ends the dialog first, then the program.
+xdotool mousemove 160 84 click 1; sleep 1
+xdotool mousemove 40 84 click 1; sleep 3
+xdotool mousemove 250 113 click 1; sleep 1
+xdotool mousemove 320 660 click 1; sleep 4
+xdotool search --onlyvisible --pid $pid --name 'Place Mark Property' >/dev/null 2>&1 || echo "note: no dialog open at the quit signal"
 kill -TERM $pid
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "zelvoran did not exit"; ok=0; }
-wait $pid 2>/dev/null
+wait $pid; rc=$?
+[ $rc -eq 0 ] || { echo "zelvoran exited with $rc"; tail -40 "$home/out.log"; ok=0; }
+grep -q '^objectProperty(' <(iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null) ||
+  { echo "OK in the placemark dialog journalled no objectProperty"; ok=0; }
 db=$(find "$home/ZelvoranV4_Workspace" -name qjuser.poi -newer "$home/trip.qjm" | head -1)
 got=$([ -n "$db" ] && sqlite3 -batch "$db" \
   "SELECT count(*) FROM POI WHERE fName = 'My PlaceMark' AND fZero = 0 AND fRealLati BETWEEN 57.6 AND 57.8 AND fRealLong BETWEEN 11.9 AND 12.0;")
