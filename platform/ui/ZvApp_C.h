@@ -1,8 +1,9 @@
 // ZvApp_C.h: the application base of the window program.  Starts the toolkit, puts
 // the numeric locale back to "C" once GTK has set the user's locale (files, journals
 // and protocol sentences keep '.' decimals), and closes the top window on SIGTERM or
-// SIGINT the way the user would (ending any modal dialog first).  Window layer over wxWidgets; zelvoran's application
-// object and the window tests' application derive from it.
+// SIGINT the way the user would, ending any modal dialog first.  Window layer over
+// wxWidgets; zelvoran's application object and the window tests' application derive
+// from it.
 #pragma once
 
 #include <wx/app.h>
