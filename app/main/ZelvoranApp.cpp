@@ -33,6 +33,8 @@ public:
   bool OnStart() override
   {
     SetAppDisplayName(kAppTitle);
+    // A quit signal from here on closes the program through its close path.
+    WatchQuitSignals();
     wxInitAllImageHandlers();
     CCmdLineParser args(false);
     args.ParseArgs(argc, static_cast<const char* const*>(argv));
@@ -71,7 +73,6 @@ public:
     if (!app.RunStartUpAfterFrame())
       return i_FailStart(frame);
 
-    WatchQuitSignals();
     // A replayed exitProg asks for the exit once the replay is over.
     if (cmdMgr_C::GetInstance()->IsExitRequested())
       frame->Close(true);

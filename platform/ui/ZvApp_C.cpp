@@ -29,7 +29,10 @@ void ZvApp_C::ResetNumericLocale()
 bool ZvApp_C::OnInit()
 {
   ResetNumericLocale();
-  return OnStart();
+  m_bStarting = true;
+  const bool started = OnStart();
+  m_bStarting = false;
+  return started;
 }
 
 int ZvApp_C::OnExit()
@@ -59,10 +62,18 @@ bool ZvApp_C::i_EndModalDialogs()
   return ended;
 }
 
+// During the start-up there is no window to close yet: the signal stays pending, and
+// only a modal dialog of the start-up is ended so that the start-up can go on.
 void ZvApp_C::i_CheckQuitSignal()
 {
-  if (g_quitSignal.exchange(0) != 0)
-    OnQuitSignal();
+  if (g_quitSignal == 0)
+    return;
+  if (m_bStarting) {
+    i_EndModalDialogs();
+    return;
+  }
+  g_quitSignal = 0;
+  OnQuitSignal();
 }
 
 void ZvApp_C::OnQuitSignal()

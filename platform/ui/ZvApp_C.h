@@ -1,7 +1,8 @@
 // ZvApp_C.h: the application base of the window program.  Starts the toolkit, puts
 // the numeric locale back to "C" once GTK has set the user's locale (files, journals
 // and protocol sentences keep '.' decimals), and closes the top window on SIGTERM or
-// SIGINT the way the user would, ending any modal dialog first.  Window layer over
+// SIGINT the way the user would, ending any modal dialog first (a signal during the
+// start-up waits for the start-up to end, so the close path always runs).  Window layer over
 // wxWidgets; zelvoran's application object and the window tests' application derive
 // from it.
 #pragma once
@@ -25,7 +26,9 @@ protected:
   // Called on the UI thread after a SIGTERM or SIGINT; the default closes the top
   // window (or ends the main loop when there is none).
   virtual void OnQuitSignal();
-  // Installs the SIGTERM and SIGINT handlers and the timer that looks at them.
+  // Installs the SIGTERM and SIGINT handlers and the timer that looks at them.  May be
+  // called first thing in OnStart: a signal that comes while OnStart runs ends the
+  // start-up's modal dialogs and is acted on once OnStart has returned true.
   void WatchQuitSignals();
 
 private:
@@ -33,4 +36,5 @@ private:
   static bool i_EndModalDialogs();
 
   wxTimer m_signalTimer;
+  bool m_bStarting = false;
 };

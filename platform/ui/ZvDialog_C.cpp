@@ -19,6 +19,12 @@ constexpr const char* kPlaceKey =
   "Software\\Kelmora Tech - gpsQuillaneApp: 1.2.4\\Vornix GPS Zelvoran RA Vurazuz O5\\"
   "DuzuQuillaneApp-resizable-dialog-positions: 1.2.4";
 
+std::function<void()>& i_OpeningHook()
+{
+  static std::function<void()> s_hook;
+  return s_hook;
+}
+
 RegStore_C& i_Store()
 {
   return RegStore_C::ForRoot(RegRoot::kCurrentUser);
@@ -43,17 +49,28 @@ std::string ZvDialog_C::PlaceValueName() const
   return m_className + "-Saved-Position";
 }
 
+void ZvDialog_C::SetOpeningHook(std::function<void()> hook)
+{
+  i_OpeningHook() = std::move(hook);
+}
+
 bool ZvDialog_C::Show(bool show)
 {
+  if (show && !IsShown())
+    i_Opening();
   if (show && !m_bPlaced)
     i_RestorePlace();
   else if (!show && IsShown())
     i_SavePlace();
+  if (!show)
+    m_bOpening = false;
   return wxDialog::Show(show);
 }
 
 int ZvDialog_C::ShowModal()
 {
+  if (!IsShown())
+    i_Opening();
   if (!m_bPlaced)
     i_RestorePlace();
   return wxDialog::ShowModal();
@@ -62,7 +79,18 @@ int ZvDialog_C::ShowModal()
 void ZvDialog_C::EndModal(int retCode)
 {
   i_SavePlace();
+  m_bOpening = false;
   wxDialog::EndModal(retCode);
+}
+
+// The toolkit's modal start shows the dialog again through Show: one call per opening.
+void ZvDialog_C::i_Opening()
+{
+  if (m_bOpening)
+    return;
+  m_bOpening = true;
+  if (const auto& hook = i_OpeningHook())
+    hook();
 }
 
 wxSizer* ZvDialog_C::MakeOkCancelRow()

@@ -47,6 +47,11 @@ void CAreaMapPage_C::FitToWindow()
   GetView().FitToWindow();
 }
 
+void CAreaMapPage_C::HidePopups()
+{
+  GetView().HidePopupTip();
+}
+
 void RegisterAreaMapViews()
 {
   RegisterMapViewFactory(

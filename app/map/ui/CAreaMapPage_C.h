@@ -17,6 +17,7 @@ public:
   void ResetState() override;
   void LoadMapImage() override;
   void FitToWindow() override;
+  void HidePopups() override;
 
 private:
   qorvMap_C* m_pMap = nullptr;

@@ -22,6 +22,8 @@ public:
   // background, a raster map loads its image.
   virtual void LoadMapImage() {}
   virtual void FitToWindow() {}
+  // Hides the view's popup info window and tip (a dialog is opening).
+  virtual void HidePopups() {}
 };
 
 // Makes a view for map inside parent; the window must also be a CAreaMapView_V.

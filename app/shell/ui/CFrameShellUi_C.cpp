@@ -4,6 +4,7 @@
 
 #include "app/shell/PaneTable.h"
 #include "app/shell/ui/CMainFrame.h"
+#include "platform/ui/ZvDialog_C.h"
 
 void CFrameShellUi_C::ShowFirstMapPage()
 {
@@ -16,4 +17,5 @@ void InstallFrameShellUi()
   static CFrameShellUi_C s_ui;
   InstallWindowShellUi();
   SetShellUi(&s_ui);
+  ZvDialog_C::SetOpeningHook(HideMapViewPopups);
 }

@@ -12,5 +12,6 @@ public:
   void ShowFirstMapPage() override;
 };
 
-// Installs the window form with the text lookup (InstallWindowShellUi), then this one.
+// Installs the window form with the text lookup (InstallWindowShellUi), then this one,
+// and makes every opening dialog hide the area map view's popups.
 void InstallFrameShellUi();

@@ -1,6 +1,8 @@
 // CMainFrame.cpp: the main window (CMainFrame.h).  Shell window layer.
 #include "app/shell/ui/CMainFrame.h"
 
+#include <algorithm>
+
 #include <wx/activityindicator.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -209,8 +211,9 @@ void CMainFrame::i_CreateMenuAndToolBar()
   }
 
   m_statusBar = new wxStatusBar(this, wxID_ANY);
-  // Room for the location text, the field's borders and the size grip.
-  const int widths[2] = {-1, GetTextExtent(Wx(kLocationText)).GetWidth() + 40};
+  m_locationBaseWidth = i_LocationWidthFor(Wx(kLocationText));
+  m_locationWidth = m_locationBaseWidth;
+  const int widths[2] = {-1, m_locationWidth};
   m_statusBar->SetFieldsCount(2, widths);
   m_statusBar->SetMinHeight(kStatusHeight);
   SetStatusBar(m_statusBar);
@@ -471,8 +474,22 @@ void CMainFrame::SetMessageText(const wxString& text)
   m_statusBar->SetStatusText(text, 0);
 }
 
+// Room for the text, the field's borders and the size grip.
+int CMainFrame::i_LocationWidthFor(const wxString& text) const
+{
+  return m_statusBar->GetTextExtent(text).GetWidth() + 40;
+}
+
+// Widens for a longer text at once, but narrows only back to the start-up width, so
+// the field does not twitch while the pointer moves over the map.
 void CMainFrame::SetLocationText(const wxString& text)
 {
+  const int needed = std::max(m_locationBaseWidth, i_LocationWidthFor(text));
+  if (needed > m_locationWidth || (needed == m_locationBaseWidth && m_locationWidth != needed)) {
+    m_locationWidth = needed;
+    const int widths[2] = {-1, m_locationWidth};
+    m_statusBar->SetStatusWidths(2, widths);
+  }
   m_statusBar->SetStatusText(text, 1);
 }
 
@@ -734,4 +751,13 @@ void CMainFrame::i_RemoveServices()
   s.showOptions = nullptr;
   s.exitProgram = nullptr;
   toolCmdObj_C::GetInstance()->Hooks().resetLocalizedResources = nullptr;
+}
+
+void HideMapViewPopups()
+{
+  CMainFrame* frame = CMainFrame::Get();
+  if (!frame || !PrjMgr_C::GetInstance()->GetActiveDoc())
+    return;
+  if (auto* view = dynamic_cast<CAreaMapView_V*>(frame->GetAreaMapView()))
+    view->HidePopups();
 }

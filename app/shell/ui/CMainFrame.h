@@ -60,9 +60,12 @@ public:
   bool SelectPane(const char* name);
   // F6 and Shift+F6: the keyboard focus goes to the other container's page.
   void FocusNextPane();
-  // The status bar's message field (0) and location field (32810).
+  // The status bar's message field (0) and location field (32810).  The location
+  // field widens for a text longer than its start-up width and goes back to that
+  // width once a text fits it again.
   void SetMessageText(const wxString& text);
   void SetLocationText(const wxString& text);
+  int GetLocationWidth() const { return m_locationWidth; }
   wxString GetMessageText() const;
   // Ready (string 0xE001).
   static wxString IdleText();
@@ -97,6 +100,7 @@ private:
   void i_CreateLeftWndTabs();
   void i_CreateMenuAndToolBar();
   void i_CreateDispTimeZoneCtrl();
+  int i_LocationWidthFor(const wxString& text) const;
   void i_CreateRightWndTabsBar();
   void i_DockPanes();
   void i_LoadLayout();
@@ -123,6 +127,8 @@ private:
   wxAuiNotebook* m_rightTabs = nullptr;
   wxAuiToolBar* m_toolBar = nullptr;
   wxStatusBar* m_statusBar = nullptr;
+  int m_locationBaseWidth = 0;
+  int m_locationWidth = 0;
   wxActivityIndicator* m_animate = nullptr;
   wxStaticText* m_dispTimeZoneLabel = nullptr;
   wxComboBox* m_dispTimeZoneCombo = nullptr;
@@ -139,3 +145,7 @@ private:
   std::vector<std::pair<const qorvMap_C*, wxWindow*>> m_viewOfMap;
   wxWindow* m_activeView = nullptr;
 };
+
+// When a project is open and the frame has an area map view, hides that view's popup
+// info window and tip.  Start-up installs it as the dialogs' opening hook.
+void HideMapViewPopups();

@@ -1,9 +1,11 @@
 // ZvDialog_test.cpp: the dialog base and the application base under Xvfb, driven by
 // the window-test driver: a dialog's OK and Escape reach the real handlers, a moved
 // dialog reopens where it was left (until a crash start deletes the window profile),
-// and after the toolkit starts the numeric locale is "C" again.
+// the opening hook runs once per opening, before the dialog shows, and after the
+// toolkit starts the numeric locale is "C" again.
 #include <clocale>
 #include <cstdio>
+#include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -121,6 +123,34 @@ TEST_F(ZvDialogTest, TheWatchdogFailsAStuckTestAndEndsItsDialog)
     },
     "stuck");
   EXPECT_EQ(result, wxID_CANCEL);
+}
+
+TEST_F(ZvDialogTest, TheOpeningHookRunsOncePerOpeningBeforeTheDialogShows)
+{
+  std::vector<bool> shownAtHook;
+  NameDlg_C* current = nullptr;
+  ZvDialog_C::SetOpeningHook([&] { shownAtHook.push_back(current && current->IsShown()); });
+  {
+    NameDlg_C dlg;
+    current = &dlg;
+    for (int i = 0; i < 2; ++i) { // modal, twice
+      UiDriver_C drv;
+      drv.OnWindow("Name test", [](wxWindow* w) { Click(w, wxID_CANCEL); });
+      drv.Start();
+      dlg.ShowModal();
+    }
+    dlg.Show(); // modeless: once, however often it is shown
+    dlg.Show();
+    dlg.Raise();
+    dlg.Hide();
+    current = nullptr;
+  }
+  ZvDialog_C::SetOpeningHook(nullptr);
+  EXPECT_EQ(shownAtHook, (std::vector<bool>{false, false, false}));
+  NameDlg_C quiet; // with no hook, nothing runs
+  quiet.Show();
+  quiet.Hide();
+  EXPECT_EQ(shownAtHook.size(), 3u);
 }
 
 // Each test runs in its own process, so the toolkit starts here under a German locale

@@ -26,6 +26,7 @@
 #include "app/shell/ui/CPane_V.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "platform/ui/ZvDialog_C.h"
 #include "tests/app/shell/FrameTestUtil.h"
 #include "tests/support/ui/UiDriver.h"
 
@@ -148,6 +149,69 @@ TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
   EXPECT_TRUE(m_frame->SelectPane(kPaneGoogleMap));
   EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 0);
   EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
+}
+
+// The whole position text shows: the location field widens for it and goes back to
+// its start-up width for a text that fits that.
+TEST_F(MainFrame, TheLocationFieldIsAsWideAsItsText)
+{
+  wxStatusBar* bar = m_frame->GetStatusBar();
+  const auto fieldWidth = [&] {
+    zvtest::PumpFor(50);
+    wxRect r;
+    bar->GetFieldRect(1, r);
+    return r.width;
+  };
+  const int base = m_frame->GetLocationWidth();
+  const wxString texts[] = {
+    wxString::FromUTF8("Latitude: 57\u00b041'52.3\"N Longitude: 11\u00b058'3.1\"E Altitude: 1234.5 m"),
+    wxString::FromUTF8("Latitude: 57\u00b041'52.3\"N Longitude: 11\u00b058'3.1\"E"),
+  };
+  for (const wxString& text : texts) {
+    m_frame->SetLocationText(text);
+    EXPECT_EQ(bar->GetStatusText(1), text);
+    EXPECT_GE(fieldWidth(), bar->GetTextExtent(text).GetWidth() + 8) << text;
+  }
+  const int wide = m_frame->GetLocationWidth();
+  EXPECT_GT(wide, base);
+  m_frame->SetLocationText("N 57.69");
+  EXPECT_EQ(m_frame->GetLocationWidth(), base);
+  EXPECT_LT(fieldWidth(), wide);
+}
+
+// A dialog opening asks the frame's area map view to hide its popups, only while a
+// project document is active.
+TEST_F(MainFrame, DialogsHideTheMapViewsPopupsWhileAProjectIsOpen)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(50);
+  int hides = 0;
+  class PopupView : public ScrollNotingView
+  {
+  public:
+    PopupView(wxWindow* parent, int& hides) : ScrollNotingView(parent), m_hides(hides) {}
+    void HidePopups() override { ++m_hides; }
+    int& m_hides;
+  };
+  RegisterMapViewFactory([&](wxWindow* parent, qorvMap_C*) { return new PopupView(parent, hides); });
+  m_frame = new CMainFrame;
+  ASSERT_TRUE(m_frame->CreateFrame());
+  m_frame->Reset();
+  InstallFrameShellUi();
+  SetShellUi(&m_ui);
+  const auto openDialog = [&] {
+    ZvDialog_C dlg(m_frame, "", "Probe");
+    dlg.Show();
+    dlg.Hide();
+  };
+  openDialog();
+  EXPECT_EQ(hides, 1);
+  PrjMgr_C::GetInstance()->SetActiveDoc(nullptr);
+  openDialog();
+  EXPECT_EQ(hides, 1);
+  PrjMgr_C::GetInstance()->SetActiveDoc(PrjDoc_C::GetInstance());
+  ZvDialog_C::SetOpeningHook(nullptr);
+  RegisterMapViewFactory(nullptr);
 }
 
 TEST_F(MainFrame, EachMapGetsAViewAndOnlyTheCurrentOneIsAPage)
