@@ -6,8 +6,12 @@
 #include <algorithm>
 
 #include <wx/dcmemory.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
 
+#include "base/zqSys/zqUtf.h"
 #include "platform/ImageLayer.h"
+#include "projdb/project/IconMgr.h"
 
 namespace
 {
@@ -23,7 +27,21 @@ wxPenStyle i_Style(MapPen pen)
   }
 }
 
-// A placemark icon drawn anew: a pin in a colour derived from the icon's name.
+// The file of a style's icon name ("flag.png") in the open project's icon set, which
+// lists icons by name without extension; empty when there is none.
+std::u16string i_ProjectIconFile(const std::u16string& name)
+{
+  ProjectIconMgr* icons = GetProjectIconMgr();
+  if (!icons || name.empty())
+    return {};
+  zqStrW_C path = icons->GetIconFilePath(name.c_str());
+  const size_t dot = name.rfind(u'.');
+  if (path.IsEmpty() && dot != std::u16string::npos && dot > 0)
+    path = icons->GetIconFilePath(name.substr(0, dot).c_str());
+  return path.IsEmpty() ? std::u16string() : std::u16string(path.View());
+}
+
+// A placemark icon without an image: a pin in a colour derived from the icon's name.
 wxColour i_IconColour(const std::u16string& name)
 {
   uint32_t h = 2166136261u;
@@ -121,8 +139,33 @@ void WxMapCanvas_C::Text(int font, const std::u16string& text, int x, int y, uin
   m_dc.DrawText(wxString(wide), x, y);
 }
 
+const wxBitmap& WxMapCanvas_C::i_IconBitmap(const std::u16string& name, int w, int h)
+{
+  auto it = m_icons.find(name);
+  if (it != m_icons.end())
+    return it->second;
+  wxBitmap bitmap;
+  const std::u16string file = i_ProjectIconFile(name);
+  if (!file.empty()) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+      wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet; // an unreadable icon falls back to the pin
+    wxImage image;
+    if (image.LoadFile(wxString::FromUTF8(SysUtf16ToUtf8(file))) && image.IsOk()) {
+      if (image.GetWidth() != w || image.GetHeight() != h)
+        image.Rescale(w, h, wxIMAGE_QUALITY_HIGH);
+      bitmap = wxBitmap(image);
+    }
+  }
+  return m_icons.emplace(name, bitmap).first->second;
+}
+
 void WxMapCanvas_C::Icon(const std::u16string& name, int x, int y, int w, int h)
 {
+  if (const wxBitmap& bitmap = i_IconBitmap(name, w, h); bitmap.IsOk()) {
+    m_dc.DrawBitmap(bitmap, x, y, true);
+    return;
+  }
   m_dc.SetPen(wxPen(*wxBLACK, 1));
   m_dc.SetBrush(wxBrush(i_IconColour(name)));
   m_dc.DrawEllipse(x + w / 4, y, w / 2, h * 2 / 3);

@@ -1,6 +1,7 @@
 // WxMapCanvas_C.h: the area map's drawing over a wx device context (the window's
 // off-screen bitmap), and raster images decoded by wx for the raster-map layer and the
-// background.  Window layer of the map views (wx); images reach the canvas through the
+// background.  A placemark shows the image of its icon from the open project's icon
+// set, else a pin drawn anew.  Window layer of the map views (wx); images reach the canvas through the
 // layer's RasterImage_V, so only images made by WxRasterImageLoader_C can be stretched.
 #pragma once
 
@@ -45,7 +46,11 @@ public:
   void FrameIcon(int x, int y) override;
 
 private:
+  // The icon image of that name scaled to w x h (not IsOk(): none); read once a canvas.
+  const wxBitmap& i_IconBitmap(const std::u16string& name, int w, int h);
+
   wxDC& m_dc;
+  std::map<std::u16string, wxBitmap> m_icons;
 };
 
 // The label fonts 0 to 3 (3 bold).
