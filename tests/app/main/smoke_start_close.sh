@@ -4,12 +4,7 @@
 # journalling exitProg and letting go of its crash marker.  Needs an X display.
 set -u
 exe=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a bash "$0" "$@"
-fi
+. "$(dirname "$0")/fresh_home.sh"
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
 found=0

@@ -5,12 +5,7 @@
 # a kill -9 starts with the default layout again.
 set -u
 exe=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+. "$(dirname "$0")/fresh_home.sh"
 fail() { echo "FAIL: $*"; [ -f "$home/out.log" ] && cat "$home/out.log"; exit 1; }
 title="New Project - Vornix GPS Zelvoran RA Vurazuz O5"
 

@@ -5,6 +5,8 @@ if(ZV_GUI)
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/smoke_start_close.sh $<TARGET_FILE:zelvoran>)
   add_test(NAME app_main.StartExitAndLayout
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/start_exit_layout.sh $<TARGET_FILE:zelvoran>)
+  add_test(NAME app_main.QuitSignalDuringStartUpTakesTheClosePath
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/quit_during_startup.sh $<TARGET_FILE:zelvoran>)
   add_test(NAME app_main.ReplayInWindowsEqualsZvtool
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/replay_gui_vs_zvtool.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
@@ -12,7 +14,7 @@ if(ZV_GUI)
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/preview_google_earth.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> $<TARGET_FILE:loggersim> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
   set_tests_properties(app_main.SmokeStartAndClose app_main.PreviewOpensTrackKmlWithTheDesktop app_main.StartExitAndLayout
-    app_main.ReplayInWindowsEqualsZvtool PROPERTIES TIMEOUT 180 LABELS "gui")
+    app_main.ReplayInWindowsEqualsZvtool app_main.QuitSignalDuringStartUpTakesTheClosePath PROPERTIES TIMEOUT 180 LABELS "gui")
 endif()
 
 # The installed desktop entry and the project file's MIME type pass their validators.

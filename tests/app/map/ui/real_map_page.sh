@@ -11,47 +11,22 @@ exe=$1 zvtool=$2 dump=$3 shots=${4:-}
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-export TZ=UTC LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ZELVORAN_HOME=$home
-shot() { [ -n "$shots" ] && import -window root "$shots/real_map_page_$1.png"; }
-journal() {
-  printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"
-}
-"$zvtool" import "$dump" --project Trip >"$home/import.log" 2>&1 || { cat "$home/import.log"; exit 1; }
-"$zvtool" options set MapTileURL 'http://127.0.0.1:9/{z}/{x}/{y}.png' >/dev/null || exit 1
-journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName\" : \"Trip\" } );" "$home/e.cmd"
-"$zvtool" play "$home/e.cmd" >"$home/e.log" 2>&1 && [ -s "$home/trip.qjm" ] || { cat "$home/e.log"; exit 1; }
-journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "$home/j.cmd"
-
-"$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
-pid=$!
-# The page is written when the project opens; give WebKit time to draw it.
-page=""
-for _ in $(seq 1 200); do
-  page=$(find "$home" -name 'GoogleMapTempFile*.htm' -newer "$home/trip.qjm" | head -1)
-  [ -n "$page" ] && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.2
-done
-[ -n "$page" ] || { echo "no map page written"; cat "$home/out.log"; kill -9 $pid 2>/dev/null; exit 1; }
-sleep 8
-shot opened
+. "$(dirname "$0")/map_page_session.sh"
+shot real_map_page_opened
 ok=1
 # The layout is fixed on this display: the page's tool bar starts at y=113, its map
 # below; the track runs through (300, 600).
 xdotool mousemove 250 113 click 1; sleep 1
 xdotool mousemove 300 640 click 1; sleep 4
-shot added
+shot real_map_page_added
 # The new placemark's properties dialog is up: OK keeps it and journals its properties.
 dlg=$(xdotool search --onlyvisible --pid $pid --name 'Place Mark Property' 2>/dev/null | head -1)
 [ -n "$dlg" ] || { echo "no placemark properties dialog after adding"; ok=0; }
 [ -n "$dlg" ] && { xdotool windowfocus --sync "$dlg" 2>/dev/null; xdotool key Return; sleep 2; }
 xdotool mousemove 551 238 click 1; sleep 3
-shot clicked
+shot real_map_page_clicked
 xdotool mousemove 160 84 click 1; sleep 3
-shot area_map
+shot real_map_page_area_map
 win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
 [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key ctrl+s; sleep 3

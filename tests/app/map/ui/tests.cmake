@@ -11,4 +11,10 @@ if(ZV_GUI)
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
   set_tests_properties(app_map_ui.RealMapPageAddsAPlacemark PROPERTIES TIMEOUT 240 LABELS "gui")
+  # The same, both views linked: a placemark clicked on the page is the area map's
+  # selection (Delete removes it), and the area map's zoom moves the page.
+  add_test(NAME app_map_ui.RealMapPageAndAreaMapFollowEachOther
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_links.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  set_tests_properties(app_map_ui.RealMapPageAndAreaMapFollowEachOther PROPERTIES TIMEOUT 240 LABELS "gui")
 endif()

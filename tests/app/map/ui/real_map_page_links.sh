@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# End to end: the real zelvoran with the logger fixture's project on its map page
+# (WebKitGTK) and area map.  With xdotool:
+# - a click on a placemark of the page selects it on the area map: Delete there removes
+#   exactly that placemark (removeObject journalled; sqlite3 reads the saved project);
+# - a zoom with the area map's "+" button moves the page: the page's own state, sent
+#   by its Reload button, comes back one zoom level deeper in the rewritten page.
+# Screenshots go to SHOT_DIR when it is given.  Needs an X display of its own.
+# Usage: real_map_page_links.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
+set -u
+exe=$1 zvtool=$2 dump=$3 shots=${4:-}
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+. "$(dirname "$0")/map_page_session.sh"
+ok=1
+fail() { echo "$1"; ok=0; }
+# The page's zoom: Reload sends the page's state, and the page is written again with it.
+page_zoom() {
+  touch "$home/mark$1"; sleep 1.1
+  xdotool mousemove 44 113 click 1
+  local p
+  p=$(wait_page_after "$home/mark$1")
+  [ -n "$p" ] || { echo "-"; return; }
+  sleep 6
+  iconv -f UTF-16LE -t UTF-8 "$p" | grep -o "'zoomLevel':[0-9]*" | head -1 | cut -d: -f2
+}
+# The placemarks of a project database, one name a line.
+placemarks() { [ -n "$1" ] && sqlite3 -batch "$1" "SELECT fName FROM POI WHERE fZero = 0 ORDER BY fName;"; }
+before=$(placemarks "$home/ZelvoranV4_Workspace/Trip/qjuser.poi")
+[ -n "$before" ] || fail "the fixture project has no placemarks"
+
+# The page's placemark at the track's north end (the layout is fixed on this display).
+xdotool mousemove 551 238 click 1; sleep 3
+shot real_map_page_links_page_click
+xdotool mousemove 160 84 click 1; sleep 3
+shot real_map_page_links_area_selected
+xdotool key Delete; sleep 1.5
+ask=$(xdotool search --onlyvisible --pid $pid --name '.' 2>/dev/null | while read -r w; do
+  xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 1280' || echo "$w"; done | tail -1)
+[ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; sleep 1.5; }
+journal_text | grep -q '^removeObject(' || fail "Delete on the area map journalled no removeObject"
+
+# Zoom: the page's level, one "+" on the area map, the page's level again.
+xdotool mousemove 40 84 click 1; sleep 3
+z0=$(page_zoom 0)
+xdotool mousemove 160 84 click 1; sleep 2
+xdotool mousemove 31 128 click 1; sleep 2
+shot real_map_page_links_area_zoomed
+xdotool mousemove 40 84 click 1; sleep 3
+z1=$(page_zoom 1)
+shot real_map_page_links_page_zoomed
+[[ "$z0" =~ ^[0-9]+$ && "$z1" =~ ^[0-9]+$ && $z1 -eq $((z0 + 1)) ]] ||
+  fail "the page did not follow the area map's zoom (page level $z0, then $z1)"
+
+win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
+[ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key ctrl+s; sleep 3
+kill -TERM $pid
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }
+wait $pid; rc=$?
+[ $rc -eq 0 ] || { fail "zelvoran exited with $rc"; tail -40 "$home/out.log"; }
+after=$(placemarks "$(find "$home/ZelvoranV4_Workspace" -name qjuser.poi -newer "$home/trip.qjm" | head -1)")
+gone=$(comm -23 <(echo "$before") <(echo "$after"))
+[ "$(comm -13 <(echo "$before") <(echo "$after"))" = "" ] || fail "placemarks appeared: $after"
+[ "$(echo "$gone" | grep -c .)" = "1" ] && [[ "$gone" == Lat:57.707* ]] ||
+  fail "Delete removed '$gone', not the placemark clicked on the page (before: $before)"
+[ $ok -eq 1 ] && echo ok
+[ $ok -eq 1 ]
