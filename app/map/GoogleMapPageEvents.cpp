@@ -78,17 +78,15 @@ int32_t ReadInt(const std::u16string& text)
     return SysWcsToInt(text.c_str());
 }
 
-// The user-created icon of the project, looked up once a run.
+// The user-created icon, taken from the pool into the open project's icon set when the
+// set lacks it (each project has its own set).
 void EnsureUserCreateIcon(qorvVStyle_C* style)
 {
-    static zqStrW_C kept;
-    if (kept.GetLength() == 0) {
-        ProjectIconMgr* icons = GetProjectIconMgr();
-        if (!icons)
-            return;
-        kept = icons->HasIcon(u"user_create") ? zqStrW_C(u"user_create") : icons->AddPoolIcon(u"user_create");
-    }
-    if (style && kept.GetLength() > 0)
+    ProjectIconMgr* icons = GetProjectIconMgr();
+    if (!icons)
+        return;
+    const bool held = icons->HasIcon(u"user_create") || icons->AddPoolIcon(u"user_create") == u"user_create";
+    if (style && held)
         style->SetIconName(u"user_create.png");
 }
 

@@ -1,5 +1,6 @@
 // PageAddedPlacemarkIcon_test.cpp: a placemark the map page adds ("UserAddPOI") takes
-// the pool's user_create icon into the project's icon set, and the area map window
+// the pool's user_create icon into the project's icon set (also in a second project
+// of the same run), and the area map window
 // draws that icon's image at the placemark (pixels of the icon's blue); a placemark
 // whose icon the project lacks keeps the drawn pin.
 #include <gtest/gtest.h>
@@ -126,4 +127,16 @@ TEST_F(PageAddedPlacemarkIcon, TheAreaMapDrawsTheUserCreateIcon)
   zvtest::ScreenshotAs("area_map_user_create_icon", frame);
   frame->Destroy();
   zvtest::PumpFor(100);
+
+  // The next project of the run gets the icon into its own set.
+  Mgr()->CloseActiveProject();
+  CreateProject("second");
+  {
+    GoogleMapView_C page(&browser, &actions);
+    page.SetStatusText(u"cmd:UserAddPOI:47.6:8.3");
+    ASSERT_TRUE(page.DispatchPageCommand(u"cmd:UserAddPOI"));
+  }
+  ASSERT_NE(GetProjectIconMgr(), nullptr);
+  EXPECT_TRUE(GetProjectIconMgr()->HasIcon(u"user_create"));
+  EXPECT_FALSE(GetProjectIconMgr()->GetIconFilePath(u"user_create").IsEmpty());
 }
