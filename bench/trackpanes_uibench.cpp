@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include <wx/dcmemory.h>
