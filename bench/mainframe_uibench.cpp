@@ -5,22 +5,14 @@
 // that enable everything.  Goals: each within 2x of its bare counterpart.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/menu.h>
 
-#include "app/shell/CCmdLineParser.h"
 #include "app/shell/FrameCmds.h"
-#include "app/shell/ShellApp_C.h"
 #include "app/shell/ui/CMainFrame.h"
+#include "bench/support/BenchHome.h"
+#include "bench/support/UiBenchMain.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -47,14 +39,7 @@ void StartShell()
   if (s_started)
     return;
   s_started = true;
-  const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                     ("mainframe-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  setenv("ZELVORAN_HOME", home.c_str(), 1);
-  CCmdLineParser args;
-  args.ParseArgs(std::vector<std::string>{"-log:"});
-  ShellApp_C::Get().RunHeadlessStartUp(args);
+  zvbench::StartHeadlessHome(zvbench::FreshTempDir("mainframe-bench"));
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   qorvType_C* type = PrjDB_C::AddType(prj, u"Route", u"Route", nullptr, nullptr, 11, false);
   for (int i = 0; i < 50; ++i)
@@ -139,14 +124,5 @@ BENCHMARK(BM_UpdatePassAlwaysEnabled);
 
 int main(int argc, char** argv)
 {
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit())
-    return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return zvbench::RunUiBenchmarks(argc, argv, "mainframe_uibench", false);
 }

@@ -8,20 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
-#include "app/shell/CCmdLineParser.h"
 #include "app/shell/NotifyHub_C.h"
-#include "app/shell/ShellApp_C.h"
 #include "app/tracks/DriftFilter.h"
 #include "app/tracks/GraphModel_C.h"
 #include "app/tracks/TrackGridModel_C.h"
@@ -29,6 +21,8 @@
 #include "app/tracks/TrackSlider_C.h"
 #include "app/tracks/trackCmdObj_C.h"
 #include "app/tracks/ui/CGraphWnd.h"
+#include "bench/support/BenchHome.h"
+#include "bench/support/UiBenchMain.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -56,14 +50,7 @@ Scene_S& Scene()
   static Scene_S s;
   if (s.frame)
     return s;
-  const std::filesystem::path home =
-    std::filesystem::temp_directory_path() / ("trackpanes-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  setenv("ZELVORAN_HOME", home.c_str(), 1);
-  CCmdLineParser args;
-  args.ParseArgs(std::vector<std::string>{"-log:"});
-  ShellApp_C::Get().RunHeadlessStartUp(args);
+  zvbench::StartHeadlessHome(zvbench::FreshTempDir("trackpanes-bench"));
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   s.line = CreateLineObject(prj, u"Long", GetRouteType(prj), nullptr, nullptr);
   const int points = Points();
@@ -204,14 +191,5 @@ BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit())
-    return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return zvbench::RunUiBenchmarks(argc, argv, "trackpanes_uibench", false);
 }

@@ -1,7 +1,7 @@
 // PhotoSlideShow.h: the track list's slide show over the photo collection: the photo
 // manager's list in its order (sorted by time on first use), each photo's UTC capture
-// time. Executable layer: app/main hands it to the track pages, which cannot know the
-// photo subsystem.
+// time, and its path as the key the playback keeps between ticks. Executable layer:
+// app/main hands it to the track pages, which cannot know the photo subsystem.
 #pragma once
 
 #include "app/photos/CPhoto.h"
@@ -14,4 +14,9 @@ public:
   void* First() override { return CPhotoManager::GetInstance()->GetFirstPhoto(); }
   void* Next(void* photo) override { return photo ? static_cast<CPhoto*>(photo)->m_pNext : nullptr; }
   zqTime_S UtcTime(void* photo) override { return zqTime_S(static_cast<CPhoto*>(photo)->GetUTCTime()); }
+  std::u16string KeyOf(void* photo) override { return static_cast<CPhoto*>(photo)->GetPath().Std(); }
+  void* Find(const std::u16string& key) override
+  {
+    return CPhotoManager::GetInstance()->FindPhotoByPath(zqStrW_C(key));
+  }
 };

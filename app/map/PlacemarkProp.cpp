@@ -33,8 +33,7 @@ PlacemarkPropOpener& i_Opener()
 
 std::u16string i_Position(double value, int kind, int32_t unit)
 {
-  GeoCoord_C coord(value, kind, unit != 0 ? "%c\xC2\xB0" : "%D\xC2\xB0%M'%S\"%H");
-  return zqStrW_C::FromUtf8(coord.GetText().GetText()).Std();
+  return zqStrW_C::FromUtf8(FormatLatLongByUnit(value, kind, unit)).Std();
 }
 
 // Position and time: the first track-point link's point, else the placemark's own.
@@ -82,16 +81,6 @@ PlacemarkPropUnits_S CurrentPlacemarkPropUnits()
   return units;
 }
 
-std::u16string FormatLatitudeText(double latitude, int32_t latLongUnit)
-{
-  return i_Position(latitude, GeoCoord_C::kLatitude, latLongUnit);
-}
-
-std::u16string FormatLongitudeText(double longitude, int32_t latLongUnit)
-{
-  return i_Position(longitude, GeoCoord_C::kLongitude, latLongUnit);
-}
-
 PlacemarkPropTexts_S ReadPlacemarkProp(const qorvPOI_C* poi, const PlacemarkPropUnits_S& units)
 {
   PlacemarkPropTexts_S texts;
@@ -102,8 +91,8 @@ PlacemarkPropTexts_S ReadPlacemarkProp(const qorvPOI_C* poi, const PlacemarkProp
   zqTime_S when;
   const bool hasTime = i_Where(poi, where, when);
   texts.dateTime = i_DateTime(hasTime, when, units.displayBias);
-  texts.latitude = FormatLatitudeText(where.m_lat, units.latLongUnit);
-  texts.longitude = FormatLongitudeText(where.m_lon, units.latLongUnit);
+  texts.latitude = i_Position(where.m_lat, GeoCoord_C::kLatitude, units.latLongUnit);
+  texts.longitude = i_Position(where.m_lon, GeoCoord_C::kLongitude, units.latLongUnit);
   texts.altitude = i_Altitude(where.m_alt, units.distanceUnit);
   texts.description = GetPlacemarkOwnDescription(poi);
   return texts;

@@ -41,12 +41,6 @@ std::u16string GetPlacemarkOwnDescription(const qorvPOI_C* poi);
 // The icon name of the placemark's style; "" without a style.
 std::u16string GetPlacemarkStyleIconName(const qorvPOI_C* poi);
 
-// A latitude or longitude as the program's position texts write it: unit 0 whole
-// degrees, a degree sign, minutes'seconds" and the hemisphere letter; any other unit
-// signed decimal degrees and a degree sign.
-std::u16string FormatLatitudeText(double latitude, int32_t latLongUnit);
-std::u16string FormatLongitudeText(double longitude, int32_t latLongUnit);
-
 // A photo of srcWidth x srcHeight scaled to fit a cell of boxWidth x boxHeight, aspect
 // kept: the factor, the drawn size (rounded, at least 1 pixel) and its offset in the cell
 // (the margin split equally, the odd pixel going right or down).

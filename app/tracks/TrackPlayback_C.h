@@ -1,10 +1,13 @@
 // TrackPlayback_C.h: the track list pane's playback: Play/Stop, the 200 ms tick that
 // moves the slider by the chosen speed, and the photo slide show that holds the slider
 // at each photo's time for 36 ticks (event 4 at the start, 17 show on the 6th tick,
-// 17 hide on the 30th). Headless: the pane owns the timer and calls Tick.
+// 17 hide on the 30th). Headless: the pane owns the timer and calls Tick. The current
+// photo is held by its key and looked up at each tick, so a photo removed meanwhile is
+// never touched: the show moves on to the next photo after its time.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/zqSys/zqTime_S.h"
 
@@ -12,12 +15,17 @@ class NotifyHub_C;
 class TrackSlider_C;
 
 // The photos the slide show walks, in time order (installed by the photo subsystem).
+// A photo pointer is only used within the call that got it; across ticks the
+// playback keeps the photo's key (unique in the collection, e.g. its path).
 class SlideShowPhotos_V {
 public:
   virtual ~SlideShowPhotos_V() = default;
   virtual void* First() = 0;
   virtual void* Next(void* photo) = 0;
   virtual zqTime_S UtcTime(void* photo) = 0;
+  virtual std::u16string KeyOf(void* photo) = 0;
+  // The photo the key names now, nullptr once it left the collection.
+  virtual void* Find(const std::u16string& key) = 0;
 };
 
 class TrackPlayback_C {
@@ -38,12 +46,15 @@ public:
   bool IsPlaying() const { return m_playing; }
   bool IsPaused() const { return m_paused; }
   int Countdown() const { return m_countdown; }
-  void* SlidePhoto() const { return m_photo; }
+  // The key of the photo the show waits for or shows; empty when none is left.
+  const std::u16string& SlidePhoto() const { return m_photoKey; }
   // One timer tick. True when the slider moved (the pane updates its time text).
   bool Tick();
 
 private:
   void i_Broadcast(int32_t code, void* data) const;
+  void i_Hold(void* photo);
+  void* i_CurrentPhoto();
 
   TrackSlider_C& m_slider;
   NotifyHub_C* m_hub;
@@ -53,7 +64,8 @@ private:
   int m_speed = 2;
   bool m_slideShow = false;
   bool m_playing = false;
-  void* m_photo = nullptr;
+  std::u16string m_photoKey;
+  zqTime_S m_photoTime;
   bool m_paused = false;
   int m_countdown = 0;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/Options.h"
 #include "app/shell/ShellApp_C.h"
@@ -20,6 +22,14 @@ bool StartHeadlessHome(const std::filesystem::path& home)
   CCmdLineParser args;
   args.ParseArgs(std::vector<std::string>{"-log:"});
   return ShellApp_C::Get().RunHeadlessStartUp(args);
+}
+
+std::filesystem::path FreshTempDir(const std::string& name)
+{
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 } // namespace zvbench

@@ -1,10 +1,11 @@
 // UiBenchMain.h: the main function of the window benchmarks: a bare application on the
 // program's application base, an active event loop, then Google Benchmark.  Header
 // only, because the benchmarks' support library is built without the window toolkit;
-// included by bench/ui/*_bench.cpp alone.
+// included by the window benchmarks (bench/ui/*_bench.cpp, bench/*_uibench.cpp) alone.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -23,9 +24,11 @@ protected:
 };
 
 // Runs the registered benchmarks under the toolkit; windowShellUi installs the window
-// form of the user-interface requests first.  1 when the toolkit did not start (no
-// display: run it under xvfb-run).
-inline int RunUiBenchmarks(int argc, char** argv, const char* name, bool windowShellUi)
+// form of the user-interface requests first; atEnd (when given) runs after them, before
+// the toolkit ends.  1 when the toolkit did not start (no display: run it under
+// xvfb-run).
+inline int RunUiBenchmarks(int argc, char** argv, const char* name, bool windowShellUi,
+                           const std::function<void()>& atEnd = {})
 {
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
@@ -41,6 +44,8 @@ inline int RunUiBenchmarks(int argc, char** argv, const char* name, bool windowS
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (atEnd)
+    atEnd();
   wxEntryCleanup();
   return 0;
 }

@@ -7,17 +7,13 @@
 // (ImageMagick, exiftool) in a temporary home.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include "app/map/PlacemarkProp.h"
@@ -25,8 +21,8 @@
 #include "app/map/ui/CPlacemarkPropDlg.h"
 #include "app/shell/ui/CIconImageList.h"
 #include "app/photos/photoCmdObj_C.h"
-#include "app/shell/CCmdLineParser.h"
-#include "app/shell/ShellApp_C.h"
+#include "bench/support/BenchHome.h"
+#include "bench/support/UiBenchMain.h"
 #include "platform/ImageLayer.h"
 #include "platform/ProcessRunner.h"
 #include "projdb/PrjDB_C.h"
@@ -91,13 +87,9 @@ Scene_S& Scene()
   static Scene_S s;
   if (s.frame)
     return s;
-  s.home = fs::temp_directory_path() / ("mapdialogs-bench-" + std::to_string(::getpid()));
-  fs::remove_all(s.home);
-  fs::create_directories(s.home);
-  setenv("ZELVORAN_HOME", s.home.c_str(), 1);
-  CCmdLineParser args;
-  args.ParseArgs(std::vector<std::string>{"-log:"});
-  ShellApp_C::Get().RunHeadlessStartUp(args);
+  wxInitAllImageHandlers();
+  s.home = zvbench::FreshTempDir("mapdialogs-bench");
+  zvbench::StartHeadlessHome(s.home);
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   s.poi = CreatePOIObject(prj, u"Fifty", GetPlaceMarkType(), IntPoint_S(0, 0), GeoPoint_S(11.9, 57.7, 10.0),
                           nullptr, false);
@@ -196,18 +188,9 @@ BENCHMARK(BM_IconManagerFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  char* wxArgv[] = {argv[0], nullptr};
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit())
-    return 1;
-  wxInitAllImageHandlers();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (Scene().frame)
-    Scene().frame->Destroy();
-  fs::remove_all(Scene().home);
-  wxEntryCleanup();
-  return 0;
+  return zvbench::RunUiBenchmarks(argc, argv, "mapdialogs_bench", false, [] {
+    if (Scene().frame)
+      Scene().frame->Destroy();
+    fs::remove_all(Scene().home);
+  });
 }

@@ -13,3 +13,11 @@ convert -size 16x16 xc:none "${picture[@]}" \
   -stroke '#b02020' -strokewidth 2 -draw 'line 9,12 15,12' PNG32:330.png
 convert -size 16x16 xc:none -stroke '#c02020' -strokewidth 3 \
   -draw 'line 3,3 12,12' -draw 'line 12,3 3,12' PNG32:251.png
+# zoom-in and zoom-out (the graph's zoom buttons, where the desktop theme has none): a
+# magnifier with a plus or a minus.
+lens=(-fill '#f8f8f8' -stroke '#404040' -strokewidth 1.5 -draw 'circle 6.5,6.5 6.5,1.5'
+      -stroke '#404040' -strokewidth 2.5 -draw 'line 10,10 14,14')
+convert -size 16x16 xc:none "${lens[@]}" \
+  -stroke '#202020' -strokewidth 1.5 -draw 'line 4,6.5 9,6.5' -draw 'line 6.5,4 6.5,9' PNG32:zoom-in.png
+convert -size 16x16 xc:none "${lens[@]}" \
+  -stroke '#202020' -strokewidth 1.5 -draw 'line 4,6.5 9,6.5' PNG32:zoom-out.png

@@ -39,7 +39,7 @@ public:
   // Removes the selected rows' photos: one through the removal command, several after
   // question 308 without a journal line.
   void OnRemoveSelected();
-  bool IsActiveTabPage() const { return IsShownTabPage(this); }
+  bool IsActiveTabPage() const { return IsPaneShown(this); }
 
   CPhotoGridListWnd* Grid() const { return m_grid; }
   CPhotoPropGridWnd* Properties() const { return m_props; }

@@ -42,7 +42,7 @@ public:
   // Makes the photo the collection's selected one and shows it, or marks that pending.
   void ShowPhoto(CPhoto* photo, bool forced);
   void UpdateButtons();
-  bool IsActiveTabPage() const { return IsShownTabPage(this); }
+  bool IsActiveTabPage() const { return IsPaneShown(this); }
 
   void OnPrevPhoto();
   void OnNextPhoto();

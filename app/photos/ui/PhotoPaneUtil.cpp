@@ -1,14 +1,10 @@
 // PhotoPaneUtil.cpp: shared helpers of the photo windows (PhotoPaneUtil.h).
 #include "app/photos/ui/PhotoPaneUtil.h"
 
-#include <filesystem>
-
-#include <wx/artprov.h>
 #include <wx/aui/auibook.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
-#include "platform/ZvPaths.h"
 #include "projdb/project/PrjMgr_C.h"
 
 PaneAnchors_C::PaneAnchors_C(wxWindow* host, int designW, int designH)
@@ -46,15 +42,6 @@ wxAuiNotebook* i_Book(const wxWindow* pane)
 
 } // namespace
 
-bool IsShownTabPage(const wxWindow* pane)
-{
-  wxAuiNotebook* book = i_Book(pane);
-  if (!book)
-    return true;
-  const int index = book->GetPageIndex(const_cast<wxWindow*>(pane));
-  return index == wxNOT_FOUND || index == book->GetSelection();
-}
-
 TabPageWatch_C::TabPageWatch_C(wxWindow* pane, std::function<void()> fn)
   : m_pane(pane), m_book(i_Book(pane)), m_fn(std::move(fn))
 {
@@ -84,19 +71,6 @@ void TabPageWatch_C::i_OnPageChanged(wxEvent& e)
   auto* book = static_cast<wxAuiNotebook*>(m_book);
   if (event.GetSelection() >= 0 && book->GetPage(static_cast<size_t>(event.GetSelection())) == m_pane)
     m_fn();
-}
-
-wxBitmap ThemeIcon(const char* name, int size)
-{
-  const wxSize want(size, size);
-  wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_BUTTON, want);
-  if (!bmp.IsOk())
-    bmp = wxArtProvider::GetBitmap(wxString(name) + "-symbolic", wxART_BUTTON, want);
-  if (!bmp.IsOk()) {
-    const std::filesystem::path own = ZvPaths::ShareDir() / "res" / "icons" / (std::string(name) + ".png");
-    bmp = wxBitmap(own.string(), wxBITMAP_TYPE_PNG);
-  }
-  return bmp;
 }
 
 void SetProjectModified()

@@ -1,7 +1,7 @@
 // PhotoPaneUtil.h: what the photo windows share: controls placed by dialog-unit
-// rectangles and kept there by their resize anchors, whether a pane is the shown page
-// of its tab container, theme icons, the project's modified flag, and the program's
-// RGB images as wx bitmaps.  Photo window layer (app/photos/ui).
+// rectangles and kept there by their resize anchors, a call when a pane becomes the
+// shown page of its tab container, the project's modified flag, and the program's RGB
+// images as wx bitmaps.  Photo window layer (app/photos/ui).
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,6 @@ private:
   std::vector<i_Item_S> m_items;
 };
 
-// True when the window is the selected page of the tab container it is a page of, or
-// when it is no page of one.
-bool IsShownTabPage(const wxWindow* pane);
 // Calls fn whenever the pane becomes the selected page of its tab container (also when
 // it gets the focus); unbinds itself when destroyed, so hold it as a member of the pane.
 class TabPageWatch_C
@@ -60,9 +57,6 @@ private:
   wxWindow* m_book;
   std::function<void()> m_fn;
 };
-// The desktop theme's icon of that name (its symbolic form when the theme has only
-// that), else the program's own picture res/icons/<name>.png.
-wxBitmap ThemeIcon(const char* name, int size);
 // The project document's modified flag.
 void SetProjectModified();
 // The pixels as a bitmap, scaled to w x h when that differs.

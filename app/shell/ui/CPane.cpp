@@ -1,9 +1,11 @@
 // CPane.cpp: the pane factories and the placeholder pane (CPane_V.h).  Shell window layer.
 #include "app/shell/ui/CPane_V.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include <wx/artprov.h>
 #include <wx/aui/auibook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,6 +14,7 @@
 #include "app/shell/PaneTable.h"
 #include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/WxText.h"
+#include "platform/ZvPaths.h"
 
 namespace
 {
@@ -64,6 +67,19 @@ bool IsPaneShown(const wxWindow* page)
       return index < 0 || index == book->GetSelection();
     }
   return true;
+}
+
+wxBitmap ThemeIcon(const char* name, int size)
+{
+  const wxSize want(size, size);
+  wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_BUTTON, want);
+  if (!bmp.IsOk())
+    bmp = wxArtProvider::GetBitmap(wxString(name) + "-symbolic", wxART_BUTTON, want);
+  if (!bmp.IsOk()) {
+    const std::filesystem::path own = ZvPaths::ShareDir() / "res" / "icons" / (std::string(name) + ".png");
+    bmp = wxBitmap(own.string(), wxBITMAP_TYPE_PNG);
+  }
+  return bmp;
 }
 
 void RegisterPaneFactory(const char* name, PaneFactory factory)

@@ -3,11 +3,13 @@
 // pane's fixed name ("googleMap", "trackList", ...; see PaneTable.h).
 // Shell window layer; subsystems' ui libraries register factories, app/main runs
 // the registrations before the frame is made.  A name without a factory gets an
-// empty placeholder pane.  UI thread only.
+// empty placeholder pane.  Also the helpers the panes share: whether a pane is the
+// shown page, theme icons for their buttons.  UI thread only.
 #pragma once
 
 #include <functional>
 
+#include <wx/bitmap.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
@@ -37,6 +39,10 @@ wxWindow* CreatePane(const char* name, wxWindow* parent);
 // True when page is the selected page of the tab container holding it, or is in none
 // (work asked of a hidden page waits until it shows).
 bool IsPaneShown(const wxWindow* page);
+
+// The desktop theme's icon of that name for a pane's button (its symbolic form when the
+// theme has only that), else the program's own picture res/icons/<name>.png.
+wxBitmap ThemeIcon(const char* name, int size);
 
 // The pane of a name without a factory: an empty panel that shows its caption.
 class CPlaceholderPane : public wxPanel, public CPane_V

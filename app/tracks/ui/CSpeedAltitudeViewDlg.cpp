@@ -5,39 +5,20 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 
 #include "app/shell/Options.h"
+#include "app/shell/ui/CPane_V.h"
 #include "app/shell/ui/WxText.h"
 #include "app/tracks/ui/CGraphWnd.h"
-
-namespace {
-
-// A 16 x 16 sign for a zoom button ('+' or '-').
-wxBitmap ZoomSign(bool plus)
-{
-  wxBitmap bmp(16, 16, 24);
-  wxMemoryDC dc(bmp);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  dc.SetPen(wxPen(*wxBLACK, 2));
-  dc.DrawLine(3, 8, 13, 8);
-  if (plus)
-    dc.DrawLine(8, 3, 8, 13);
-  dc.SelectObject(wxNullBitmap);
-  return bmp;
-}
-
-} // namespace
 
 CSpeedAltitudeViewDlg::CSpeedAltitudeViewDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
   m_graph = new CQuillaneGraphWnd(this, kIdGraph, LoadDistanceUnitFromReg());
   m_scroll = new wxScrollBar(this, kIdScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
-  m_zoomIn = new wxBitmapButton(this, kIdZoomIn, ZoomSign(true));
-  m_zoomOut = new wxBitmapButton(this, kIdZoomOut, ZoomSign(false));
+  m_zoomIn = new wxBitmapButton(this, kIdZoomIn, ThemeIcon("zoom-in", 16));
+  m_zoomOut = new wxBitmapButton(this, kIdZoomOut, ThemeIcon("zoom-out", 16));
   m_distance = new wxRadioButton(this, kIdDistance, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   m_time = new wxRadioButton(this, kIdTime, wxString());
   m_tracks = new wxChoice(this, kIdTracks);
@@ -114,16 +95,20 @@ void CSpeedAltitudeViewDlg::i_Layout()
   if (s.y < 100)
     return;
   const int R = s.x, B = s.y;
-  // The choices keep the height the theme gives them (20 clips their text under GTK);
-  // the rows below move down by what they need more.
+  // The choices, zoom buttons and radio buttons keep the size the theme gives them
+  // (GTK draws a 20-pixel button without its icon, and clips a 20-pixel choice's text);
+  // what lies right of or below them moves by what they need more.
   const int choiceH = std::max({20, m_tracks->GetBestSize().y, m_curves->GetBestSize().y});
-  const int row2 = 3 + choiceH + 3, top = row2 + 23;
+  const wxSize zoom = m_zoomIn->GetBestSize();
+  const int zoomW = std::max(20, zoom.x);
+  const int rowH = std::max({20, zoom.y, m_time->GetBestSize().y, m_distance->GetBestSize().y});
+  const int row2 = 3 + choiceH + 3, top = row2 + rowH + 3;
   m_tracks->SetSize(3, 3, R - 126 - 3, choiceH);
   m_curves->SetSize(R - 126, 3, 123, choiceH);
-  m_zoomIn->SetSize(3, row2, 20, 20);
-  m_zoomOut->SetSize(26, row2, 20, 20);
-  m_time->SetSize(R - 166, row2, 80, 20);
-  m_distance->SetSize(R - 83, row2, 80, 20);
+  m_zoomIn->SetSize(3, row2, zoomW, rowH);
+  m_zoomOut->SetSize(3 + zoomW + 3, row2, zoomW, rowH);
+  m_time->SetSize(R - 166, row2, 80, rowH);
+  m_distance->SetSize(R - 83, row2, 80, rowH);
   m_graph->SetSize(0, top, R, B - 18 - top);
   m_scroll->SetSize(0, B - 18, R, 18);
 }

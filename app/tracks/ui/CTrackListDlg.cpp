@@ -71,8 +71,10 @@ public:
       attr->SetReadOnly();
     if (col == CTrackObjGridListWnd::kColDrift && r.m_drift != TrackGridModel_C::kCorrected)
       attr->SetTextColour(r.m_drift == TrackGridModel_C::kDrift ? wxColour(255, 0, 0) : wxColour(128, 128, 128));
-    if (col == CTrackObjGridListWnd::kColColour)
+    if (col == CTrackObjGridListWnd::kColColour) {
       attr->SetBackgroundColour(WxRgb(r.m_rgb));
+      attr->SetRenderer(new SwatchRenderer_C);
+    }
     if (col == CTrackObjGridListWnd::kColWidth) {
       wxArrayString items;
       for (int i = 1; i <= 8; ++i)
@@ -115,6 +117,27 @@ public:
     bool m_button;
   };
 
+  // The colour swatch: the track's colour fills the cell; on a selected row the
+  // selection shows as a frame around it, so the colour stays visible.
+  class SwatchRenderer_C : public wxGridCellRenderer
+  {
+  public:
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool selected) override
+    {
+      wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+      if (!selected)
+        return;
+      wxRect swatch = rect;
+      swatch.Deflate(CTrackObjGridListWnd::kSwatchFrame);
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(attr.GetBackgroundColour()));
+      dc.DrawRectangle(swatch);
+    }
+    wxSize GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) override { return wxSize(40, 16); }
+    wxGridCellRenderer* Clone() const override { return new SwatchRenderer_C; }
+  };
+
 private:
   TrackGridModel_C& m_model;
 };
@@ -139,6 +162,8 @@ CTrackObjGridListWnd::CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridMo
   SetColSize(kColDrift, 95);
   SetColSize(kColColour, 60);
   SetColSize(kColWidth, 80);
+  // A long drift text would run on over the colour swatch next to it.
+  SetDefaultCellOverflow(false);
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CTrackObjGridListWnd::i_OnCellClick, this);
   GetGridWindow()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
     e.Skip();

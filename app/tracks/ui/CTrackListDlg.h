@@ -28,6 +28,8 @@ class CTrackObjGridListWnd : public wxGrid
 {
 public:
   enum : int { kColName = 0, kColDrift, kColColour, kColWidth, kColCount };
+  // The selection colour's frame around a selected row's colour swatch, in pixels.
+  static constexpr int kSwatchFrame = 3;
   CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridModel_C& model, int32_t sender);
   // Refills the rows from the project; the focus stays on the same track when it can.
   void FillGrid();

@@ -4,6 +4,8 @@
 // photos and a recording listener on a bus of the test's own.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/shell/NotifyHub_C.h"
 #include "app/tracks/TrackEvents.h"
 #include "app/tracks/TrackPlayback_C.h"
@@ -65,17 +67,47 @@ struct Listener_S {
   double m_lastLon = 0;
 };
 
-// Photos at fixed UTC times.
+// Photos at fixed UTC times, named by key; each on the heap, so a removed one is freed
+// and a stale pointer to it shows under the address sanitizer.
 struct Photos_C : SlideShowPhotos_V {
-  std::vector<zqTime_S> times;
-  void* First() override { return times.empty() ? nullptr : &times[0]; }
+  struct Photo_S {
+    std::u16string key;
+    zqTime_S time;
+  };
+  std::vector<std::unique_ptr<Photo_S>> list;
+  void Set(std::vector<Photo_S> photos)
+  {
+    list.clear();
+    for (auto& p : photos)
+      list.push_back(std::make_unique<Photo_S>(p));
+  }
+  void Remove(const std::u16string& key)
+  {
+    std::erase_if(list, [&](const auto& p) { return p->key == key; });
+  }
+  void* First() override { return list.empty() ? nullptr : list[0].get(); }
   void* Next(void* p) override
   {
-    const size_t i = size_t(static_cast<zqTime_S*>(p) - times.data()) + 1;
-    return i < times.size() ? &times[i] : nullptr;
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+      if (list[i].get() == p)
+        return list[i + 1].get();
+    return nullptr;
   }
-  zqTime_S UtcTime(void* p) override { return *static_cast<zqTime_S*>(p); }
+  zqTime_S UtcTime(void* p) override { return static_cast<Photo_S*>(p)->time; }
+  std::u16string KeyOf(void* p) override { return static_cast<Photo_S*>(p)->key; }
+  void* Find(const std::u16string& key) override
+  {
+    for (const auto& p : list)
+      if (p->key == key)
+        return p.get();
+    return nullptr;
+  }
 };
+
+zqTime_S At(int64_t seconds)
+{
+  return zqTime_S(kT0 + uint64_t(seconds) * kSec);
+}
 
 } // namespace
 
@@ -193,7 +225,7 @@ TEST(TrackPlayback, SlideShowPausesAtPhotos)
   TrackSlider_C slider;
   slider.SetTrack(Track(p, 101, 10));  // 1 s a position
   Photos_C photos;
-  photos.times = {zqTime_S(kT0 + 5 * kSec), zqTime_S(kT0 + 2000 * kSec)};
+  photos.Set({{u"a", At(5)}, {u"b", At(2000)}});
   TrackPlayback_C play(slider, &hub, 100, 101);
   play.SetPhotos(&photos);
   play.SetSlideShow(true);
@@ -215,7 +247,7 @@ TEST(TrackPlayback, SlideShowPausesAtPhotos)
   }
   EXPECT_EQ(events, (std::vector<std::string>{"4", "17/show", "17/hide"}));
   EXPECT_FALSE(play.IsPaused());
-  EXPECT_EQ(play.SlidePhoto(), &photos.times[1]);
+  EXPECT_EQ(play.SlidePhoto(), u"b");
   // The next photo lies after the track's end: never reached, playback runs to the end.
   int ticks = 0;
   while (play.IsPlaying() && ticks < 100) {
@@ -226,10 +258,66 @@ TEST(TrackPlayback, SlideShowPausesAtPhotos)
   EXPECT_EQ(slider.GetPos(), 0);
 
   // A photo before the slider's position pauses at once, where the slider stands.
-  photos.times = {zqTime_S(kT0 + 1 * kSec)};
+  photos.Set({{u"a", At(1)}});
   slider.SetPos(300);
   play.Toggle();
   play.Tick();
   EXPECT_TRUE(play.IsPaused());
   EXPECT_EQ(slider.GetPos(), 300);
+}
+
+// A photo removed while the show waits at it or shows it: the pause ends (a shown photo
+// is hidden), nothing touches the removed photo, and the show goes on to the next photo
+// after its time. Removing the photo still ahead moves on the same way.
+TEST(TrackPlayback, PhotoRemovedDuringAPause)
+{
+  struct Case {
+    int pauseTicks;  // ticks into the pause before the removal
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+    {2, {"4"}},                     // before it is shown
+    {10, {"4", "17/show", "17/hide"}},  // while shown: hidden at once
+    {32, {"4", "17/show", "17/hide"}},  // after the hide
+  };
+  for (const Case& c : cases) {
+    Project p;
+    NotifyHub_C hub;
+    Listener_S rec(hub);
+    TrackSlider_C slider;
+    slider.SetTrack(Track(p, 101, 10));
+    Photos_C photos;
+    photos.Set({{u"a", At(5)}, {u"b", At(5)}, {u"c", At(40)}});
+    TrackPlayback_C play(slider, &hub, 100, 101);
+    play.SetPhotos(&photos);
+    play.SetSlideShow(true);
+    play.SetSpeedIndex(0);
+    play.Toggle();
+    play.Tick();
+    rec.m_events.clear();
+    for (int i = 0; i < c.pauseTicks; ++i)
+      play.Tick();
+    ASSERT_TRUE(play.IsPaused());
+    ASSERT_EQ(play.SlidePhoto(), u"a");
+    photos.Remove(u"a");
+    play.Tick();
+    std::vector<std::string> slideEvents;
+    for (const std::string& e : rec.m_events)
+      if (e == "4" || e.starts_with("17"))
+        slideEvents.push_back(e);
+    EXPECT_EQ(slideEvents, c.events) << c.pauseTicks;
+    // "b" shares the removed photo's time and is skipped; "c" (40 s) is next.
+    EXPECT_EQ(play.SlidePhoto(), u"c") << c.pauseTicks;
+    EXPECT_FALSE(play.IsPaused()) << c.pauseTicks;
+    int ticks = 0;
+    while (!play.IsPaused() && ticks++ < 100)
+      play.Tick();
+    EXPECT_EQ(slider.GetPos(), 40) << c.pauseTicks;
+
+    // The photo ahead removed: the next one takes its place, none left ends the show.
+    photos.Remove(u"c");
+    play.Tick();
+    EXPECT_EQ(play.SlidePhoto(), u"") << c.pauseTicks;
+    EXPECT_FALSE(play.IsPaused()) << c.pauseTicks;
+  }
 }

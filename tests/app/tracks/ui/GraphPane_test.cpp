@@ -5,6 +5,7 @@
 // right edge), and the events a click sends (9, then 13 with the point's coordinate).
 #include <gtest/gtest.h>
 
+#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -126,6 +127,18 @@ TEST(GraphPane, CurvesPanelAndCurveChoice)
     for (int below : {CSpeedAltitudeViewDlg::kIdZoomIn, CSpeedAltitudeViewDlg::kIdTime, CSpeedAltitudeViewDlg::kIdGraph})
       EXPECT_GE(w.page->FindWindow(below)->GetPosition().y, choice->GetRect().GetBottom()) << below;
   }
+
+  // The zoom buttons show their icons: each at least the size the theme needs for it.
+  for (int id : {CSpeedAltitudeViewDlg::kIdZoomIn, CSpeedAltitudeViewDlg::kIdZoomOut, CSpeedAltitudeViewDlg::kIdTime}) {
+    const wxWindow* ctrl = w.page->FindWindow(id);
+    EXPECT_GE(ctrl->GetSize().x, ctrl->GetBestSize().x) << id;
+    EXPECT_GE(ctrl->GetSize().y, ctrl->GetBestSize().y) << id;
+  }
+  for (int id : {CSpeedAltitudeViewDlg::kIdZoomIn, CSpeedAltitudeViewDlg::kIdZoomOut})
+    EXPECT_TRUE(static_cast<wxBitmapButton*>(w.page->FindWindow(id))->GetBitmapLabel().IsOk()) << id;
+  EXPECT_FALSE(w.page->FindWindow(CSpeedAltitudeViewDlg::kIdZoomIn)
+                 ->GetRect()
+                 .Intersects(w.page->FindWindow(CSpeedAltitudeViewDlg::kIdZoomOut)->GetRect()));
 
   w.page->SelectCurves(1);  // "Speed"
   img = w.Image();

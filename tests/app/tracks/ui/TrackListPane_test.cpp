@@ -4,7 +4,8 @@
 // rename, width and colour reaching the database, No to the delete question changing
 // nothing, a refresh on a hidden page waiting until the page shows, playback announcing
 // rising points until the end stops it, and the slide show over the photo collection
-// holding the slider at a photo's time when it is switched on.
+// holding the slider at a photo's time when it is switched on (and letting go of a
+// photo removed while shown), and the colour swatch kept visible on a selected row.
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/image.h>
 
 #include "app/main/PhotoSlideShow.h"
 #include "app/shell/NotifyHub_C.h"
@@ -168,6 +172,48 @@ TEST_F(TrackListWindow, EditsReachTheDatabaseAndNoKeepsTheTracks)
   EXPECT_EQ(Sql(ProjectDb(), "SELECT count(*) FROM Line WHERE fZero=0"), "1\n");
 }
 
+// The colour cell as the grid draws it, selected or not: the track's colour fills it
+// (a selected row frames it in the selection colour).
+TEST_F(TrackListWindow, ColourSwatchStaysVisibleOnASelectedRow)
+{
+  qorvLine_C* line = Walk(u"Road", false);
+  trackCmdObj_C::GetInstance()->SetTrackColour(line, 10, 200, 30, -1);
+  page->RefreshTrackList(true);
+  wxGrid* g = page->Grid();
+  const int row = rowOf(line);
+  const int col = CTrackObjGridListWnd::kColColour;
+  g->SelectRow(row);
+  ASSERT_TRUE(g->IsInSelection(row, col));
+  const wxColour swatch(10, 200, 30);
+  const wxSize cell = g->CellToRect(row, col).GetSize();
+  for (const bool selected : {false, true}) {
+    wxBitmap bmp(cell, 24);
+    {
+      wxMemoryDC dc(bmp);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      g->Render(dc, wxPoint(0, 0), cell, wxGridCellCoords(row, col), wxGridCellCoords(row, col),
+                selected ? wxGRID_DRAW_SELECTION : 0);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    int filled = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+      for (int x = 0; x < img.GetWidth(); ++x)
+        filled += wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)) == swatch;
+    // Unselected the colour fills the cell but its grid lines; selected, all inside the
+    // selection's frame (the selection colour alone would leave nothing).
+    const double share = double(filled) / (img.GetWidth() * img.GetHeight());
+    if (selected) {
+      EXPECT_GT(share, 0.5);
+      EXPECT_LT(share, 0.8);
+    } else {
+      EXPECT_GT(share, 0.85);
+    }
+  }
+  PumpFor(50);
+  ScreenshotAs("track_list_selected_swatch", frame);
+}
+
 TEST_F(TrackListWindow, HiddenPageRefreshWaitsAndPlaybackRunsToTheEnd)
 {
   qorvLine_C* first = Walk(u"First", false);
@@ -279,6 +325,22 @@ TEST_F(TrackListWindow, SlideShowPausesAtACollectionPhotoOnlyWhenAsked)
   while (page->IsPlaying() && ticks++ < 8000)
     page->PlaybackTick();
   EXPECT_TRUE(log.m_events.empty());
+
+  // The photo removed from the collection while shown: it is hidden at once and
+  // playback runs on to the end without touching it.
+  log.m_events.clear();
+  box->SetValue(true);
+  page->Slider().SetPos(0);
+  page->TogglePlay();
+  while (log.m_events.size() < 2 && ticks++ < 12000)
+    page->PlaybackTick();
+  ASSERT_EQ(log.m_events, (std::vector<std::string>{"4@" + std::to_string(at), "show"}));
+  photos->RemovePhoto(photo);
+  page->PlaybackTick();
+  EXPECT_EQ(log.m_events.back(), "hide");
+  while (page->IsPlaying() && ticks++ < 16000)
+    page->PlaybackTick();
+  EXPECT_EQ(log.m_events.size(), 3u);
   NotifyHub_C::GetInstance()->RemoveListener(listener);
   photos->ClearPhotos();
 }
