@@ -176,7 +176,9 @@ void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
 {
     ExportText_C points, levels, color;
     int32_t width = 0;
-    EncodeLinePolyline(line, points, levels, chinaMap);
+    std::vector<const qorvWayPoint_C*> walked;
+    walked.reserve(static_cast<std::size_t>(std::max(line->CountPoints(), 0)));
+    EncodeLinePolyline(line, points, levels, chinaMap, &walked);
     MapLineColor(line, color, width);
     GeoBounds_S box;
     line->GetBoundingRect(box);
@@ -192,7 +194,7 @@ void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
     page.Lit(",'maxLat':").Fixed6(box.m_max.m_lat).Lit(",'maxLon':").Fixed6(box.m_max.m_lon).Ch(',');
     page.Lit("'startLat':").Fixed6(start.m_lat).Lit(",'startLon':").Fixed6(start.m_lon).Ch(',');
     page.Lit("'playPoints': [");
-    WriteLinePointsJs(line, page, chinaMap);
+    WriteLinePointsJs(line, page, chinaMap, &walked);
     page.Lit("],'marker':null,'startMarker':null}");
 }
 
@@ -530,9 +532,13 @@ std::string ShowHtmlExportPreview(const std::vector<qorvLine_C*>* lines, const s
 
 bool ConvertHtmlToMht(const std::string& pagePath, const std::string& mhtPath)
 {
-    std::string archive, error;
-    if (!ZvMht::BuildArchive(pagePath, archive, error))
-        return false;
     ExportSideFile_C out;
-    return out.Open(zqStrW_C::FromUtf8(mhtPath).GetText()) && out.Write(archive) && out.Commit();
+    if (!out.Open(zqStrW_C::FromUtf8(mhtPath).GetText()))
+        return false;
+    std::string error;
+    if (!out.WriteWith([&](int fd) { return ZvMht::WriteArchive(pagePath, fd, error); })) {
+        out.Discard();
+        return false;
+    }
+    return out.Commit();
 }
