@@ -12,7 +12,11 @@ PKGS=(
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
   libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
+  chromium ffmpeg gstreamer1.0-plugins-good gstreamer1.0-libav
 )
+# The page checks run node; a machine that already has node (and its npm) keeps it.
+command -v node >/dev/null || PKGS+=(nodejs)
+command -v npm >/dev/null || PKGS+=(npm)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -1,0 +1,199 @@
+// CWebBrowser2.cpp: the embedded web browser (CWebBrowser2.h).  Page scripts are
+// switched through WebKit's own settings object (GObject properties), so no WebKit
+// header is needed.
+#include "platform/ui/CWebBrowser2.h"
+
+#include <dlfcn.h>
+
+#include <glib-object.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+#include "platform/MhtArchive.h"
+#include "platform/PercentText.h"
+
+namespace
+{
+
+// WebKit's settings object of a view (a new reference; null when there is none).  The
+// view's "settings" property cannot be read, so WebKit's own getter is looked up in
+// the already loaded library.
+GObject* SettingsOf(wxWebView* view)
+{
+  using Getter = GObject* (*)(void*);
+  static const auto getter = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "webkit_web_view_get_settings"));
+  void* native = view->GetNativeBackend();
+  if (!getter || !native)
+    return nullptr;
+  GObject* settings = getter(native);
+  return settings ? static_cast<GObject*>(g_object_ref(settings)) : nullptr;
+}
+
+// The same address, once percent-decoded and without a trailing '/' (WebKit may encode
+// or complete an address it was given).
+bool SameAddress(const wxString& a, const wxString& b)
+{
+  auto plain = [](const wxString& url) {
+    std::string text = ZvText::PercentDecode(std::string(url.utf8_str()), false);
+    if (!text.empty() && text.back() == '/')
+      text.pop_back();
+    return text;
+  };
+  return a == b || plain(a) == plain(b);
+}
+
+} // namespace
+
+CWebBrowser2::CWebBrowser2() = default;
+
+CWebBrowser2::~CWebBrowser2() = default;
+
+bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+{
+  if (!wxPanel::Create(parent, id, pos, size, wxBORDER_NONE))
+    return false;
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    return false;
+  m_expected.push_back("about:blank");
+  m_pView = wxWebView::New(this, wxID_ANY, "about:blank");
+  if (!m_pView)
+    return false;
+  m_pView->EnableContextMenu(false);
+  auto* fill = new wxBoxSizer(wxVERTICAL);
+  fill->Add(m_pView, 1, wxEXPAND);
+  SetSizer(fill);
+  m_pView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::i_OnNavigating, this);
+  m_pView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
+  m_pView->Bind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);
+  m_pView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::i_OnMessage, this);
+  return true;
+}
+
+void CWebBrowser2::Navigate(const wxString& url)
+{
+  if (!m_pView)
+    return;
+  m_expected.push_back(url);
+  m_bLoaded = false;
+  m_pView->LoadURL(url);
+}
+
+void CWebBrowser2::LoadFile(const std::filesystem::path& path)
+{
+  Navigate(FileUrl(path));
+}
+
+void CWebBrowser2::LoadHtml(const wxString& html, const wxString& baseUrl)
+{
+  if (!m_pView)
+    return;
+  m_expected.push_back(baseUrl);
+  m_bLoaded = false;
+  m_pView->SetPage(html, baseUrl);
+}
+
+wxString CWebBrowser2::FileUrl(const std::filesystem::path& path)
+{
+  return wxString::FromUTF8("file://" + ZvMht::PercentEncode(path.string(), "/"));
+}
+
+wxString CWebBrowser2::GetCurrentURL() const
+{
+  return m_pView ? m_pView->GetCurrentURL() : wxString();
+}
+
+bool CWebBrowser2::AddScriptMessageHandler(const wxString& name, MessageHandler handler)
+{
+  if (!m_pView || !m_messageName.empty() || name.empty() || !m_pView->AddScriptMessageHandler(name))
+    return false;
+  m_messageName = name;
+  m_onMessage = std::move(handler);
+  return true;
+}
+
+bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)
+{
+  if (!m_pView || !m_bLoaded)
+    return false;
+  wxLogNull quiet;  // a failed script is the caller's answer, not a message box
+  return m_pView->RunScript(javascript, result);
+}
+
+void CWebBrowser2::SetEditable(bool on)
+{
+  if (m_pView)
+    m_pView->SetEditable(on);
+}
+
+bool CWebBrowser2::IsEditable() const
+{
+  return m_pView && m_pView->IsEditable();
+}
+
+void CWebBrowser2::EnableJavaScript(bool on)
+{
+  m_bScripts = on;
+  if (!m_pView)
+    return;
+  GObject* settings = SettingsOf(m_pView);
+  if (!settings)
+    return;
+  // "enable-javascript-markup" stops the page's own scripts but leaves RunScript
+  // working; older WebKits only have the switch for both.
+  const char* name = g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "enable-javascript-markup")
+                         ? "enable-javascript-markup"
+                         : "enable-javascript";
+  g_object_set(settings, name, on ? TRUE : FALSE, nullptr);
+  g_object_unref(settings);
+}
+
+void CWebBrowser2::i_OnNavigating(wxWebViewEvent& event)
+{
+  const wxString url = event.GetURL();
+  for (std::size_t i = 0; i < m_expected.size(); ++i) {
+    if (SameAddress(url, m_expected[i])) {
+      m_expected.erase(m_expected.begin(), m_expected.begin() + long(i) + 1);
+      m_bLoaded = false;
+      return;
+    }
+  }
+  event.Veto();
+  BrowserNavigation_S nav{event.GetURL(), event.GetTarget(), false};
+  CallAfter([this, nav] {
+    if (m_onNavigate)
+      m_onNavigate(nav);
+  });
+}
+
+void CWebBrowser2::i_OnNewWindow(wxWebViewEvent& event)
+{
+  BrowserNavigation_S nav{event.GetURL(), event.GetTarget(), true};
+  CallAfter([this, nav] {
+    if (m_onNavigate)
+      m_onNavigate(nav);
+  });
+}
+
+void CWebBrowser2::i_OnLoaded(wxWebViewEvent& event)
+{
+  if (!m_expected.empty())
+    return;  // an earlier load ending before the program's own has started
+  const wxString url = event.GetURL();
+  m_bLoaded = true;
+  CallAfter([this, url] {
+    if (m_onLoaded)
+      m_onLoaded(url);
+  });
+}
+
+void CWebBrowser2::i_OnMessage(wxWebViewEvent& event)
+{
+  // The toolkit does not always name the handler a message came to: with one handler
+  // per browser every message is that handler's.
+  const wxString text = event.GetString();
+  CallAfter([this, text] {
+    if (m_onMessage)
+      m_onMessage(text);
+  });
+}

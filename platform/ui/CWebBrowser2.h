@@ -1,0 +1,94 @@
+// CWebBrowser2.h: the embedded web browser (WebKitGTK through wxWebView) as the
+// program's windows use it: load a URL, a file or an HTML text, run a script with its
+// result, receive script messages, switch editing and page scripts on or off.  Only
+// the program's own loads pass: every other navigation (a clicked link, a "cmd:"
+// address the page sets) is refused at once and handed to the owner after WebKit's
+// callback has returned, in the order the page asked, so no handler runs inside WebKit.
+// Window layer over wxWidgets; the map page view, the info form, the media player and
+// the export preview build on it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/string.h>
+
+class wxWebView;
+class wxWebViewEvent;
+
+// A navigation the page asked for and the browser refused.
+struct BrowserNavigation_S {
+  wxString url;
+  wxString target;     // the frame name the page gave ("" for its own frame)
+  bool newWindow = false; // the page asked for a new window
+};
+
+class CWebBrowser2 : public wxPanel
+{
+public:
+  using NavigationHandler = std::function<void(const BrowserNavigation_S&)>;
+  using LoadedHandler = std::function<void(const wxString& url)>;
+  using MessageHandler = std::function<void(const wxString& text)>;
+
+  CWebBrowser2();
+  ~CWebBrowser2() override;
+
+  // Creates the panel and the browser filling it.  False when no browser could be made
+  // (the panel stays, empty).
+  bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize);
+
+  // ---- Loading: each opens the gate for one navigation of the program's own ----
+  // url as given (https:, file:, about:).
+  void Navigate(const wxString& url);
+  // path (UTF-8 on disk) as a percent-encoded file URL.
+  void LoadFile(const std::filesystem::path& path);
+  // html with relative addresses read against baseUrl.
+  void LoadHtml(const wxString& html, const wxString& baseUrl = "about:blank");
+  // "file://" and the path percent-encoded ('/' kept).
+  static wxString FileUrl(const std::filesystem::path& path);
+
+  wxString GetCurrentURL() const;
+  // True once a page has finished loading (and until the next load starts).
+  bool IsLoaded() const { return m_bLoaded; }
+
+  // ---- Events from the page (all delivered after WebKit's callbacks return) ----
+  void SetNavigationHandler(NavigationHandler handler) { m_onNavigate = std::move(handler); }
+  void SetLoadedHandler(LoadedHandler handler) { m_onLoaded = std::move(handler); }
+  // The page posts with window.webkit.messageHandlers.<name>.postMessage(text).
+  // Messages and refused navigations reach their handlers in the order they were sent.
+  // One name per browser (the toolkit does not say which name a message came to):
+  // false for a second one.
+  bool AddScriptMessageHandler(const wxString& name, MessageHandler handler);
+
+  // ---- Calls into the page ----
+  // Runs javascript in the page; result gets its value as text.  False when no page
+  // is loaded or the script failed.
+  bool RunScript(const wxString& javascript, wxString* result = nullptr);
+  // The document's editing (design) mode.
+  void SetEditable(bool on);
+  bool IsEditable() const;
+  // Page scripts on or off (scripts the program runs with RunScript always run).
+  // Takes effect from the next load.
+  void EnableJavaScript(bool on);
+  bool IsJavaScriptEnabled() const { return m_bScripts; }
+
+  wxWebView* GetWebView() const { return m_pView; }
+
+private:
+  void i_OnNavigating(wxWebViewEvent& event);
+  void i_OnNewWindow(wxWebViewEvent& event);
+  void i_OnLoaded(wxWebViewEvent& event);
+  void i_OnMessage(wxWebViewEvent& event);
+
+  wxWebView* m_pView = nullptr;
+  std::vector<wxString> m_expected; // the program's own loads whose navigation is still to come
+  bool m_bLoaded = false;
+  bool m_bScripts = true;
+  NavigationHandler m_onNavigate;
+  LoadedHandler m_onLoaded;
+  wxString m_messageName;
+  MessageHandler m_onMessage;
+};
