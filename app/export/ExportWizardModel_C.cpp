@@ -77,6 +77,26 @@ std::u16string WithDefaultExt(const std::u16string& path, const std::u16string& 
   return path.back() == u'.' ? path + ext : path + u"." + ext;
 }
 
+ExportPathParts_S SplitExportPath(const std::u16string& path)
+{
+  ExportPathParts_S parts;
+  const std::size_t nameStart = NameStart(path);
+  parts.folder = path.substr(0, nameStart);
+  parts.title = path.substr(nameStart);
+  parts.ext = ExportPathExt(path);
+  if (!parts.ext.empty())
+    parts.title.resize(parts.title.size() - parts.ext.size() - 1);
+  return parts;
+}
+
+std::u16string AskMapKeyText()
+{
+  zqStrW_C key;
+  if (!GetShellUi()->AskText(LoadLocalizedString(kStrMapKeyPrompt).GetText(), key) || key.GetLength() == 0)
+    return {};
+  return u"&key=" + std::u16string(key.GetText());
+}
+
 ExportWizardModel_C::ExportWizardModel_C(std::vector<qorvLine_C*> tracks, bool havePhotos)
   : m_tracks(std::move(tracks)), m_havePhotos(havePhotos)
 {
@@ -187,24 +207,15 @@ ExportWizardModel_C::RunResult ExportWizardModel_C::RunExport(const ExportChoice
 ExportWizardModel_C::RunResult ExportWizardModel_C::i_RunHtml(const zqStrW_C& path, const ExportChoices_S& choices,
                                                              int32_t size)
 {
-  zqStrW_C keyText;
-  if (m_type == ExportType::kHtmlFiles)
-  {
-    zqStrW_C key;
-    if (GetShellUi()->AskText(LoadLocalizedString(kStrMapKeyPrompt).GetText(), key) && key.GetLength() > 0)
-      keyText = (u"&key=" + std::u16string(key.GetText())).c_str();
-  }
+  // Only the full page asks for a key: an MHT archive shows no live map.
+  const std::u16string keyText = m_type == ExportType::kHtmlFiles ? AskMapKeyText() : std::u16string();
   GetShellUi()->BeginWaitCursor();
   m_result = path;
   const std::u16string full = path.GetText();
-  const std::size_t nameStart = NameStart(full);
-  const std::u16string folder = full.substr(0, nameStart);
-  std::u16string title = full.substr(nameStart);
-  const std::u16string ext = ExportPathExt(full);
-  if (!ext.empty())
-    title.resize(title.size() - ext.size() - 1);
-  const bool ok = Succeeded(prjCmdObj_C::GetInstance()->ExportHtml(
-    ext.c_str(), full.c_str(), folder.c_str(), title.c_str(), choices.tracks, choices.photos, size, keyText.GetText()));
+  const ExportPathParts_S parts = SplitExportPath(full);
+  const bool ok = Succeeded(prjCmdObj_C::GetInstance()->ExportHtml(parts.ext.c_str(), full.c_str(), parts.folder.c_str(),
+                                                                  parts.title.c_str(), choices.tracks, choices.photos,
+                                                                  size, keyText.c_str()));
   SaveMaxKMZPhotoSizeToReg(size);
   GetShellUi()->EndWaitCursor();
   return ok ? RunResult::kExported : RunResult::kFailed;

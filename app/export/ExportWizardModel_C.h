@@ -89,3 +89,11 @@ private:
 // ext appended when the user typed none.
 std::u16string ExportPathExt(const std::u16string& path);
 std::u16string WithDefaultExt(const std::u16string& path, const std::u16string& ext);
+// A chosen path's folder (with its final '/'), its file name without the extension, and
+// the extension in lower case.
+struct ExportPathParts_S {
+  std::u16string folder, title, ext;
+};
+ExportPathParts_S SplitExportPath(const std::u16string& path);
+// Asks for the map key (string 443); "&key=" and the key, or "" when none was typed.
+std::u16string AskMapKeyText();

@@ -4,6 +4,8 @@
 
 #include <wx/app.h>
 
+#include "app/export/ui/CExportWizard.h"
+#include "app/export/ui/CImportWizard.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
@@ -59,6 +61,12 @@ void i_InstallPhotoServices(FrameServices_S& s)
   };
 }
 
+void i_InstallWizardServices(FrameServices_S& s)
+{
+  s.importWizard = [] { RunImportWizard(i_Parent()); };
+  s.exportWizard = [](const std::vector<int32_t>& trackIds) { RunExportWizard(i_Parent(), trackIds); };
+}
+
 void i_InstallTrackServices(FrameServices_S& s)
 {
   s.mergeTracks = [](const std::vector<qorvLine_C*>& lines) {
@@ -110,5 +118,6 @@ void InstallFrameServices()
   i_InstallLoggerServices(s);
   i_InstallPhotoServices(s);
   i_InstallTrackServices(s);
+  i_InstallWizardServices(s);
   i_InstallMapServices();
 }

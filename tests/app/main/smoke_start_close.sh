@@ -7,6 +7,7 @@ exe=$1
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
+. "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a bash "$0" "$@"
 fi

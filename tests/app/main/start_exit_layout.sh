@@ -8,6 +8,7 @@ exe=$1
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
+. "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi

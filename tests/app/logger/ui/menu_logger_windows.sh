@@ -14,6 +14,7 @@ export TZ=UTC LANG=C.UTF-8
 
 home=$(mktemp -d)
 export ZELVORAN_HOME=$home
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 pid="" simpid=""
 finish() {
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
