@@ -16,9 +16,8 @@
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/PhotoTime.h"
 #include "app/photos/photoCmdObj_C.h"
-#include "app/shell/CCmdLineParser.h"
 #include "app/shell/Options.h"
-#include "app/shell/ShellApp_C.h"
+#include "bench/support/BenchHome.h"
 #include "platform/ExifData.h"
 #include "platform/ExiftoolRunner.h"
 #include "platform/ProcessRunner.h"
@@ -83,12 +82,7 @@ World_S& World()
   static World_S w = [] {
     World_S world;
     world.root = fs::temp_directory_path() / ("zv_photo_bench_" + std::to_string(getpid()));
-    fs::create_directories(world.root / "home");
-    setenv("ZELVORAN_HOME", (world.root / "home").c_str(), 1);
-    ReloadOptions();
-    CCmdLineParser args;
-    args.ParseArgs(std::vector<std::string>{"-log:"});
-    if (!ShellApp_C::Get().RunHeadlessStartUp(args))
+    if (!zvbench::StartHeadlessHome(world.root / "home"))
       return world;
     MakeTrack();
     world.pristine = world.root / "pristine";

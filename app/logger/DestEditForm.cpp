@@ -15,17 +15,7 @@ bool i_ValidName(const zqStrW_C& name)
 
 zqStrW_C i_Position(double value, int kind, int32_t unit)
 {
-  GeoCoord_C coord(value, kind, "");
-  std::string text;
-  if (unit != 0) {
-    text = coord.Format("%c").GetText();
-    text += "\u00B0";
-  } else {
-    text = coord.Format("%D").GetText();
-    text += "\u00B0";
-    text += coord.Format("%M'%S\"%H").GetText();
-  }
-  return zqStrW_C::FromUtf8(text);
+  return zqStrW_C::FromUtf8(FormatLatLongByUnit(value, kind, unit));
 }
 
 bool i_StartsWithNoCase(const zqStrW_C& text, const zqStrW_C& prefix)

@@ -91,15 +91,22 @@ void RawFormatDateTime(uint32_t utc, int32_t offsetMinutes, std::string& date, s
     if (utc == 0)
         return;
     const int64_t seconds = int64_t{utc} + int64_t{offsetMinutes} * 60;
-    zqTime_S t;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (!zqTime_S::FromUnixTime(seconds, t) || !t.GetUtcFields(y, mo, d, h, mi, s, 0)) {
+    if (seconds < 0 || seconds > zqTime_S::kMaxFieldSeconds) {
         date = "----/--/--";
         time = "--:--:--";
         return;
     }
-    i_AppendDate(date, y, mo, d);
-    i_AppendTime(time, h, mi, s);
+    // The civil date of the day count, in plain arithmetic: gmtime takes the C library's
+    // time-zone lock on every call, which the threads writing a large file's rows would
+    // queue on.  Days counted from 0000-03-01 in 400-year eras.
+    const int64_t days = seconds / 86400, rest = seconds % 86400;
+    const int64_t z = days + 719468, era = z / 146097, doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    i_AppendDate(date, int(y), int(m), int(d));
+    i_AppendTime(time, int(rest / 3600), int(rest % 3600 / 60), int(rest % 60));
 }
 
 void RawFormatReason(uint16_t reason, std::string& out)

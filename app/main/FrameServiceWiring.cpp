@@ -9,6 +9,8 @@
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
+#include "app/map/ui/CIconMgrDlg.h"
+#include "app/map/ui/CPlacemarkPropDlg.h"
 #include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/logger/ui/LoggerDialogs.h"
 #include "app/photos/CPhoto.h"
@@ -108,6 +110,13 @@ void i_InstallMapServices()
   SetMapTrackCmds(&cmds);
   InstallAreaMapHooks();
   RegisterAreaMapViews();
+  InstallPlacemarkPropOpener();
+}
+
+void i_InstallIconServices(FrameServices_S& s)
+{
+  s.invokeIconManager = [] { ShowIconManager(i_Parent()); };
+  s.importIcons = [] { ImportIconsThenShowIconManager(i_Parent()); };
 }
 
 } // namespace
@@ -120,4 +129,5 @@ void InstallFrameServices()
   i_InstallTrackServices(s);
   i_InstallWizardServices(s);
   i_InstallMapServices();
+  i_InstallIconServices(s);
 }

@@ -8,13 +8,16 @@
 #include <wx/image.h>
 
 #include "app/main/FrameServiceWiring.h"
+#include "app/main/PhotoSlideShow.h"
 #include "app/shell/CCmdLineParser.h"
+#include "app/photos/ui/CMediaListDlg.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/ui/CIconImageList.h"
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
+#include "app/photos/ui/PhotoPanes.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
 #include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvApp_C.h"
@@ -40,8 +43,14 @@ public:
     InstallWindowTrackSelection();
     // The frame's commands reach the logger, photo and track subsystems.
     InstallFrameServices();
-    // The track list and speed/altitude pages of the right tabs.
-    RegisterTrackPanes();
+    // The track list and speed/altitude pages of the right tabs; the slide show walks
+    // the photo collection.
+    RegisterTrackPanes(&m_slideShowPhotos);
+    // The photo view and photo list pages, and the frame's photo services.
+    RegisterPhotoPanes();
+    InstallPhotoFrameServices();
+    // The media list page of the right tabs.
+    RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
     app.RunStartUpBeforeFrame(args);
 
@@ -102,6 +111,7 @@ private:
 
   bool m_started = false;
   CIconImageList m_iconImages;
+  PhotoSlideShow_C m_slideShowPhotos;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/map/MainAreaMapView_C.h"
 #include "app/map/MapTrackCmds_V.h"
+#include "app/map/PlacemarkProp.h"
 #include "app/map/qorvObjHdl_V.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/ShellApp_C.h"
@@ -239,6 +240,7 @@ void MainAreaMapView_C::i_ExtendTrack()
 
 void MainAreaMapView_C::RunCommand(int32_t id)
 {
+  m_trackHits.Clear();
   ShellApp_C& app = ShellApp_C::Get();
   qorvObject_C* first = GetFirstSelected();
   switch (id) {
@@ -249,6 +251,8 @@ void MainAreaMapView_C::RunCommand(int32_t id)
   case kCmdMapAreaSelect: ToggleAreaSelectTool(); break;
   case kCmdMapRemove:
   case kCmdDeleteSelected: i_DeleteSelected(); break;
+  case kCmdMapProperties:
+  case kCmdShowProperties: OpenPlacemarkProp(first ? first->As<qorvPOI_C>() : nullptr); break;
   case kCmdAddCalibPoint:
     app.SetViewOptions(true, app.GetShowExternalPOI(), app.GetShowPOIInfoTip());
     m_toolKind = kToolCalib;

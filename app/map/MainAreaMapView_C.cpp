@@ -85,6 +85,7 @@ const qorvMap_C* MainAreaMapView_C::i_QueryMap() const
 void MainAreaMapView_C::ResetViewState()
 {
   AreaMapWnd_V::ResetViewState();
+  m_trackHits.Clear();
   m_pHoverObject = nullptr;
   m_selection.clear();
   m_toolKind = 0;
@@ -94,6 +95,7 @@ void MainAreaMapView_C::i_Forget(bool selectionToo)
 {
   m_pHoverObject = nullptr;
   m_pHitWayPoint = nullptr;
+  m_trackHits.Clear();
   m_pathOverlay.Reset();
   m_bPointDrag = false;
   if (selectionToo)
@@ -274,7 +276,7 @@ qorvObject_C* MainAreaMapView_C::HitTest(const MapRect_S& box, MapPoint_S p)
   qorvObject_C* selectedTrack = i_Type(GetFirstSelected()) == kTypeLine ? GetFirstSelected() : nullptr;
   double trackDist = -1.0;
   if (selectedTrack && IsObjectShown(selectedTrack))
-    trackDist = CreateObjHdl(selectedTrack)->HitTest(*this, box, p);
+    trackDist = i_HitDistance(selectedTrack, *CreateObjHdl(selectedTrack), box, p);
   qorvObject_C* best = nullptr;
   double bestDist = 0.0;
   for (void* o : found) {
@@ -282,7 +284,7 @@ qorvObject_C* MainAreaMapView_C::HitTest(const MapRect_S& box, MapPoint_S p)
     auto hdl = IsObjectShown(object) ? CreateObjHdl(object) : nullptr;
     if (!hdl)
       continue;
-    const double d = hdl->HitTest(*this, box, p);
+    const double d = i_HitDistance(object, *hdl, box, p);
     if (d < 0.0 || d > half)
       continue;
     const bool pointLike = i_Type(object) != kTypeLine;
@@ -294,13 +296,19 @@ qorvObject_C* MainAreaMapView_C::HitTest(const MapRect_S& box, MapPoint_S p)
     }
   }
   if (i_Type(best) == kTypeLine) {
-    qorvLineHdl_C track(best);
-    m_pHitWayPoint = track.PickWayPoint(*this, box, p);
+    m_pHitWayPoint = m_trackHits.PickWayPoint(*this, static_cast<qorvLine_C*>(best), box, p);
     m_hitSegment = 0;
     if (m_pHitWayPoint)
       return m_pHitWayPoint;
   }
   return best;
+}
+
+double MainAreaMapView_C::i_HitDistance(qorvObject_C* object, qorvObjHdl_V& hdl, const MapRect_S& box, MapPoint_S p)
+{
+  if (i_Type(object) == kTypeLine)
+    return m_trackHits.HitTest(*this, static_cast<qorvLine_C*>(object), box, p);
+  return hdl.HitTest(*this, box, p);
 }
 
 qorvObject_C* MainAreaMapView_C::SelectObjectAt(MapPoint_S p)
@@ -495,6 +503,7 @@ void MainAreaMapView_C::CentreOnSelection()
 
 bool MainAreaMapView_C::NotifySelectionChanged(MapPoint_S p, bool ctrl, bool shift, bool, bool)
 {
+  m_trackHits.Clear();
   qorvObject_C* hit = HitTest(i_Box(p, kHitHalf), p);
   if (!hit) {
     HidePopupTip();
@@ -550,6 +559,7 @@ void MainAreaMapView_C::i_RemoveFromSelection(uint8_t typeId, uint32_t id)
 
 void MainAreaMapView_C::OnNotify(int32_t sender, int32_t code, void* data)
 {
+  m_trackHits.Clear();
   if (sender == m_hubId)
     return;
   if (code == kNotifyProjectChanged) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/map/AreaMapWnd_V.h"
+#include "app/map/TrackHitIndex_C.h"
 
 class PrjDB_C;
+class qorvObjHdl_V;
 class qorvLine_C;
 
 // The view's command ids.
@@ -76,7 +78,11 @@ public:
   ~MainAreaMapView_C() override;
 
   // The project shown (tests); without one the project manager's open project.
-  void SetProject(PrjDB_C* prj) { m_pPrj = prj; }
+  void SetProject(PrjDB_C* prj)
+  {
+    m_pPrj = prj;
+    m_trackHits.Clear();
+  }
   PrjDB_C* GetProject() const;
   void SetInfoPopup(MapInfoPopup_V* popup) { m_pPopup = popup; }
   // Placemarks are drawn and hit only through the view options of the application.
@@ -151,6 +157,7 @@ private:
   void i_DrawOne(MapCanvas_V& canvas, qorvObject_C* object, MapPoint_S offset, bool first, bool second);
   void i_DrawLabel(MapCanvas_V& canvas, qorvObject_C* object, MapPoint_S offset, int font, uint32_t colour);
   void i_HoverPaint();
+  double i_HitDistance(qorvObject_C* object, qorvObjHdl_V& hdl, const MapRect_S& box, MapPoint_S p);
 
   PrjDB_C* m_pPrj = nullptr;
   MapInfoPopup_V* m_pPopup = nullptr;
@@ -165,4 +172,7 @@ private:
   int32_t m_hubId = 0;
   std::u16string m_cursorTip;
   bool m_bAreaSelectIcon = false;
+  // The hover's memory of the tracks near the cursor; forgotten on every bus event and
+  // every action but a hover.
+  TrackHitIndex_C m_trackHits;
 };

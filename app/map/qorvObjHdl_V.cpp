@@ -35,10 +35,6 @@ constexpr int kLineStep = 18;
 constexpr uint32_t kDefaultTrackColour = MapRgb(255, 0, 0);
 constexpr int kDefaultTrackWidth = 3;
 
-double i_Dist(MapPoint_S a, MapPoint_S b)
-{
-  return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
 
 std::u16string i_Text(const char16_t* text)
 {
@@ -87,17 +83,22 @@ void i_Collect(zqPtrList_C& segments, zqPtrList_C& points, int level)
 
 } // namespace
 
+double PointDistance(MapPoint_S a, MapPoint_S b)
+{
+  return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
+
 double PointToSegmentDistance(MapPoint_S q, MapPoint_S p1, MapPoint_S p2)
 {
   const int64_t dx = int64_t(p2.x) - p1.x;
   const int64_t dy = int64_t(p2.y) - p1.y;
   const int64_t len2 = dx * dx + dy * dy;
   if (len2 == 0)
-    return i_Dist(q, p1);
+    return PointDistance(q, p1);
   const int64_t dot = (int64_t(q.y) - p1.y) * dy + (int64_t(q.x) - p1.x) * dx;
   const double u = double(dot) / double(len2);
   if (u < 0.0 || u > 1.0)
-    return std::min(i_Dist(q, p1), i_Dist(q, p2));
+    return std::min(PointDistance(q, p1), PointDistance(q, p2));
   const double fx = double(p1.x) + std::trunc(u * double(dx));
   const double fy = double(p1.y) + std::trunc(u * double(dy));
   return std::hypot(double(q.x) - fx, double(q.y) - fy);
@@ -105,7 +106,7 @@ double PointToSegmentDistance(MapPoint_S q, MapPoint_S p1, MapPoint_S p2)
 
 double BoxedPointDistance(const MapRect_S& box, MapPoint_S q, MapPoint_S p)
 {
-  return box.Contains(p.x, p.y) ? i_Dist(q, p) : -1.0;
+  return box.Contains(p.x, p.y) ? PointDistance(q, p) : -1.0;
 }
 
 void DrawHaloText(MapCanvas_V& canvas, int font, const std::u16string& text, MapPoint_S p, int shift,
@@ -361,7 +362,7 @@ qorvWayPoint_C* qorvLineHdl_C::PickWayPoint(AreaMapWnd_V& view, const MapRect_S&
   double bestDist = 0.0;
   for (void* w : points) {
     auto* point = static_cast<qorvWayPoint_C*>(w);
-    const double d = i_Dist(p, view.GeoPointToPixel(point->GetCoord()));
+    const double d = PointDistance(p, view.GeoPointToPixel(point->GetCoord()));
     if (d > box.Width())
       continue;
     if (!best || d < bestDist) {

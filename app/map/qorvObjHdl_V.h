@@ -18,6 +18,8 @@ class qorvWayPoint_C;
 
 // The distance from q to the segment p1-p2 in pixels (products in 64 bits).
 double PointToSegmentDistance(MapPoint_S q, MapPoint_S p1, MapPoint_S p2);
+// The distance of two pixels.
+double PointDistance(MapPoint_S a, MapPoint_S b);
 // The distance from q to p when p lies inside the box, else -1.
 double BoxedPointDistance(const MapRect_S& box, MapPoint_S q, MapPoint_S p);
 

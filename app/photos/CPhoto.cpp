@@ -4,6 +4,7 @@
 // Headless photo layer.  Every write lives in PhotoWrite.cpp.
 #include "app/photos/CPhoto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -25,6 +26,8 @@ namespace
 // The photo whose image is held for viewing, and the image.
 struct ViewImage_S {
   const CPhoto* owner = nullptr;
+  int boundW = 0; // the bound it was decoded for (0: whole)
+  int boundH = 0;
   ZvImage::Image_S image;
 };
 // Never destroyed: the collection's own destruction at exit may still release it.
@@ -372,14 +375,24 @@ void CPhoto::i_TakeDump(const ExifDump_C& dump, bool portraitOrSquare)
 
 // ---- Images ------------------------------------------------------------------------------
 
-const ZvImage::Image_S* CPhoto::GetViewImage()
+const ZvImage::Image_S* CPhoto::GetViewImage(int boundW, int boundH)
 {
   ViewImage_S& view = i_View();
-  if (view.owner != this) {
+  if (view.owner != this || view.boundW != boundW || view.boundH != boundH) {
     ReleaseViewImage();
-    if (!ZvImage::Load(GetPathUtf8(), view.image))
+    const std::string path = GetPathUtf8();
+    int minW = 0, minH = 0, w = 0, h = 0;
+    // The smallest scaled decode that still covers the picture fitted into the bound.
+    if (boundW > 0 && boundH > 0 && ZvImage::ReadSize(path, w, h) && w > 0 && h > 0) {
+      const double scale = std::min({1.0, static_cast<double>(boundW) / w, static_cast<double>(boundH) / h});
+      minW = static_cast<int>(w * scale);
+      minH = static_cast<int>(h * scale);
+    }
+    if (!ZvImage::LoadAtLeast(path, minW, minH, view.image))
       return nullptr;
     view.owner = this;
+    view.boundW = boundW;
+    view.boundH = boundH;
   }
   return &view.image;
 }

@@ -136,8 +136,10 @@ public:
   // prefix + file record id + ".jpg"; empty without a file record.
   zqStrW_C MakeCopyName(const char16_t* prefix) const;
 
-  // The view image: the one full image held for viewing (released before any file work).
-  const ZvImage::Image_S* GetViewImage();
+  // The view image: the one image held for viewing (released before any file work).
+  // With a bound (the screen's size) a JPEG is decoded at the smallest scale that still
+  // covers the picture fitted into it; without one, whole.
+  const ZvImage::Image_S* GetViewImage(int boundW = 0, int boundH = 0);
 
   // The list links of CPhotoManager.
   CPhoto* m_pNext = nullptr;

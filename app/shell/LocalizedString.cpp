@@ -67,7 +67,7 @@ const StringTable_C& i_English(i_State_S& s)
   return *s.english;
 }
 
-zqStrW_C i_Lookup(std::string_view key)
+zqStrW_C i_Lookup(std::string_view key, bool firstLineOnly = true)
 {
   i_State_S& s = i_State();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -80,7 +80,8 @@ zqStrW_C i_Lookup(std::string_view key)
   if (!text)
     return zqStrW_C();
   // A command's entry holds its prompt, a line feed and its tool tip: the prompt stays.
-  return zqStrW_C::FromUtf8(std::string_view(*text).substr(0, text->find('\n')));
+  return zqStrW_C::FromUtf8(firstLineOnly ? std::string_view(*text).substr(0, text->find('\n'))
+                                          : std::string_view(*text));
 }
 
 } // namespace
@@ -122,6 +123,11 @@ void SetStringTableFolder(const std::filesystem::path& folder)
 zqStrW_C LoadLocalizedString(uint32_t id)
 {
   return i_Lookup(std::to_string(id));
+}
+
+zqStrW_C LoadLocalizedMessage(uint32_t id)
+{
+  return i_Lookup(std::to_string(id), false);
 }
 
 zqStrW_C LoadLocalizedText(const char* key)

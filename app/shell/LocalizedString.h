@@ -2,7 +2,7 @@
 // interface language.  Headless shell layer; used by command bodies, the document,
 // start-up and every window.  The tables are the gettext files res/strings/<lang>.po
 // (msgctxt the id, msgid English, msgstr the translation); a text missing in the
-// interface language falls back to English, and only its first line is returned.
+// interface language falls back to English (LoadLocalizedString gives its first line).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 
 // The text of a string id in the interface language ("" for an unknown id).
 zqStrW_C LoadLocalizedString(uint32_t id);
+// The whole text of a string id, every line (a message of several lines).
+zqStrW_C LoadLocalizedMessage(uint32_t id);
 
 // The text of a named key (menu, tool-bar and tab captions, whose msgctxt is a name
 // such as "menu:File" rather than a number), with the same fallback rule.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <system_error>
 #include <limits>
 
 #include "base/util/UnitConv_C.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int64_t kUnitsPerSecond = 10000000;
 constexpr int kStatsHeight = 80;
+// From this many samples a rebuild uses a second thread.
+constexpr size_t kParallelFrom = 100000;
 
 int64_t TruncI64(double v)
 {
@@ -55,6 +59,39 @@ bool InBox(int px, int py, int mx, int my)
   return px >= mx - 5 && px < mx + 5 && py >= my - 5 && py < my + 5;
 }
 
+// The great-circle steps along a track as GeoPoint_S::DistanceKm computes them (the same
+// operations in the same order, so the same sums), each point's latitude sine and cosine
+// computed once instead of once per neighbour.
+class StepDistance_C
+{
+public:
+  double Next(const GeoPoint_S& to)
+  {
+    double km = 0.0;
+    const bool moved = !m_have || to.m_lon != m_lon || to.m_lat != m_lat;
+    if (moved) {
+      const double rLon = GeoDegToRad(to.m_lon), rLat = GeoDegToRad(to.m_lat);
+      const double sinLat = std::sin(rLat), cosLat = std::cos(rLat);
+      if (m_have) {
+        double c = std::cos(m_rLon - rLon) * (cosLat * m_cosLat) + sinLat * m_sinLat;
+        c = std::clamp(c, -1.0, 1.0);
+        km = GeoRadToDeg(std::acos(c)) * 60 * 1.1515 * 1.609344;
+      }
+      m_rLon = rLon;
+      m_sinLat = sinLat;
+      m_cosLat = cosLat;
+    }
+    m_have = true;
+    m_lon = to.m_lon;
+    m_lat = to.m_lat;
+    return km;
+  }
+
+private:
+  bool m_have = false;
+  double m_lon = 0, m_lat = 0, m_rLon = 0, m_sinLat = 0, m_cosLat = 0;
+};
+
 int64_t Sq(int64_t v)
 {
   return v * v;
@@ -94,42 +131,60 @@ void ComputeAxisScale(int kind, int64_t min, int64_t max, int64_t& step, int64_t
   base = -2 * step;
 }
 
+void CurveThinner_C::Add(const GraphCurvePoint_S& r)
+{
+  m_lastIn = r;
+  if (m_open && r.m_x == m_first.m_x) {
+    m_last = r;
+    if (r.m_height < m_low.m_height)
+      m_low = r;
+    if (r.m_height > m_high.m_height)
+      m_high = r;
+    ++m_count;
+    return;
+  }
+  i_Flush();
+  m_open = true;
+  m_first = m_last = m_low = m_high = r;
+  m_count = 1;
+}
+
+void CurveThinner_C::i_Flush()
+{
+  if (!m_open)
+    return;
+  m_out.push_back(m_first);
+  if (m_count > 1) {
+    if (m_low.m_height < m_first.m_height && m_low.m_height < m_last.m_height)
+      m_out.push_back(m_low);
+    if (m_high.m_height > m_first.m_height && m_high.m_height > m_last.m_height)
+      m_out.push_back(m_high);
+    if (m_last.m_height != m_out.back().m_height)
+      m_out.push_back(m_last);
+  }
+  m_open = false;
+}
+
+void CurveThinner_C::Finish()
+{
+  i_Flush();
+  if (m_out.empty())
+    return;
+  const GraphCurvePoint_S& end = m_out.back();
+  if (end.m_x != m_lastIn.m_x || end.m_height != m_lastIn.m_height || end.m_sample != m_lastIn.m_sample)
+    m_out.push_back(m_lastIn);
+}
+
 void ThinCurvePoints(std::vector<GraphCurvePoint_S>& r)
 {
-  const size_t n = r.size();
-  if (n < 100)
+  if (r.size() < kThinFrom)
     return;
-  const GraphCurvePoint_S lastIn = r[n - 1];
-  size_t out = 0;
-  size_t i = 0;
-  while (i < n) {
-    size_t j = i;
-    while (j + 1 < n && r[j + 1].m_x == r[i].m_x)
-      ++j;
-    const GraphCurvePoint_S first = r[i], last = r[j];
-    size_t lo = i, hi = i;
-    for (size_t k = i; k <= j; ++k) {
-      if (r[k].m_height < r[lo].m_height)
-        lo = k;
-      if (r[k].m_height > r[hi].m_height)
-        hi = k;
-    }
-    const GraphCurvePoint_S low = r[lo], high = r[hi];
-    r[out++] = first;
-    if (j > i) {
-      if (low.m_height < first.m_height && low.m_height < last.m_height)
-        r[out++] = low;
-      if (high.m_height > first.m_height && high.m_height > last.m_height)
-        r[out++] = high;
-      if (last.m_height != r[out - 1].m_height)
-        r[out++] = last;
-    }
-    i = j + 1;
-  }
-  const GraphCurvePoint_S& end = r[out - 1];
-  if (end.m_x != lastIn.m_x || end.m_height != lastIn.m_height || end.m_sample != lastIn.m_sample)
-    r[out++] = lastIn;
-  r.resize(out);
+  std::vector<GraphCurvePoint_S> out;
+  CurveThinner_C thin(out);
+  for (const GraphCurvePoint_S& p : r)
+    thin.Add(p);
+  thin.Finish();
+  r.swap(out);
 }
 
 std::u16string FormatDurationHrMin(int64_t span)
@@ -270,13 +325,15 @@ void GraphModel_C::RebuildSeries()
     return;
   m_dataDirty = false;
   m_layoutDirty = true;
+  ++m_generation;
+  ++m_dataGeneration;
   m_samples.clear();
   m_marks.clear();
   m_span = m_stopped = 0;
   m_maxSpeed = m_ascent = m_descent = 0;
   if (m_hasTrack) {
     if (m_fromLine && m_line)
-      m_data = ReadGraphTrack(m_line);
+      ReadGraphTrack(m_line, m_data);
     i_ComputeStatsAndSamples();
     i_AscentDescent();
     int64_t amin = 30000, amax = -30000;
@@ -308,13 +365,16 @@ void GraphModel_C::i_ComputeStatsAndSamples()
   int stopState = 0;
   int64_t stopStart = 0, stopEnd = 0;
   double cumKm = 0;
-  const GraphPointIn_S* prev = nullptr;
+  const std::vector<double>& steps = i_StepDistances();
   auto addStop = [&] {
     if (stopEnd > stopStart)
       m_stopped += stopEnd - stopStart;
   };
   m_samples.reserve(d.m_points.size());
-  for (const GraphPointIn_S& p : d.m_points) {
+  for (size_t index = 0; index < d.m_points.size(); ++index) {
+    const GraphPointIn_S& p = d.m_points[index];
+    // Every point, logged or not, counts for the distance along the track.
+    const double km = steps[index];
     if (p.m_hasLog) {
       double s = p.m_speed;
       if (!(s >= 0 && s <= 3000))
@@ -341,8 +401,7 @@ void GraphModel_C::i_ComputeStatsAndSamples()
         if (gap > 60 && stopState != 2)
           m_stopped += gap * kUnitsPerSecond;
       }
-      if (prev)
-        cumKm += GeoPoint_S::DistanceKm(prev->m_coord, p.m_coord);
+      cumKm += km;
       smp.m_distance = TruncI64(conv.ConvertDistance(cumKm * 1000));
       smp.m_point = p.m_point;
       smp.m_speed = p.m_speed;
@@ -356,13 +415,47 @@ void GraphModel_C::i_ComputeStatsAndSamples()
         m_curve[c].m_max = n == 0 ? v : std::max(m_curve[c].m_max, v);
       }
     }
-    prev = &p;
   }
   if (m_samples.empty())
     for (GraphCurve_S& c : m_curve)
       c.m_min = c.m_max = 0;
   if (stopState == 2)
     addStop();
+}
+
+const std::vector<double>& GraphModel_C::i_StepDistances()
+{
+  // Each step hangs on its point and the one before only, so a long track is measured in
+  // parallel stretches, each primed with the point before it; the sums stay the same.
+  const std::vector<GraphPointIn_S>& pts = m_data.m_points;
+  const size_t n = pts.size();
+  m_stepKm.resize(n);
+  auto measure = [this, &pts](size_t from, size_t to) {
+    StepDistance_C step;
+    if (from > 0)
+      step.Next(pts[from - 1].m_coord);
+    for (size_t i = from; i < to; ++i)
+      m_stepKm[i] = step.Next(pts[i].m_coord);
+  };
+  constexpr size_t kStretches = 4;
+  std::vector<std::future<void>> running;
+  size_t handed = 0;  // stretches 1 to handed run on threads
+  if (n >= kParallelFrom) {
+    try {
+      for (size_t k = 1; k < kStretches; ++k) {
+        running.push_back(std::async(std::launch::async, measure, n * k / kStretches, n * (k + 1) / kStretches));
+        handed = k;
+      }
+    } catch (const std::system_error&) {
+      // No more threads to be had: the rest is measured here.
+    }
+  }
+  measure(0, handed > 0 ? n / kStretches : n);
+  if (handed > 0 && handed + 1 < kStretches)
+    measure(n * (handed + 1) / kStretches, n);
+  for (std::future<void>& f : running)
+    f.get();
+  return m_stepKm;
 }
 
 void GraphModel_C::i_AscentDescent()
@@ -445,24 +538,67 @@ void GraphModel_C::i_BuildYLabels()
   }
 }
 
+const std::vector<int64_t>& GraphModel_C::i_Heights(size_t curve, int64_t h)
+{
+  // A curve's heights hang on the samples, the plot's height and the axis only: a zoom
+  // or scroll reuses them.
+  const GraphCurve_S& c = m_curve[curve];
+  HeightCache_S& cache = m_heights[curve];
+  const std::array<int64_t, 4> key{int64_t(m_dataGeneration), h, c.m_base, c.m_step};
+  if (cache.key != key || cache.heights.size() != m_samples.size()) {
+    cache.key = key;
+    cache.heights.resize(m_samples.size());
+    const double span = double(5 * c.m_step);
+    for (size_t i = 0; i < m_samples.size(); ++i)
+      cache.heights[i] = TruncI64(double(h) * double(m_samples[i].m_value[curve] - c.m_base) / span);
+  }
+  return cache.heights;
+}
+
 void GraphModel_C::BuildCurvePoints()
 {
   m_layoutDirty = false;
   m_viewDirty = true;
+  ++m_generation;
   const int64_t w = m_plot.Width(), h = m_plot.Height();
   if (w <= 0 || m_viewLength == 0)
     return;
-  for (GraphCurve_S& c : m_curve) {
-    c.m_records.resize(m_samples.size());
-    const double span = double(5 * c.m_step);
-    for (size_t i = 0; i < m_samples.size(); ++i) {
-      GraphCurvePoint_S& r = c.m_records[i];
-      r.m_x = w * i_SampleX(m_samples[i]) / m_viewLength;
-      r.m_height = TruncI64(double(h) * double(m_samples[i].m_value[&c - m_curve.data()] - c.m_base) / span);
-      r.m_sample = static_cast<int>(i);
+  // Both curves share the samples' x pixels: one division per sample. Each curve's
+  // records are thinned as they are made, so no full-size list is written and read again.
+  const size_t n = m_samples.size();
+  std::vector<int64_t>& xs = m_sampleX;
+  xs.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    xs[i] = w * i_SampleX(m_samples[i]) / m_viewLength;
+  auto build = [&](size_t curve) {
+    GraphCurve_S& c = m_curve[curve];
+    const std::vector<int64_t>& heights = i_Heights(curve, h);
+    c.m_records.clear();
+    if (n < kThinFrom) {
+      for (size_t i = 0; i < n; ++i)
+        c.m_records.push_back(GraphCurvePoint_S{xs[i], heights[i], static_cast<int>(i)});
+      return;
     }
-    ThinCurvePoints(c.m_records);
+    CurveThinner_C thin(c.m_records);
+    for (size_t i = 0; i < n; ++i)
+      thin.Add(GraphCurvePoint_S{xs[i], heights[i], static_cast<int>(i)});
+    thin.Finish();
+  };
+  // The curves share nothing they write: on a long track the second is built beside the
+  // first.
+  std::future<void> second;
+  if (n >= kParallelFrom) {
+    try {
+      second = std::async(std::launch::async, build, size_t(1));
+    } catch (const std::system_error&) {
+      // No thread to be had: the second curve is built after the first.
+    }
   }
+  build(0);
+  if (second.valid())
+    second.get();
+  else
+    build(1);
   for (GraphMark_S& m : m_marks) {
     m.m_pixelX = ClampInt(w * (m_byTime ? m.m_elapsed : m.m_distance) / m_viewLength);
     for (int c = 0; c < 2; ++c)
@@ -497,6 +633,7 @@ void GraphModel_C::i_ChooseXTickStep()
 void GraphModel_C::BuildVisiblePoints()
 {
   m_viewDirty = false;
+  ++m_generation;
   if (m_viewLength <= 0)
     return;
   const int64_t w = m_plot.Width();

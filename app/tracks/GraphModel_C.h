@@ -44,8 +44,9 @@ struct GraphTrackIn_S {
   std::vector<GraphMarkIn_S> m_marks;
 };
 
-// Reads a track's points, its placemark links (photo through the photo link) and times.
-GraphTrackIn_S ReadGraphTrack(qorvLine_C* line);
+// Reads a track's points, its placemark links (photo through the photo link) and times
+// into out (whose vectors keep their room).
+void ReadGraphTrack(qorvLine_C* line, GraphTrackIn_S& out);
 // Only the start and end times and the total distance (what the x range needs).
 void ReadGraphTotals(qorvLine_C* line, GraphTrackIn_S& out);
 
@@ -117,6 +118,24 @@ const std::vector<int64_t>& GraphKindSteps(int kind);
 void ComputeAxisScale(int kind, int64_t min, int64_t max, int64_t& step, int64_t& base);
 // Keeps per pixel column the first, lowest, highest and last record (100 records or more).
 void ThinCurvePoints(std::vector<GraphCurvePoint_S>& records);
+inline constexpr size_t kThinFrom = 100;
+
+// ThinCurvePoints as records arrive one by one, appending to out: a run of records in
+// one pixel column gives its first, lowest (first of equals), highest and last record;
+// Finish adds the very last record when it is not already the last kept.
+class CurveThinner_C {
+public:
+  explicit CurveThinner_C(std::vector<GraphCurvePoint_S>& out) : m_out(out) {}
+  void Add(const GraphCurvePoint_S& record);
+  void Finish();
+
+private:
+  void i_Flush();
+  std::vector<GraphCurvePoint_S>& m_out;
+  bool m_open = false;
+  size_t m_count = 0;
+  GraphCurvePoint_S m_first, m_last, m_low, m_high, m_lastIn;
+};
 // "%dmin" / "%dhr %dmin" of a span in 100-ns units (negative spans show as 0).
 std::u16string FormatDurationHrMin(int64_t span);
 // "%02d:%02d:%02d", or "%02d:%02d" without seconds.
@@ -137,6 +156,7 @@ public:
   void SetClientSize(int width, int height);
   void MarkDataDirty() { m_dataDirty = true; }
   GraphTexts_S& Texts() { return m_texts; }
+  const GraphTexts_S& Texts() const { return m_texts; }
 
   // ---- Track ----
   // The track whose data the next rebuild reads (null: none).
@@ -204,6 +224,8 @@ public:
   double AverageSpeed() const;
   double Ascent() const { return m_ascent; }
   double Descent() const { return m_descent; }
+  // Grows whenever a rebuild changed what the layers below the hover read-out show.
+  uint64_t Generation() const { return m_generation; }
   bool DataDirty() const { return m_dataDirty; }
   bool LayoutDirty() const { return m_layoutDirty; }
   bool ViewDirty() const { return m_viewDirty; }
@@ -217,6 +239,9 @@ private:
   void i_UpdateScroll();
   int64_t i_SampleX(const GraphSample_S& s) const { return m_byTime ? s.m_elapsed : s.m_distance; }
   int64_t i_Ticks(int64_t seconds100ns) const;
+  const std::vector<int64_t>& i_Heights(size_t curve, int64_t plotHeight);
+  // The great-circle step from each point's predecessor to it, in km (0 for the first).
+  const std::vector<double>& i_StepDistances();
 
   int m_unitSystem;
   bool m_byTime = false;
@@ -231,8 +256,17 @@ private:
   GraphTrackIn_S m_data;
   std::vector<GraphSample_S> m_samples;
   std::vector<GraphMark_S> m_marks;
+  std::vector<double> m_stepKm;    // i_StepDistances' result (kept for its room)
+  std::vector<int64_t> m_sampleX;  // BuildCurvePoints' x pixel per sample (kept for its room)
   int64_t m_fullRange = 0, m_viewStart = 0, m_viewLength = 1, m_tickStep = 10000;
   bool m_dataDirty = false, m_layoutDirty = false, m_viewDirty = false;
+  uint64_t m_generation = 0;
+  uint64_t m_dataGeneration = 0;  // grows with every rebuild of the samples
+  struct HeightCache_S {
+    std::array<int64_t, 4> key{-1, -1, -1, -1};
+    std::vector<int64_t> heights;
+  };
+  std::array<HeightCache_S, 2> m_heights;
   int m_scrollPos = 0;
   int m_hoveredMark = -1;
   int m_mouseState = 0, m_pressX = 0, m_pressY = 0, m_lastX = 0, m_lastY = 0;

@@ -247,6 +247,12 @@ std::vector<std::u16string> HoverTexts(const GraphModel_C& g, int c)
 
 void PaintGraph(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
 {
+  PaintGraphBase(g, dc, background);
+  PaintGraphOverlay(g, dc);
+}
+
+void PaintGraphBase(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
+{
   g.Update();
   const GraphRect_S& p = g.PlotRect();
   const GraphRect_S a = g.GraphArea();
@@ -268,6 +274,11 @@ void PaintGraph(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
   dc.FillRect(GraphRect_S{p.m_right + 1, a.m_top, a.m_right, a.m_bottom}, background);
   DrawYAxes(g, dc);
   DrawTitles(g, dc);
+}
+
+void PaintGraphOverlay(GraphModel_C& g, GraphCanvas_V& dc)
+{
+  const GraphRect_S& p = g.PlotRect();
   DrawHoverInfo(g, dc);
   if (g.HoveredMark() >= 0 && !g.Marks()[size_t(g.HoveredMark())].m_photoPath.empty())
     dc.Thumbnail(g.Marks()[size_t(g.HoveredMark())].m_photoPath, g.ClientWidth() - 10, 10);

@@ -38,3 +38,9 @@ std::vector<std::u16string> StatisticsTexts(GraphModel_C& g);
 std::vector<std::u16string> HoverTexts(const GraphModel_C& g, int curve);
 // Brings the model up to date and draws every layer; background: the theme colour.
 void PaintGraph(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background);
+// The two halves of PaintGraph: the layers that the mouse's hover leaves alone
+// (statistics, grid, drag band, ticks, curves, marks, axes, titles; brings the model up to
+// date first), then those drawn over them (hover read-out, photo, cursor). A window may
+// keep the first half's picture while only the hover moves.
+void PaintGraphBase(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background);
+void PaintGraphOverlay(GraphModel_C& g, GraphCanvas_V& dc);

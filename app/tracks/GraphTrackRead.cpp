@@ -4,8 +4,10 @@
 #include "app/tracks/GraphModel_C.h"
 #include "app/tracks/TrackPhotoLink_V.h"
 #include "base/zqSys/zqPtrList_C.h"
+#include "projdb/qorvDB_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvVP_C.h"
+#include "projdb/track/TrackWalk.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -16,22 +18,32 @@ void ReadGraphTotals(qorvLine_C* line, GraphTrackIn_S& out)
   out.m_totalKm = line->GetTotalDistance();
 }
 
-GraphTrackIn_S ReadGraphTrack(qorvLine_C* line)
+void ReadGraphTrack(qorvLine_C* line, GraphTrackIn_S& out)
 {
-  GraphTrackIn_S out;
+  // The vectors keep their room from the last read: a large track is read again on every
+  // change without growing them anew.
+  out.m_points.clear();
+  out.m_marks.clear();
+  out.m_hasStart = out.m_hasEnd = false;
+  out.m_totalKm = 0.0;
   if (!line)
-    return out;
+    return;
   ReadGraphTotals(line, out);
-  zqPtrList_C points;
-  line->CollectWayPoints(points, false, -1);
-  out.m_points.reserve(size_t(points.GetCount()));
-  for (void* item : points) {  // the list is linked: walk it, never index it
-    const auto* p = static_cast<qorvWayPoint_C*>(item);
-    GraphPointIn_S in;
+  // The points in track order, walked directly (as qorvLine_C::CollectWayPoints does,
+  // without building its list): the walk stops at the last point or after as many steps
+  // as the project has points, so a broken chain cannot loop.
+  const qorvDB_C* db = ObjGetOwnerDb(line);
+  const qorvWayPoint_C* last = line->GetLastWayPoint();
+  const uint32_t limit = db ? db->CountObjects(kTypeWayPoint, true) : 0;
+  const qorvWayPoint_C* p = db ? line->GetFirstWayPoint() : nullptr;
+  for (uint32_t i = 0; p && i <= limit; ++i) {
+    GraphPointIn_S& in = out.m_points.emplace_back();
     in.m_hasLog = p->GetGPSLogData(in.m_time, in.m_speed);
     in.m_coord = p->GetCoord();
     in.m_point = p;
-    out.m_points.push_back(in);
+    if (p == last)
+      break;
+    p = trackwalk::Next(db, p);
   }
   zqPtrList_C vps;
   line->ListVPs(vps);
@@ -53,5 +65,4 @@ GraphTrackIn_S ReadGraphTrack(qorvLine_C* line)
     }
     out.m_marks.push_back(m);
   }
-  return out;
 }

@@ -288,3 +288,18 @@ void GeoCoord_C::i_AppendConversion(std::string& out, std::string_view conv, cha
     default: return;
     }
 }
+
+std::string FormatLatLongByUnit(double value, int kind, int unit)
+{
+    GeoCoord_C coord(value, kind, "");
+    std::string text;
+    if (unit != 0) {
+        text = coord.Format("%c").GetText();
+        text += "\u00B0";
+    } else {
+        text = coord.Format("%D").GetText();
+        text += "\u00B0";
+        text += coord.Format("%M'%S\"%H").GetText();
+    }
+    return text;
+}

@@ -6,6 +6,7 @@
 // value 0 and an empty text; nothing is reported.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/zqSys/zqStrA_C.h"
@@ -78,3 +79,8 @@ private:
     zqStrA_C m_text;
     double m_value = 0.0;
 };
+
+// A coordinate as the grids and forms show it by the option LatLongUnit (UTF-8): unit
+// not 0 gives "%c" and a degree sign, unit 0 gives "%D", a degree sign and "%M'%S\"%H".
+// A value that cannot be formatted gives the degree sign alone.
+std::string FormatLatLongByUnit(double value, int kind, int unit);

@@ -22,6 +22,7 @@
 #include "app/shell/PDlgCtrl_C.h"
 #include "app/shell/ui/CShellUi_C.h"
 #include "bench/support/BenchSim.h"
+#include "bench/support/UiBenchMain.h"
 #include "platform/ui/ZvApp_C.h"
 
 namespace
@@ -29,12 +30,6 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class BenchApp_C : public ZvApp_C
-{
-protected:
-  bool OnStart() override { return true; }
-};
 
 // Arg 0: the headless form; 1: the window form.
 ShellUi_V* FormOf(int64_t arg)
@@ -108,18 +103,5 @@ BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)-
 
 int main(int argc, char** argv)
 {
-  wxApp::SetInstance(new BenchApp_C);
-  int wxArgc = 1;
-  if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "progress_window_bench: no display\n");
-    return 1;
-  }
-  InstallWindowShellUi();
-  wxGUIEventLoop loop;
-  wxEventLoopBase::SetActive(&loop);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return zvbench::RunUiBenchmarks(argc, argv, "progress_window_bench", true);
 }

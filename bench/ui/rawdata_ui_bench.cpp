@@ -20,18 +20,13 @@
 #include "app/logger/RawDataView.h"
 #include "app/logger/RawLogStore_C.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
+#include "bench/support/UiBenchMain.h"
 #include "platform/ui/ZvApp_C.h"
 
 namespace
 {
 
 constexpr std::size_t kSectors = 256; // 256 x 64 KiB = 16 MiB
-
-class i_BenchApp_C : public ZvApp_C
-{
-protected:
-  bool OnStart() override { return true; }
-};
 
 // The dump in a temporary file, made once; removed when the program ends.
 struct Dump_S {
@@ -206,19 +201,5 @@ BENCHMARK(BM_PlainBufferedWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv)
 {
-  int wxArgc = 1;
-  char arg0[] = "rawdata_ui_bench";
-  char* wxArgv[] = {arg0, nullptr};
-  wxApp::SetInstance(new i_BenchApp_C);
-  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "rawdata_ui_bench: the toolkit did not start (run it under xvfb-run)\n");
-    return 1;
-  }
-  wxGUIEventLoop loop;
-  wxEventLoopBase::SetActive(&loop);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return zvbench::RunUiBenchmarks(argc, argv, "rawdata_ui_bench", false);
 }

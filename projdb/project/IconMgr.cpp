@@ -6,6 +6,15 @@
 #include "base/util/FsOps.h"
 #include "projdb/project/PrjPaths.h"
 
+std::vector<zqStrW_C> IconMgr::GetIconFilePaths(const std::vector<zqStrW_C>& names)
+{
+  std::vector<zqStrW_C> paths;
+  paths.reserve(names.size());
+  for (const zqStrW_C& name : names)
+    paths.push_back(GetIconFilePath(name.GetText()));
+  return paths;
+}
+
 // ---- System pool ---------------------------------------------------------------------
 
 void SystemPoolIconMgr::SetFolder(const char16_t* programFolder)
@@ -29,6 +38,11 @@ int32_t SystemPoolIconMgr::GetIconList(StrPairArray_S& list)
 zqStrW_C SystemPoolIconMgr::GetIconFilePath(const char16_t* name)
 {
   return FindFileInFolder(m_folder.GetText(), name);
+}
+
+std::vector<zqStrW_C> SystemPoolIconMgr::GetIconFilePaths(const std::vector<zqStrW_C>& names)
+{
+  return FindFilesInFolder(m_folder.GetText(), names);
 }
 
 // ---- Project set ---------------------------------------------------------------------

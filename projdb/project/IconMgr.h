@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/StrPairArray_S.h"
@@ -23,6 +24,8 @@ public:
   virtual int32_t GetIconList(StrPairArray_S& list) = 0;
   // The icon's file; "" when there is none.
   virtual zqStrW_C GetIconFilePath(const char16_t* name) = 0;
+  // GetIconFilePath of each name.
+  virtual std::vector<zqStrW_C> GetIconFilePaths(const std::vector<zqStrW_C>& names);
 
   // The icon folder, with a trailing slash.
   const zqStrW_C& GetFolder() const { return m_folder; }
@@ -41,6 +44,8 @@ public:
   int32_t DeleteIcon(const char16_t* name) override;
   int32_t GetIconList(StrPairArray_S& list) override;
   zqStrW_C GetIconFilePath(const char16_t* name) override;
+  // From one listing of the folder.
+  std::vector<zqStrW_C> GetIconFilePaths(const std::vector<zqStrW_C>& names) override;
 };
 
 class ProjectIconMgr : public IconMgr

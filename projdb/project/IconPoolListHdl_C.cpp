@@ -24,12 +24,14 @@ void IconPoolListHdl_C::UpdateListFromIconMgr()
     return;
   StrPairArray_S icons;
   m_mgr->GetIconList(icons);
-  for (int32_t i = 0; i < icons.GetCount(); ++i) {
-    const zqStrW_C name = icons.GetFirst(i);
-    const zqStrW_C path = m_mgr->GetIconFilePath(name.GetText());
-    const int index = path.IsEmpty() ? -1 : m_images->AddImageFile(path);
+  std::vector<zqStrW_C> names;
+  for (int32_t i = 0; i < icons.GetCount(); ++i)
+    names.push_back(icons.GetFirst(i));
+  const std::vector<zqStrW_C> paths = m_mgr->GetIconFilePaths(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int index = paths[i].IsEmpty() ? -1 : m_images->AddImageFile(paths[i]);
     if (index >= 0)
-      m_index[name.Std()] = index;
+      m_index[names[i].Std()] = index;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "base/util/CFileInfo.h"
 #include "base/util/FsOps.h"
@@ -195,15 +196,28 @@ zqStrW_C FindFileInFolder(const char16_t* folder, const char16_t* name)
 {
   if (!name || !*name)
     return zqStrW_C();
+  return FindFilesInFolder(folder, {zqStrW_C(name)}).front();
+}
+
+std::vector<zqStrW_C> FindFilesInFolder(const char16_t* folder, const std::vector<zqStrW_C>& names)
+{
   StrPairArray_S files;
   ListFolderFiles(files, folder);
-  zqStrW_C found;
+  // Each file answers to its name and to its title; a later file overrides an earlier.
+  std::unordered_map<std::u16string, int32_t> last;
   for (int32_t i = 0; i < files.GetCount(); ++i) {
     const zqStrW_C file = files.GetFirst(i);
-    if (file == name || PathFileTitle(file.GetText()) == name)
-      found = JoinPath(zqStrW_C(folder), file.GetText());
+    last[file.Std()] = i;
+    last[PathFileTitle(file.GetText()).Std()] = i;
   }
-  return found;
+  std::vector<zqStrW_C> paths;
+  paths.reserve(names.size());
+  for (const zqStrW_C& name : names) {
+    const auto it = name.IsEmpty() ? last.end() : last.find(name.Std());
+    paths.push_back(it == last.end() ? zqStrW_C()
+                                     : JoinPath(zqStrW_C(folder), files.GetFirst(it->second).GetText()));
+  }
+  return paths;
 }
 
 zqStrW_C FormatDuration(uint64_t span)

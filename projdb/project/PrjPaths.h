@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/StrPairArray_S.h"
@@ -55,6 +56,9 @@ bool FolderHasSubFolder(const char16_t* folder, const char16_t* name);
 // The path of the last listed entry whose name, with or without its extension, equals
 // name exactly; "" when none.
 zqStrW_C FindFileInFolder(const char16_t* folder, const char16_t* name);
+// FindFileInFolder of each name, from one listing of the folder (so that a whole icon
+// set resolves in linear time).
+std::vector<zqStrW_C> FindFilesInFolder(const char16_t* folder, const std::vector<zqStrW_C>& names);
 
 // A span in 100 ns units as "%dhr %.2dmin %.2dsec" (1hr 02min 03sec).
 zqStrW_C FormatDuration(uint64_t span);

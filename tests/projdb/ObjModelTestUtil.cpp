@@ -28,9 +28,7 @@ void Project::Reopen()
   m_prj->Open(m_path.c_str());
 }
 
-namespace {
-
-qorvType_C* TypeNamed(PrjDB_C* prj, const char16_t* name, uint8_t target)
+qorvType_C* FindTypeNamed(PrjDB_C* prj, const char16_t* name)
 {
   zqPtrList_C types;
   prj->ListTypes(types, nullptr);
@@ -39,6 +37,15 @@ qorvType_C* TypeNamed(PrjDB_C* prj, const char16_t* name, uint8_t target)
     if (std::u16string_view(type->GetName() ? type->GetName() : u"") == name)
       return type;
   }
+  return nullptr;
+}
+
+namespace {
+
+qorvType_C* TypeNamed(PrjDB_C* prj, const char16_t* name, uint8_t target)
+{
+  if (qorvType_C* type = FindTypeNamed(prj, name))
+    return type;
   return PrjDB_C::AddType(prj, name, target == 11 ? u"DefaultRouteIcon" : name, nullptr, nullptr, target, false);
 }
 

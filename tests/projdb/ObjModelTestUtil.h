@@ -56,6 +56,8 @@ std::vector<GeoPoint_S> RandomWalk(std::size_t n, uint32_t seed, double stepDeg 
                                    double lon0 = 8.5, double lat0 = 47.3);
 // The track's points by walking its chain.
 std::vector<qorvWayPoint_C*> Points(qorvLine_C* line);
+// The project's type of that name; null when there is none.
+qorvType_C* FindTypeNamed(PrjDB_C* prj, const char16_t* name);
 
 // "" when every live line of the project passes CheckTrackInvariants, else the failures.
 std::string CheckAllTracks(PrjDB_C* prj);

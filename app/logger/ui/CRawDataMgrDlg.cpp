@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <wx/button.h>
+#include <wx/dc.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -64,9 +65,30 @@ public:
     attr.GetAlignment(&hAlign, &vAlign);
     wxRect inner = cell;
     inner.Inflate(-1);
-    grid.DrawTextRectangle(dc, text, inner, hAlign, vAlign);
+    if (hAlign != wxALIGN_LEFT || text.find('\n') != wxString::npos) {
+      grid.DrawTextRectangle(dc, text, inner, hAlign, vAlign);
+      return;
+    }
+    // A left-aligned line needs no width: placed by the font's line height (measured once
+    // per font), where the grid's text box measures every cell twice.
+    const wxFont font = dc.GetFont();
+    if (!m_measured.IsOk() || font != m_measured) {
+      m_measured = font;
+      m_lineHeight = dc.GetCharHeight();
+    }
+    int y = inner.y;
+    if (vAlign == wxALIGN_CENTRE || vAlign == wxALIGN_CENTRE_VERTICAL)
+      y += (inner.height - m_lineHeight) / 2;
+    else if (vAlign == wxALIGN_BOTTOM)
+      y += inner.height - m_lineHeight;
+    wxDCClipper clip(dc, inner);
+    dc.DrawText(text, inner.x, y);
   }
   wxGridCellRenderer* Clone() const override { return new i_ClippedTextRenderer; }
+
+private:
+  wxFont m_measured;
+  int m_lineHeight = 0;
 };
 
 } // namespace

@@ -1,7 +1,25 @@
 // CAreaMapPage_C.cpp: the area map window behind the frame's map-view interface
-// (CAreaMapPage_C.h).  A raster map's own image is not loaded here yet: every view
-// draws on the blank canvas with the installed raster maps underneath.
+// (CAreaMapPage_C.h).  A map of the project's own images shows its full image, put
+// together from the project's image grid; the global map draws on the blank canvas with
+// the installed raster maps underneath.
 #include "app/map/ui/CAreaMapPage_C.h"
+
+#include "app/map/ImageGrid.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvMap_C.h"
+
+namespace
+{
+
+// The full image of a project map ("Gfull" of its grid); empty for the global map.
+std::u16string i_MapImagePath(const qorvMap_C* map)
+{
+  if (!map || map->IsGlobal())
+    return {};
+  return LoadImageGridFull(PrjMgr_C::GetInstance(), map).u16string();
+}
+
+} // namespace
 
 CAreaMapPage_C::CAreaMapPage_C(wxWindow* parent, qorvMap_C* map) : CMainAreaMapWnd(parent)
 {
@@ -11,7 +29,7 @@ CAreaMapPage_C::CAreaMapPage_C(wxWindow* parent, qorvMap_C* map) : CMainAreaMapW
 void CAreaMapPage_C::SetMapObject(qorvMap_C* map)
 {
   m_pMap = map;
-  ShowMap(map, std::u16string());
+  ShowMap(map, i_MapImagePath(map));
 }
 
 void CAreaMapPage_C::ResetState()
@@ -21,7 +39,7 @@ void CAreaMapPage_C::ResetState()
 
 void CAreaMapPage_C::LoadMapImage()
 {
-  ShowMap(m_pMap, std::u16string());
+  ShowMap(m_pMap, i_MapImagePath(m_pMap));
 }
 
 void CAreaMapPage_C::FitToWindow()

@@ -21,6 +21,9 @@ namespace
 
 constexpr int kTimerId = 556;
 constexpr int kTimerMs = 500;
+// The context menu's commands in menu order, and the menu id of the first.
+constexpr int32_t kMenuCommands[] = {kCmdSplitTrack, kCmdDeletePoint, kCmdDeleteSelected, kCmdShowProperties};
+constexpr int kMenuFirstId = 1001;
 
 struct ButtonSpec_S {
   int id;
@@ -217,7 +220,9 @@ void CMainAreaMapWnd::OnTimer(wxTimerEvent&)
 
 void CMainAreaMapWnd::OnCommand(wxCommandEvent& event)
 {
-  m_view->RunCommand(event.GetId());
+  const int id = event.GetId();
+  const bool fromMenu = id >= kMenuFirstId && id < kMenuFirstId + int(std::size(kMenuCommands));
+  m_view->RunCommand(fromMenu ? kMenuCommands[id - kMenuFirstId] : id);
   i_UpdateButtons();
   SetFocus();
 }
@@ -327,15 +332,16 @@ void CMainAreaMapWnd::OnContextMenu(wxContextMenuEvent& event)
   wxPoint p = event.GetPosition();
   p = p == wxDefaultPosition ? wxPoint(GetClientSize().x / 2, GetClientSize().y / 2) : ScreenToClient(p);
   m_view->OnContextMenu({p.x, p.y});
+  // The view's command ids lie above the toolkit's highest menu id (0x7FFF): the items
+  // carry their place in kMenuCommands instead.
   wxMenu menu;
-  menu.Append(kCmdSplitTrack, "&Split Track");
-  menu.Append(kCmdDeletePoint, "Delete this p&oint");
-  menu.AppendSeparator();
-  menu.Append(kCmdDeleteSelected, "&Delete Selected Object");
-  menu.AppendSeparator();
-  menu.Append(kCmdShowProperties, "&Properties");
-  for (int id : {kCmdSplitTrack, kCmdDeletePoint, kCmdDeleteSelected, kCmdShowProperties})
-    menu.Enable(id, m_view->GetCommandState(id).enabled);
+  const char* const labels[] = {"&Split Track", "Delete this p&oint", "&Delete Selected Object", "&Properties"};
+  for (size_t i = 0; i < std::size(kMenuCommands); ++i) {
+    if (i == 2 || i == 3)
+      menu.AppendSeparator();
+    menu.Append(kMenuFirstId + int(i), labels[i]);
+    menu.Enable(kMenuFirstId + int(i), m_view->GetCommandState(kMenuCommands[i]).enabled);
+  }
   PopupMenu(&menu, p);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include <wx/aui/auibook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -53,6 +54,16 @@ wxWindow* CreateMapView(wxWindow* parent, qorvMap_C* map)
     view = new i_PlaceholderMapView(parent);
   view->SetName(kPaneTrackEditor);
   return view;
+}
+
+bool IsPaneShown(const wxWindow* page)
+{
+  for (wxWindow* w = page->GetParent(); w; w = w->GetParent())
+    if (auto* book = dynamic_cast<wxAuiNotebook*>(w)) {
+      const int index = book->GetPageIndex(const_cast<wxWindow*>(page));
+      return index < 0 || index == book->GetSelection();
+    }
+  return true;
 }
 
 void RegisterPaneFactory(const char* name, PaneFactory factory)

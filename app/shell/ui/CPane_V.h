@@ -34,6 +34,10 @@ void ClearPaneFactories();
 // The pane of that name made by its factory, else a placeholder; never null.
 wxWindow* CreatePane(const char* name, wxWindow* parent);
 
+// True when page is the selected page of the tab container holding it, or is in none
+// (work asked of a hidden page waits until it shows).
+bool IsPaneShown(const wxWindow* page);
+
 // The pane of a name without a factory: an empty panel that shows its caption.
 class CPlaceholderPane : public wxPanel, public CPane_V
 {

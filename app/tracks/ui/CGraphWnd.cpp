@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -26,7 +27,8 @@ namespace {
 class WxCanvas_C : public GraphCanvas_V
 {
 public:
-  explicit WxCanvas_C(wxDC& dc) : m_dc(dc) {}
+  // extents: text sizes in the DC's font, kept by the window from paint to paint.
+  WxCanvas_C(wxDC& dc, CQuillaneGraphWnd::TextSizes& extents) : m_dc(dc), m_extents(extents) {}
   void FillRect(const GraphRect_S& r, uint32_t rgb) override
   {
     m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -47,7 +49,16 @@ public:
     for (const GraphPixel_S& p : pts)
       wx.emplace_back(p.m_x, p.m_y);
     m_dc.SetPen(wxPen(WxRgb(rgb), width));
+    // Drawn without antialiasing, as a plain device context draws lines: the thinned
+    // curve turns back on itself in every pixel column, which an antialiased stroke
+    // takes ten times as long to fill.
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    const wxAntialiasMode mode = gc ? gc->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (gc)
+      gc->SetAntialiasMode(wxANTIALIAS_NONE);
     m_dc.DrawLines(int(wx.size()), wx.data());
+    if (gc)
+      gc->SetAntialiasMode(mode);
   }
   void Mark(int x, int y, uint32_t rgb) override
   {
@@ -57,16 +68,15 @@ public:
   }
   void TextExtent(const std::u16string& t, int& w, int& h) override
   {
-    wxCoord tw = 0, th = 0;
-    m_dc.GetTextExtent(Wx(t.c_str()), &tw, &th);
-    w = tw;
-    h = th;
+    const wxSize size = i_Size(t);
+    w = size.x;
+    h = size.y;
   }
   void Text(const std::u16string& t, const GraphRect_S& r, Align align, uint32_t rgb, uint32_t bg) override
   {
     const wxString s = Wx(t.c_str());
-    wxCoord tw = 0, th = 0;
-    m_dc.GetTextExtent(s, &tw, &th);
+    const wxSize size = i_Size(t);
+    const int tw = size.x, th = size.y;
     int x = r.m_left;
     if (align == kCentre)
       x = r.m_left + (r.Width() - tw) / 2;
@@ -91,7 +101,20 @@ public:
   }
 
 private:
+  wxSize i_Size(const std::u16string& t)
+  {
+    const auto known = m_extents.find(t);
+    if (known != m_extents.end())
+      return known->second;
+    if (m_extents.size() > 2000)
+      m_extents.clear();
+    wxCoord tw = 0, th = 0;
+    m_dc.GetTextExtent(Wx(t.c_str()), &tw, &th);
+    return m_extents[t] = wxSize(tw, th);
+  }
+
   wxDC& m_dc;
+  CQuillaneGraphWnd::TextSizes& m_extents;
 };
 
 } // namespace
@@ -274,6 +297,26 @@ wxBitmap CQuillaneGraphWnd::RenderToBitmap()
   return bmp;
 }
 
+// Everything the layers below the hover read-out depend on besides the model's rebuilds.
+std::string CQuillaneGraphWnd::i_BaseKey(uint32_t background) const
+{
+  const GraphModel_C& g = m_model;
+  const bool band = g.MouseState() == 2;
+  std::string key = std::to_string(g.Generation()) + ' ' + std::to_string(g.ClientWidth()) + 'x' +
+                    std::to_string(g.ClientHeight()) + ' ' + std::to_string(g.Curve(0).m_kind) +
+                    std::to_string(g.Curve(1).m_kind) + std::to_string(g.GetUnitSystem()) +
+                    std::to_string(g.IsXByTime()) + std::to_string(g.GetShowStatistics()) +
+                    std::to_string(g.HasTrack()) + ' ' + std::to_string(background) + ' ' +
+                    (band ? std::to_string(g.PressX()) + '-' + std::to_string(g.LastX()) : std::string("-")) + ' ' +
+                    GetFont().GetNativeFontInfoDesc().ToStdString();
+  const GraphTexts_S& t = g.Texts();
+  for (const std::u16string* text : {&t.speed, &t.altitude, &t.time, &t.distance, &t.moving, &t.stopped, &t.maxSpeed,
+                                     &t.avgSpeed, &t.ascent, &t.descent, &t.km, &t.mi, &t.speedUnit[0], &t.speedUnit[1],
+                                     &t.speedUnit[2], &t.altitudeUnit[0], &t.altitudeUnit[1], &t.altitudeUnit[2]})
+    key.append(reinterpret_cast<const char*>(text->data()), text->size() * sizeof(char16_t)).push_back('\0');
+  return key;
+}
+
 void CQuillaneGraphWnd::i_Draw(wxDC& dc)
 {
   const wxSize size = GetClientSize();
@@ -281,11 +324,32 @@ void CQuillaneGraphWnd::i_Draw(wxDC& dc)
     m_model.SetClientSize(size.x, size.y);
   if (m_model.DataDirty())
     SetCursor(wxCursor(wxCURSOR_WAIT));
+  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  const uint32_t background = uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue();
+  // The layers below the hover read-out are drawn into a back buffer only when they
+  // change; a hover repaints the buffer and its read-out over it.
+  m_model.Update();
+  const std::string key = i_BaseKey(background);
+  const wxString font = GetFont().GetNativeFontInfoDesc();
+  if (font != m_extentsFont) {
+    m_extents.clear();
+    m_extentsFont = font;
+  }
+  if (key != m_baseKey || !m_base.IsOk() || m_base.GetSize() != wxSize(std::max(size.x, 1), std::max(size.y, 1))) {
+    m_base = wxBitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
+    wxMemoryDC base(m_base);
+    base.SetFont(GetFont());
+    base.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    WxCanvas_C canvas(base, m_extents);
+    PaintGraphBase(m_model, canvas, background);
+    base.SelectObject(wxNullBitmap);
+    m_baseKey = key;
+  }
+  dc.DrawBitmap(m_base, 0, 0);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  WxCanvas_C canvas(dc);
-  const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
-  PaintGraph(m_model, canvas, uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue());
+  WxCanvas_C canvas(dc, m_extents);
+  PaintGraphOverlay(m_model, canvas);
   SetCursor(wxNullCursor);
 }
 

@@ -5,6 +5,9 @@
 // a click on a point announces it with events 9 and 13. Track windows (app_tracks_ui).
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/window.h>
@@ -27,6 +30,9 @@ class CQuillaneGraphWnd : public wxWindow
 public:
   CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem);
   ~CQuillaneGraphWnd() override;
+
+  // Text sizes by text in the window's font (painting measures each text once).
+  using TextSizes = std::unordered_map<std::u16string, wxSize>;
 
   GraphModel_C& Model() { return m_model; }
   int32_t ListenerId() const { return m_listener; }
@@ -52,6 +58,7 @@ private:
   void i_OnSize(wxSizeEvent& event);
   void i_OnMouse(wxMouseEvent& event);
   void i_Draw(wxDC& dc);
+  std::string i_BaseKey(uint32_t background) const;
 
   GraphModel_C m_model;
   int32_t m_listener = 0;
@@ -60,4 +67,8 @@ private:
   wxBitmapButton* m_zoomOut = nullptr;
   wxChoice* m_tracks = nullptr;
   std::vector<qorvLine_C*> m_comboLines;
+  wxBitmap m_base;         // the layers below the hover read-out, as last drawn
+  std::string m_baseKey;   // what they were drawn from
+  TextSizes m_extents;
+  wxString m_extentsFont;  // the font they were measured in
 };

@@ -1,6 +1,8 @@
 // CSpeedAltitudeViewDlg.cpp: the speed/altitude page's controls, layout and wiring.
 #include "app/tracks/ui/CSpeedAltitudeViewDlg.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -112,13 +114,17 @@ void CSpeedAltitudeViewDlg::i_Layout()
   if (s.y < 100)
     return;
   const int R = s.x, B = s.y;
-  m_tracks->SetSize(3, 3, R - 126 - 3, 20);
-  m_curves->SetSize(R - 126, 3, 123, 20);
-  m_zoomIn->SetSize(3, 26, 20, 20);
-  m_zoomOut->SetSize(26, 26, 20, 20);
-  m_time->SetSize(R - 166, 26, 80, 20);
-  m_distance->SetSize(R - 83, 26, 80, 20);
-  m_graph->SetSize(0, 49, R, B - 18 - 49);
+  // The choices keep the height the theme gives them (20 clips their text under GTK);
+  // the rows below move down by what they need more.
+  const int choiceH = std::max({20, m_tracks->GetBestSize().y, m_curves->GetBestSize().y});
+  const int row2 = 3 + choiceH + 3, top = row2 + 23;
+  m_tracks->SetSize(3, 3, R - 126 - 3, choiceH);
+  m_curves->SetSize(R - 126, 3, 123, choiceH);
+  m_zoomIn->SetSize(3, row2, 20, 20);
+  m_zoomOut->SetSize(26, row2, 20, 20);
+  m_time->SetSize(R - 166, row2, 80, 20);
+  m_distance->SetSize(R - 83, row2, 80, 20);
+  m_graph->SetSize(0, top, R, B - 18 - top);
   m_scroll->SetSize(0, B - 18, R, 18);
 }
 

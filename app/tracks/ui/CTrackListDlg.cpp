@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/dc.h>
-#include <wx/aui/auibook.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -363,19 +362,9 @@ void CTrackListDlg::SelectTrack(qorvLine_C* line)
   i_EnableDelete();
 }
 
-bool CTrackListDlg::i_IsPageShown() const
-{
-  for (wxWindow* w = GetParent(); w; w = w->GetParent())
-    if (auto* book = dynamic_cast<wxAuiNotebook*>(w)) {
-      const int index = book->GetPageIndex(const_cast<CTrackListDlg*>(this));
-      return index < 0 || index == book->GetSelection();
-    }
-  return true;
-}
-
 void CTrackListDlg::RefreshTrackList(bool force)
 {
-  if (!force && !i_IsPageShown()) {
+  if (!force && !IsPaneShown(this)) {
     m_refreshPending = true;
     return;
   }
@@ -535,13 +524,15 @@ void CTrackListDlg::i_Notify(int32_t code, void* data)
   }
 }
 
-wxWindow* CreateTrackListPane(wxWindow* parent)
+wxWindow* CreateTrackListPane(wxWindow* parent, SlideShowPhotos_V* photos)
 {
-  return new CTrackListDlg(parent);
+  auto* pane = new CTrackListDlg(parent);
+  pane->SetSlideShowPhotos(photos);
+  return pane;
 }
 
-void RegisterTrackPanes()
+void RegisterTrackPanes(SlideShowPhotos_V* photos)
 {
-  RegisterPaneFactory(kPaneTrackList, &CreateTrackListPane);
+  RegisterPaneFactory(kPaneTrackList, [photos](wxWindow* parent) { return CreateTrackListPane(parent, photos); });
   RegisterPaneFactory(kPaneSpeedAltitude, &CreateSpeedAltitudePane);
 }

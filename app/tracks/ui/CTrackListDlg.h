@@ -68,6 +68,7 @@ public:
   // Delete the selected tracks after asking (308).
   void DeleteSelected();
   void TogglePlay();
+  bool IsPlaying() const { return m_playback.IsPlaying(); }
   void PlaybackTick();
 
   CTrackObjGridListWnd* Grid() const { return m_grid; }
@@ -82,7 +83,6 @@ private:
   void i_ShowProperties(qorvLine_C* line);
   void i_SliderMoved();
   void i_ShowSlider();
-  bool i_IsPageShown() const;
   void i_EnableDelete();
 
   TrackGridModel_C m_model;
@@ -104,7 +104,8 @@ private:
   bool m_mapShowsEarth = false;
 };
 
-// The page factory under "trackList".
-wxWindow* CreateTrackListPane(wxWindow* parent);
-// Registers both track pages with the main frame's pane registry.
-void RegisterTrackPanes();
+// The page factory under "trackList"; photos: the slide show's photos (none: no pauses).
+wxWindow* CreateTrackListPane(wxWindow* parent, SlideShowPhotos_V* photos = nullptr);
+// Registers both track pages with the main frame's pane registry; the track list's slide
+// show walks photos.
+void RegisterTrackPanes(SlideShowPhotos_V* photos);

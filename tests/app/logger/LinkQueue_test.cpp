@@ -221,8 +221,14 @@ TEST(LinkQueue, FastRateWritesSixBytePiecesWithPauses)
     ScriptedDevice dev;
     Linked l(1);
     ASSERT_EQ(l.rc, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::size_t before = dev.Reads().size();
+    // Let what the link sends on opening arrive first: on a busy machine it can come late.
+    std::size_t before = dev.Reads().size();
+    for (int quiet = 0; quiet < 3;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t now = dev.Reads().size();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
     LoggerLinkTestAccess::SetFast(l.link, true);
     const std::string framed = LoggerLink_C::FrameSentence("PMTK182,7,0,8000");
     ASSERT_EQ(framed.size(), 22u);

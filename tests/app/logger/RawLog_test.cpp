@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <ctime>
+#include <random>
+#include <vector>
 
 #include "app/logger/RawLogFormat.h"
 #include "LoggerTestUtil.h"
@@ -48,6 +53,40 @@ TEST(RawLogFormat, DatesAndTimesInUtcAndShifted)
         RawFormatDateTime(c.utc, c.offset, date, time);
         EXPECT_EQ(date, c.date) << c.utc << " " << c.offset;
         EXPECT_EQ(time, c.time) << c.utc << " " << c.offset;
+    }
+}
+
+// The date and time agree with the C library's gmtime over the whole range it is asked
+// for: leap days, century years, the last second of 3000 (the last the time fields
+// take), and random moments; nothing before 1970 or after 3000.
+TEST(RawLogFormat, DateTimeAgreesWithGmtime)
+{
+    std::vector<int64_t> moments = {0, 59, 86399, 86400, 951782400, 951868799, 951868800, 4107542399, 4107542400,
+                                    4294967295LL, 32535244799LL};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i)
+        moments.push_back(int64_t(rng() % 32535244800ULL));
+    for (const int64_t m : moments) {
+        // utc and offset as the records give them: an unsigned 32-bit time and minutes.
+        const uint32_t utc = uint32_t(std::min<int64_t>(m, 4294967295LL));
+        const int64_t restSeconds = m - utc;
+        const int32_t offset = int32_t(std::min<int64_t>(restSeconds / 60, INT32_MAX));
+        const time_t t = time_t(int64_t{utc} + int64_t{offset} * 60);
+        if (t == 0)
+            continue;
+        std::tm tm{};
+        ASSERT_NE(gmtime_r(&t, &tm), nullptr);
+        char want[32];
+        std::strftime(want, sizeof want, "%Y/%m/%d %H:%M:%S", &tm);
+        std::string date, time;
+        RawFormatDateTime(utc, offset, date, time);
+        ASSERT_EQ(date + " " + time, want) << m;
+    }
+    // Before 1970 or after 3000 there is no date.
+    for (const auto& [utc, offset] : {std::pair<uint32_t, int32_t>{100, -2}, {4294967295U, INT32_MAX}}) {
+        std::string date, time;
+        RawFormatDateTime(utc, offset, date, time);
+        EXPECT_EQ(date + " " + time, "----/--/-- --:--:--") << utc << " " << offset;
     }
 }
 

@@ -1,10 +1,12 @@
 // MainAreaMapView_test.cpp: the area map view without a window, driven by synthetic mouse
 // events over a project holding the logger fixture's track and placemarks: drag
-// thresholds, zoom limits, the hit box, the selected-track rule, Shift ranges by GPS
-// time, removals, the commands' enabling and what a paint draws.
+// thresholds, zoom limits, the hit box, the hover's track memory answering as the full
+// walk, the selected-track rule, Shift ranges by GPS time, removals, the commands'
+// enabling and what a paint draws.
 #include <gtest/gtest.h>
 
 #include "app/map/MainAreaMapView_C.h"
+#include "app/map/TrackHitIndex_C.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/map/qorvObjHdl_V.h"
 #include "app/shell/NotifyHub_C.h"
@@ -116,6 +118,50 @@ TEST_F(MapViewTest, HitBoxTakesLeftAndTopEdgesOnly)
     const MapRect_S box{click.x - 4, click.y - 4, click.x + 4, click.y + 4};
     EXPECT_EQ(m_view.HitTest(box, click) == poi, c.hit) << c.dx << "," << c.dy;
   }
+}
+
+// The hover's memory gives what the handler's walk over every point gives: the same
+// point, and the same distance wherever it can count (within half the box), at coarse
+// and fine levels, after a point moved (forgotten) and after the track grew (its last
+// segment changed).
+TEST_F(MapViewTest, TrackHitIndexAnswersAsTheFullWalk)
+{
+  TrackHitIndex_C index;
+  qorvLineHdl_C walk(m_track);
+  size_t near = 0;
+  auto compare = [&](int level) {
+    CentreOn(m_points[50], level);
+    for (const qorvWayPoint_C* w : objtest::Points(m_track)) {
+      const MapPoint_S at = PixelOf(w->GetCoord());
+      for (int dx = -9; dx <= 9; dx += 3)
+        for (int dy = -9; dy <= 9; dy += 3) {
+          const MapPoint_S p{at.x + dx, at.y + dy};
+          const MapRect_S box{p.x - 4, p.y - 4, p.x + 4, p.y + 4};
+          const double full = walk.HitTest(m_view, box, p), fast = index.HitTest(m_view, m_track, box, p);
+          if (full >= 0.0 && full <= 4.0) {
+            ++near;
+            ASSERT_EQ(fast, full) << level << " " << p.x << "," << p.y;
+          } else {
+            ASSERT_TRUE(fast < 0.0 || fast > 4.0) << level << " " << p.x << "," << p.y << " " << fast;
+          }
+          ASSERT_EQ(index.PickWayPoint(m_view, m_track, box, p), walk.PickWayPoint(m_view, box, p))
+            << level << " " << p.x << "," << p.y;
+        }
+    }
+  };
+  for (int level : {12, 15, 18})
+    compare(level);
+  EXPECT_GT(near, 1000u);
+
+  std::vector<qorvWayPoint_C*> points = objtest::Points(m_track);
+  const GeoPoint_S moved(points[40]->GetCoord().m_lon + 0.0003, points[40]->GetCoord().m_lat, kGeoUnset);
+  points[40]->MoveTo(moved);
+  index.Clear();
+  compare(18);
+  CreateWayPointInLine(m_project.Prj(), m_track, IntPoint_S(), GeoPoint_S(m_points.back().m_lon + 0.0002,
+                                                                          m_points.back().m_lat, 400),
+                       nullptr, points.back());
+  compare(18);
 }
 
 TEST_F(MapViewTest, FourPixelDragDoesNotPanFivePixelsDo)

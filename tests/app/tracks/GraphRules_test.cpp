@@ -2,6 +2,8 @@
 // value axes, zoom limits, scroll ends, stopped time and climbs, signed times on tracks
 // that run backwards, clicks against drags, the x ticks, the cursor's ends, the read-out
 // box's side and the panel's texts. The random tracks are checked in Graph_test.cpp.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/tracks/GraphModel_C.h"
@@ -313,4 +315,44 @@ TEST(GraphRules, NauticalUnits)
   const std::vector<std::u16string> t = StatisticsTexts(g);
   EXPECT_NE(t[1].find(u"NM"), std::u16string::npos);
   EXPECT_NE(t[4].find(u"knot"), std::u16string::npos);
+}
+
+// A long track's distances, measured in parallel stretches, are the sums a walk from the
+// first point gives: each logged point adds the step from the point before it, logged or
+// not; repeated positions add nothing.
+TEST(GraphRules, LongTrackDistancesAreTheWalkingSums)
+{
+  constexpr int kPoints = 150001;
+  GraphTrackIn_S d;
+  d.m_points.resize(kPoints);
+  double lon = 8.0, lat = 47.0;
+  for (int i = 0; i < kPoints; ++i) {
+    GraphPointIn_S& p = d.m_points[size_t(i)];
+    p.m_hasLog = i % 7 != 3;
+    p.m_time = zqTime_S(kT0 + uint64_t(i) * kSec);
+    p.m_speed = 20;
+    if (i % 11 != 5) {
+      lon += 0.00003 * std::sin(i / 97.0);
+      lat += 0.00002 * std::cos(i / 131.0);
+    }
+    p.m_coord = GeoPoint_S(lon, lat, 300);
+    d.m_totalKm += i ? GeoPoint_S::DistanceKm(d.m_points[size_t(i) - 1].m_coord, p.m_coord) : 0;
+  }
+  d.m_hasStart = d.m_hasEnd = true;
+  d.m_start = d.m_points.front().m_time;
+  d.m_end = d.m_points.back().m_time;
+  Shown_S shown(d, false);
+  std::vector<int64_t> want;
+  double km = 0;
+  for (size_t i = 0; i < d.m_points.size(); ++i) {
+    if (!d.m_points[i].m_hasLog)
+      continue;
+    if (i > 0)
+      km += GeoPoint_S::DistanceKm(d.m_points[i - 1].m_coord, d.m_points[i].m_coord);
+    want.push_back(static_cast<int64_t>(km * 1000));
+  }
+  const std::vector<GraphSample_S>& samples = shown.g.Samples();
+  ASSERT_EQ(samples.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(samples[i].m_distance, want[i]) << i;
 }

@@ -104,6 +104,15 @@ TEST(PrjPaths, FindFileInFolderTakesTheNameWithOrWithoutExtensionLastOneWins)
   EXPECT_EQ(U8(FindFileInFolder(folder.GetText(), u"pin")), "");
   zvtest::WriteFileBytes(tmp / "Pin", "y");
   EXPECT_EQ(U8(FindFileInFolder(folder.GetText(), u"Pin")), (tmp / "Pin.png").string());
+  // The batch form gives each name what the single lookup gives.
+  zvtest::WriteFileBytes(tmp / "Pin.png.gif", "z");
+  const std::vector<zqStrW_C> names{zqStrW_C(u"Pin"), zqStrW_C(u"Pin.png"), zqStrW_C(u"pin"), zqStrW_C(u""),
+                                    zqStrW_C(u"Pin.png.gif"), zqStrW_C(u"none")};
+  const std::vector<zqStrW_C> batch = FindFilesInFolder(folder.GetText(), names);
+  ASSERT_EQ(batch.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(U8(batch[i]), U8(FindFileInFolder(folder.GetText(), names[i].GetText()))) << U8(names[i]);
+  EXPECT_EQ(U8(batch[1]), (tmp / "Pin.png.gif").string()); // the later file wins "Pin.png"
 }
 
 TEST(PrjPaths, FormatDurationTruncatesEachUnit)

@@ -285,7 +285,9 @@ void SetCheck(wxWindow* top, int id, bool checked)
   wxCommandEvent ev(wxEVT_CHECKBOX, id);
   ev.SetEventObject(box);
   ev.SetInt(checked ? 1 : 0);
-  wxPostEvent(box->GetEventHandler(), ev);
+  // A real click runs the handler before the next event is read; a posted event could
+  // still be queued when the driver's next step looks at what the handler changed.
+  box->GetEventHandler()->ProcessEvent(ev);
 }
 
 void PressKey(wxWindow* top, int keyCode)

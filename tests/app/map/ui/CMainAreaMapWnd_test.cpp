@@ -2,7 +2,9 @@
 // fixture's track and placemarks over a calibrated raster map in "RasterMap", painted
 // off-screen (its colours checked; with ZV_SCREENSHOTS set the picture and the window are
 // saved for a look), mouse events
-// through the window reaching the view, and the buttons' timer.
+// through the window reaching the view, and the buttons' timer; and a project's own map
+// image shown by its map view, put together again from the image grid when its full
+// copy is gone.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -12,10 +14,14 @@
 #include "app/map/MainAreaMapView_C.h"
 #include "app/shell/DebugLog.h"
 #include "app/map/ZoomProjection_C.h"
+#include "app/map/ImageGrid.h"
+#include "app/map/ui/CAreaMapPage_C.h"
 #include "app/map/ui/CMainAreaMapWnd.h"
 #include "app/map/ui/WxMapCanvas_C.h"
 #include "app/shell/ShellApp_C.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvMap_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvVStyle_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -141,4 +147,78 @@ TEST(CMainAreaMapWnd, PaintsTrackAndPlacemarksOverTheRasterMap)
   EXPECT_TRUE(PumpUntil([&] { return view.GetCommandState(kCmdMapRemove).enabled; }, 1000));
   frame->Destroy();
   PumpFor(100);
+}
+
+namespace
+{
+
+class StubDoc_C final : public PrjMgrDoc_V
+{
+public:
+  bool IsModified() const override { return false; }
+  void SetModifiedFlag(bool) override {}
+};
+
+} // namespace
+
+TEST(CAreaMapPage, ShowsTheProjectMapImageFromItsGrid)
+{
+  EnsureUiApp();
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  StubDoc_C doc;
+  mgr->CloseActiveProject();
+  mgr->SetActiveDoc(&doc);
+  ASSERT_EQ(mgr->InitPrjMgr(nullptr), kPrjOk);
+  zqStrW_C name(u"Survey");
+  int32_t code = 0;
+  ASSERT_NE(mgr->CreateProject(name, code), nullptr);
+  // A 600 x 500 picture (three tiles across, three down): orange with a teal disc.
+  TempDir dir;
+  const fs::path picture = dir.Path() / "site plan.png";
+  const auto made = RunCaptured({"convert", "-size", "600x500", "xc:#f0a040", "-fill", "#208080", "-draw",
+                                 "circle 300,250 300,400", picture.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  int status = -1;
+  qorvMap_C* map = AddRasterMapImage(mgr, picture, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(map, nullptr);
+  const fs::path full = LoadImageGridFull(mgr, map);
+  ASSERT_TRUE(fs::exists(full));
+  // Calibrated to a small box, so that the view places the picture.
+  GeoBounds_S corners;
+  corners.SetRect(8.50, 47.30, 8.51, 47.308);
+  map->SetCorners(corners);
+  map->SetCalibrated(true, true);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Map image", wxDefaultPosition, wxSize(800, 700));
+  auto* page = new CAreaMapPage_C(frame, map);
+  frame->Show();
+  PumpFor(200);
+  page->FitToWindow();
+  page->Invalidate(false);
+  page->Update();
+  PumpFor(200);
+  ScreenshotAs("area_map_project_image", frame);
+  wxImage img = page->GetBackBuffer().ConvertToImage();
+  EXPECT_FALSE(page->GetView().IsBkImageEmpty());
+  EXPECT_GT(CountColour(img, 0xf0, 0xa0, 0x40, 12), 5000u); // the picture's ground
+  EXPECT_GT(CountColour(img, 0x20, 0x80, 0x80, 12), 5000u); // its disc
+  int w = 0, h = 0;
+  map->GetImageSize(w, h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 500);
+
+  // Without its full copy the view asks for it again: rebuilt from the level-0 tiles.
+  fs::remove(full);
+  page->LoadMapImage();
+  page->Invalidate(false);
+  page->Update();
+  PumpFor(200);
+  EXPECT_TRUE(fs::exists(full));
+  img = page->GetBackBuffer().ConvertToImage();
+  EXPECT_GT(CountColour(img, 0x20, 0x80, 0x80, 12), 5000u);
+  frame->Destroy();
+  PumpFor(100);
+  mgr->CloseActiveProject();
+  mgr->SetActiveDoc(nullptr);
 }

@@ -118,6 +118,14 @@ TEST(GraphPane, CurvesPanelAndCurveChoice)
   EXPECT_GT(green, 200);
   EXPECT_GT(blue, 200);
   ScreenshotAs("graph_pane", w.frame);
+  // Both choices have the height the theme asks for, and nothing below overlaps them.
+  for (int id : {CSpeedAltitudeViewDlg::kIdTracks, CSpeedAltitudeViewDlg::kIdCurves}) {
+    const wxWindow* choice = w.page->FindWindow(id);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_GE(choice->GetSize().y, choice->GetBestSize().y);
+    for (int below : {CSpeedAltitudeViewDlg::kIdZoomIn, CSpeedAltitudeViewDlg::kIdTime, CSpeedAltitudeViewDlg::kIdGraph})
+      EXPECT_GE(w.page->FindWindow(below)->GetPosition().y, choice->GetRect().GetBottom()) << below;
+  }
 
   w.page->SelectCurves(1);  // "Speed"
   img = w.Image();

@@ -2,14 +2,19 @@
 // opened through the project manager: grid rows with their drift states, a correction
 // through the drift cell (sqlite3: the drift points gone, "Drift Corrected" after), a
 // rename, width and colour reaching the database, No to the delete question changing
-// nothing, a refresh on a hidden page waiting until the page shows, and playback
-// announcing rising points until the end stops it.
+// nothing, a refresh on a hidden page waiting until the page shows, playback announcing
+// rising points until the end stops it, and the slide show over the photo collection
+// holding the slider at a photo's time when it is switched on.
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 
+#include "app/main/PhotoSlideShow.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/tracks/TrackEvents.h"
@@ -190,4 +195,90 @@ TEST_F(TrackListWindow, HiddenPageRefreshWaitsAndPlaybackRunsToTheEnd)
   EXPECT_EQ(page->Slider().GetPos(), 0);
   EXPECT_EQ(static_cast<wxButton*>(page->FindWindow(CTrackListDlg::kIdPlay))->GetLabel(), "Play");
   ScreenshotAs("track_list_playback", frame);
+}
+
+namespace {
+
+// "YYYY:MM:DD HH:MM:SS" of a UTC time, as EXIF writes it.
+std::string ExifTimeText(uint64_t utc)
+{
+  const time_t t = time_t(utc / 10000000 - 11644473600LL);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &tm);
+  return text;
+}
+
+// Events 4 (a photo reached) and 17 (shown or hidden) with the slider position then.
+struct SlideShowLog_S {
+  std::vector<std::string> m_events;
+  const TrackSlider_C* m_slider = nullptr;
+};
+
+int32_t LogSlideShow(int32_t, int32_t code, void* data, void* user)
+{
+  auto* log = static_cast<SlideShowLog_S*>(user);
+  if (code == 4)
+    log->m_events.push_back("4@" + std::to_string(log->m_slider->GetPos()));
+  else if (code == 17)
+    log->m_events.push_back(static_cast<SlideShowMsg_S*>(data)->m_show ? "show" : "hide");
+  return 0;
+}
+
+} // namespace
+
+TEST_F(TrackListWindow, SlideShowPausesAtACollectionPhotoOnlyWhenAsked)
+{
+  qorvLine_C* walk = Walk(u"Walk", false);
+  TempDir dir;
+  const std::filesystem::path jpeg = dir.Path() / "stop.jpg";
+  ASSERT_EQ(RunCaptured({"convert", "-size", "32x24", "xc:orange", jpeg.string()}).exitCode, 0);
+  ASSERT_EQ(RunCaptured({"exiftool", "-q", "-overwrite_original",
+                         "-DateTimeOriginal=" + ExifTimeText(kT0 + 60ULL * 10000000), jpeg.string()})
+              .exitCode,
+            0);
+  CPhotoManager* photos = CPhotoManager::GetInstance();
+  photos->SetPhotoTimeZone(0);
+  CPhoto* photo = photos->AddPhoto(zqStrW_C::FromUtf8(jpeg.string()));
+  ASSERT_NE(photo, nullptr);
+  PhotoSlideShow_C slideShow;
+  page->SetSlideShowPhotos(&slideShow);
+  SlideShowLog_S log;
+  log.m_slider = &page->Slider();
+  const int32_t listener = NotifyHub_C::GetInstance()->AddListener(&LogSlideShow, &log);
+  TrackSelectedMsg_S sel{walk, 1};
+  NotifyHub_C::GetInstance()->Broadcast(-1, 8, &sel);
+  const int at = page->Slider().PositionOfTime(zqTime_S(photo->GetUTCTime()));
+  ASSERT_GT(at, 0);
+  ASSERT_LT(at, 1000);
+  auto* box = static_cast<wxCheckBox*>(page->FindWindow(CTrackListDlg::kIdSlideShow));
+
+  // On: the slider stops exactly at the photo and holds for 36 ticks, the photo shown
+  // from the 6th to the 30th of them; then playback runs on to the end.
+  box->SetValue(true);
+  page->Slider().SetPos(0);
+  page->TogglePlay();
+  int ticks = 0;
+  while (log.m_events.empty() && ticks++ < 2000)
+    page->PlaybackTick();
+  ASSERT_EQ(log.m_events, std::vector<std::string>{"4@" + std::to_string(at)});
+  for (int i = 0; i < 35; ++i)
+    page->PlaybackTick();
+  EXPECT_EQ(page->Slider().GetPos(), at);
+  EXPECT_EQ(log.m_events, (std::vector<std::string>{"4@" + std::to_string(at), "show", "hide"}));
+  while (page->IsPlaying() && ticks++ < 4000)
+    page->PlaybackTick();
+  EXPECT_EQ(log.m_events.size(), 3u);
+
+  // Off: the same run passes the photo without a pause.
+  log.m_events.clear();
+  box->SetValue(false);
+  page->Slider().SetPos(0);
+  page->TogglePlay();
+  while (page->IsPlaying() && ticks++ < 8000)
+    page->PlaybackTick();
+  EXPECT_TRUE(log.m_events.empty());
+  NotifyHub_C::GetInstance()->RemoveListener(listener);
+  photos->ClearPhotos();
 }

@@ -1,0 +1,48 @@
+// UiBenchMain.h: the main function of the window benchmarks: a bare application on the
+// program's application base, an active event loop, then Google Benchmark.  Header
+// only, because the benchmarks' support library is built without the window toolkit;
+// included by bench/ui/*_bench.cpp alone.
+#pragma once
+
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include "app/shell/ui/CShellUi_C.h"
+#include "platform/ui/ZvApp_C.h"
+
+namespace zvbench
+{
+
+class UiBenchApp_C : public ZvApp_C
+{
+protected:
+  bool OnStart() override { return true; }
+};
+
+// Runs the registered benchmarks under the toolkit; windowShellUi installs the window
+// form of the user-interface requests first.  1 when the toolkit did not start (no
+// display: run it under xvfb-run).
+inline int RunUiBenchmarks(int argc, char** argv, const char* name, bool windowShellUi)
+{
+  int wxArgc = 1;
+  char* wxArgv[] = {argv[0], nullptr};
+  wxApp::SetInstance(new UiBenchApp_C);
+  if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "%s: the toolkit did not start (run it under xvfb-run)\n", name);
+    return 1;
+  }
+  if (windowShellUi)
+    InstallWindowShellUi();
+  wxGUIEventLoop loop;
+  wxEventLoopBase::SetActive(&loop);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  return 0;
+}
+
+} // namespace zvbench

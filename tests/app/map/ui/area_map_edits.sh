@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# End to end on the real zelvoran under Xvfb, on the logger fixture's project: in the
+# "Track Editor" page the mouse (xdotool) drags a placemark, deletes it and splits the
+# track at one of its points; Ctrl+S saves (into the project file it came from).  The
+# journal must hold moveObject, removeObject and splitTrack, and zvtool play of that
+# journal on the original file must save the same database (sqlite3 .dump).  Then the track list plays the track: the area map's
+# hover point moves between two screenshots.  Pixels of the map's objects come from the
+# project's coordinates, scaled to the track's box as the screenshot shows it.
+# Usage: area_map_edits.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
+set -u
+exe=$1 zvtool=$2 dump=$3 shots=${4:-}
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export TZ=UTC LANG=C.UTF-8
+dir=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
+journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
+shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/area_map_e2e_$1.png"; }
+
+# The project file: the fixture's track and its three stop placemarks.
+mkdir -p "$dir/mk" "$dir/gui" "$dir/tool"
+ZELVORAN_HOME=$dir/mk "$zvtool" import --project Walks "$dump" >/dev/null || fail "import"
+journal "exportProject( { \"exportFileName\" : \"$dir/Walks.qjm\" , \"projectName\" : \"Walks\" } );" > "$dir/mk.cmd"
+ZELVORAN_HOME=$dir/mk "$zvtool" play "$dir/mk.cmd" >/dev/null 2>&1 || fail "project file"
+db=$dir/mk/ZelvoranV4_Workspace/Walks/qjuser.poi
+sqlite3 -separator ' ' "$db" "SELECT fLongitude, fLatitude FROM WP ORDER BY fID" > "$dir/wp.txt" || fail "points"
+sqlite3 -separator ' ' "$db" "SELECT fID, fRealLong, fRealLati FROM POI ORDER BY fID" > "$dir/poi.txt" || fail "placemarks"
+
+cp "$dir/Walks.qjm" "$dir/Walks.orig"
+journal "openProject( { \"projectFileName\" : \"$dir/Walks.qjm\" } );" > "$dir/open.cmd"
+ZELVORAN_HOME=$dir/gui "$exe" "-play:$dir/open.cmd" > "$dir/out.log" 2>&1 &
+pid=$!
+win=""
+for _ in $(seq 1 150); do
+  win=$(xdotool search --onlyvisible --name 'Zelvoran' 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  kill -0 $pid 2>/dev/null || fail "zelvoran ended"
+  sleep 0.2
+done
+[ -n "$win" ] || fail "no main window"
+sleep 3
+# The "Track Editor" tab of the left tabs.
+xdotool mousemove 160 84 click 1
+sleep 2
+shot before
+
+# Where things are in a screenshot.  "pin LON LAT": the placemark pin nearest to the
+# pixel that the coordinate scaling gives ("near X Y": to that pixel), as the view places it
+# (its icon is centred one pixel left of the point, the pin's ball 5 pixels above it); the
+# scaling maps the track's box in degrees (Mercator latitudes) onto its box in the
+# picture.  "top": the track's northernmost drawn corner (the pen is 4 pixels wide).
+cat > "$dir/where.py" <<'EOF'
+import math, subprocess, sys
+png, wp, what = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
+W = 1280
+def rgb(x, y):
+    i = (y * W + x) * 3
+    return raw[i], raw[i + 1], raw[i + 2]
+track, grey = [], []
+for y in range(100, 830):
+    for x in range(0, 875):
+        r, g, b = rgb(x, y)
+        if b > 200 and b > r + 80 and b > g + 120:
+            track.append((x, y))
+        elif 40 <= r <= 120 and abs(r - g) < 12 and abs(g - b) < 16:
+            grey.append((x, y))
+if len(track) < 200:
+    sys.exit("no track in the picture")
+if what[0] == "top":
+    y = min(p[1] for p in track)
+    xs = [p[0] for p in track if p[1] == y]
+    print(sum(xs) // len(xs), y + 2)
+    sys.exit(0)
+if what[0] == "near":
+    gx, gy = int(what[1]), int(what[2])
+else:
+    pts = [tuple(map(float, l.split())) for l in open(wp) if l.strip()]
+    merc = lambda lat: math.log(math.tan(math.pi / 4 + math.radians(lat) / 2))
+    lon0, lon1 = min(p[0] for p in pts), max(p[0] for p in pts)
+    m0, m1 = merc(min(p[1] for p in pts)), merc(max(p[1] for p in pts))
+    xs, ys = [p[0] for p in track], [p[1] for p in track]
+    x0, x1, y0, y1 = min(xs) + 2, max(xs) - 2, min(ys) + 2, max(ys) - 2
+    lon, lat = float(what[1]), float(what[2])
+    gx = x0 + (lon - lon0) * (x1 - x0) / (lon1 - lon0)
+    gy = y0 + (m1 - merc(lat)) * (y1 - y0) / (m1 - m0)
+# The ball: the grey pixels within 25 pixels of the guess, their centre.
+near = [p for p in grey if abs(p[0] - gx) < 25 and abs(p[1] - gy) < 25]
+if len(near) < 10:
+    sys.exit("no pin near %d,%d" % (gx, gy))
+cx = sum(p[0] for p in near) / len(near)
+cy = sum(p[1] for p in near) / len(near)
+print(round(cx) - 1, round(cy) + 5)
+EOF
+read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
+read -r px py < <(python3 "$dir/where.py" "$dir/before.png" "$dir/wp.txt" pin "$plon" "$plat") || fail "no placemark seen"
+
+# Drag the placemark 40 pixels right and 30 down.
+xdotool mousemove $((px + 1)) "$py"; sleep 0.3; xdotool mousemove "$px" "$py"; sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for s in 1 2 3 4; do xdotool mousemove $((px + 10 * s)) $((py + 8 * s - 2)); sleep 0.15; done
+xdotool mousemove $((px + 40)) $((py + 30)); sleep 0.2; xdotool mouseup 1; sleep 1
+shot dragged
+
+# Select it where it lies now and delete it (Yes to the question).
+read -r qx qy < <(python3 "$dir/where.py" "$dir/dragged.png" "$dir/wp.txt" near $((px + 40)) $((py + 30))) || fail "no placemark after the drag"
+xdotool mousemove $((qx + 1)) "$qy"; sleep 0.3; xdotool mousemove "$qx" "$qy"; sleep 0.3
+xdotool click 1; sleep 0.5; xdotool key Delete; sleep 1
+ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
+[ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; }
+sleep 1
+shot deleted
+
+# Click the track's northernmost point, then Split Track from the context menu.
+read -r tx ty < <(python3 "$dir/where.py" "$dir/deleted.png" "$dir/wp.txt" top) || fail "no track after delete"
+xdotool mousemove $((tx + 1)) "$ty"; sleep 0.3; xdotool mousemove "$tx" "$ty"; sleep 0.3
+xdotool click 1; sleep 0.5; xdotool click 3; sleep 1
+shot menu
+xdotool key s; sleep 1.5
+shot split
+xdotool key ctrl+s; sleep 2
+
+log=$dir/gui/ZelvoranV4_Workspace/cmdLog.cmd
+[ -f "$log" ] || fail "no journal"
+iconv -f UTF-16 -t UTF-8 "$log" | tr -d '\r' > "$dir/journal.txt"
+for cmd in moveObject removeObject splitTrack exportProject; do
+  grep -q "^$cmd(" "$dir/journal.txt" || { cat "$dir/journal.txt"; fail "no $cmd in the journal"; }
+done
+
+# Playback on the split track list's first track: the area map follows.
+xdotool mousemove 960 162 click 1; sleep 0.5
+xdotool mousemove 928 568 click 1; sleep 1.5
+shot play1
+sleep 2
+shot play2
+xdotool mousemove 928 568 click 1
+python3 - "$dir/play1.png" "$dir/play2.png" <<'EOF' || fail "the area map did not follow the playback"
+import subprocess, sys
+a, b = (subprocess.run(["convert", p, "rgb:-"], capture_output=True, check=True).stdout for p in sys.argv[1:])
+W = 1280
+changed = sum(1 for y in range(100, 830) for x in range(0, 875)
+              if a[(y * W + x) * 3:(y * W + x) * 3 + 3] != b[(y * W + x) * 3:(y * W + x) * 3 + 3])
+print("map pixels changed:", changed)
+sys.exit(0 if changed > 20 else 1)
+EOF
+
+kill -TERM $pid
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; pid=""
+
+# The same journal through zvtool, in a fresh home, on the original project file: the
+# same saved database.
+mv "$dir/Walks.qjm" "$dir/gui.qjm"
+cp "$dir/Walks.orig" "$dir/Walks.qjm"
+cp "$log" "$dir/replay.cmd"
+ZELVORAN_HOME=$dir/tool "$zvtool" play "$dir/replay.cmd" > "$dir/tool.log" 2>&1 || { cat "$dir/tool.log"; fail "zvtool play"; }
+mv "$dir/Walks.qjm" "$dir/tool.qjm"
+for side in gui tool; do
+  mkdir -p "$dir/$side.x"
+  unzip -q -o "$dir/$side.qjm" qjuser.poi -d "$dir/$side.x" || fail "$side: no saved project file"
+  sqlite3 "$dir/$side.x/qjuser.poi" .dump > "$dir/$side.sql" || fail "$side: no saved database"
+done
+# The view records the global map's image size and flag when it zooms to its extent; zvtool
+# shows no map (as in the replay test).
+sed -i -E "s/^(INSERT INTO Map VALUES\(1,0,'GLOBAL',NULL,0),[0-9]+,0,0,0,[0-9]+,[0-9]+,/\1,S,0,0,0,W,H,/" "$dir/gui.sql" "$dir/tool.sql"
+grep -q "INSERT INTO Line" "$dir/gui.sql" || fail "empty dump"
+[ "$(grep -c '^INSERT INTO Line' "$dir/gui.sql")" -ge 2 ] || fail "the track was not split"
+cmp -s "$dir/gui.sql" "$dir/tool.sql" || { diff "$dir/gui.sql" "$dir/tool.sql" | head; fail "database dumps differ"; }
+echo ok

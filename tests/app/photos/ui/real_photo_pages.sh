@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End to end: the real zelvoran adds four generated photos from a played journal (two
+# camera models, landscape and portrait, one with a position) and shows them on its
+# "Photo List" page; the "Photo View" page shows the first photo; the menu opens
+# "Shifting photo/media time...", where 90 minutes typed and OK journal shiftPhotoTime
+# and exiftool reads the new times; zvtool plays that journal over the photos as they
+# were made and gives the same times.  With ZV_SCREENSHOTS set the screen is saved at
+# each page and at the dialog.  Needs an X display (own_display.sh gives one).
+set -u
+exe=$1; zvtool=$2
+dir=$(mktemp -d)
+trap 'kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+export TZ=UTC LANG=C.UTF-8
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+pid=0
+fail() { echo "FAIL: $*"; cat "$dir/out.log" 2>/dev/null | tail -20; exit 1; }
+shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && import -window root "$ZV_SCREENSHOTS/$1.png"; return 0; }
+journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
+wait_window() { # title
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --all --pid $pid --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+time_of() { exiftool -s -s -s -DateTimeOriginal "$1"; }
+
+photos=$dir/photos; mkdir -p "$photos" "$dir/pristine" "$dir/home"
+mk() { # name time w h tags...
+  local name=$1 when=$2 w=$3 h=$4; shift 4
+  convert -size "${w}x${h}" gradient:red-blue -quality 90 "$photos/$name" || fail "convert"
+  exiftool -q -overwrite_original "-DateTimeOriginal=$when" "$@" "$photos/$name" || fail "exiftool"
+}
+mk a.jpg "2009:06:01 10:00:00" 640 480 -Make=Acme -Model=Alpha
+mk b.jpg "2009:06:01 11:00:00" 480 640 -Make=Bolt -Model=Beta
+mk c.jpg "2009:06:01 12:00:00" 640 480 -Make=Acme -Model=Alpha -GPSLatitudeRef=N -GPSLatitude=48.5 -GPSLongitudeRef=E -GPSLongitude=2.25
+mk d.jpg "2009:06:01 13:00:00" 640 480 -Make=Bolt -Model=Beta
+cp "$photos"/*.jpg "$dir/pristine/"
+list="\"$photos/a.jpg\" , \"$photos/b.jpg\" , \"$photos/c.jpg\" , \"$photos/d.jpg\""
+journal "addPhotoFromFiles( { \"fileNameList\" :  [ $list ]  } );" > "$dir/add.cmd"
+
+ZELVORAN_HOME=$dir/home "$exe" "-play:$dir/add.cmd" > "$dir/out.log" 2>&1 &
+pid=$!
+main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did not appear"
+sleep 2
+shot real_photo_list
+
+# The "Photo View" tab: the tab left of "Photo List" in the right tab container.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+# (its place in the default layout of a 1280 x 1024 screen; the shot is only looked at)
+tab=${ZV_PHOTO_VIEW_TAB:-1200,101}
+if [ -n "$tab" ]; then
+  xdotool mousemove --window "$main" ${tab/,/ } click 1
+  sleep 1.5
+  shot real_photo_view
+fi
+
+# Photo/Media > Shift Photo/Media Time...: 90 minutes, OK.
+xdotool key --window "$main" alt+p
+sleep 0.5
+xdotool key s
+dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
+sleep 1
+shot real_shift_dialog
+xdotool windowfocus "$dlg"
+xdotool key Tab Tab Tab ctrl+a
+xdotool type --delay 50 90
+sleep 0.3
+xdotool key Return
+for _ in $(seq 1 100); do
+  iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | grep -q '^shiftPhotoTime(' && break
+  sleep 0.2
+done
+sleep 1
+kill -TERM $pid
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+cmds=$(iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd")
+echo "$cmds" | grep -q '^shiftPhotoTime(.*"+:0:0:90:0"' || { echo "$cmds"; fail "no shiftPhotoTime line of 90 minutes"; }
+[ "$(time_of "$photos/a.jpg")" = "2009:06:01 11:30:00" ] || fail "a.jpg: $(time_of "$photos/a.jpg")"
+[ "$(time_of "$photos/d.jpg")" = "2009:06:01 14:30:00" ] || fail "d.jpg: $(time_of "$photos/d.jpg")"
+
+# zvtool plays the journal over the photos as they were made: the same times.
+mkdir -p "$dir/gui" "$dir/replay"
+mv "$photos"/*.jpg "$dir/gui/"
+cp "$dir/pristine"/*.jpg "$photos/"
+ZELVORAN_HOME=$dir/replay "$zvtool" play "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd" > "$dir/replay.log" 2>&1 \
+  || { cat "$dir/replay.log"; fail "zvtool play"; }
+for n in a b c d; do
+  [ "$(time_of "$photos/$n.jpg")" = "$(time_of "$dir/gui/$n.jpg")" ] || fail "$n.jpg replayed differs"
+done
+echo ok

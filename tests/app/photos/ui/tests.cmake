@@ -1,0 +1,8 @@
+# The real zelvoran shows generated photos on its photo pages and journals the shift
+# dialog's command, which zvtool replays to the same photos.
+if(ZV_GUI)
+  add_test(NAME app_photos_ui.RealPhotoPagesAndShiftReplay
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_photo_pages.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool>)
+  set_tests_properties(app_photos_ui.RealPhotoPagesAndShiftReplay PROPERTIES TIMEOUT 180 LABELS "gui")
+endif()
