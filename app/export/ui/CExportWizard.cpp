@@ -10,7 +10,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/checklst.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -18,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "app/export/ui/CExportHtmlDlg.h"
+#include "app/export/ui/CThumbListCtrl.h"
 #include "app/export/ui/WizardPages.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
@@ -46,6 +46,9 @@ struct TypeRadio_S {
   uint32_t text;
   uint32_t groupBefore; // a label above the radio (0: none)
 };
+
+// The thumbnails' height asked of the photos (the list fits them into its cells).
+constexpr int32_t kThumbHeight = 90;
 
 constexpr TypeRadio_S kTypeRadios[kExportTypeCount] = {
   {CExportWizard::kIdTypeHtml, 399, kStrGroupHtml}, {CExportWizard::kIdTypeMht, 400, 0},
@@ -142,9 +145,13 @@ void CExportWizard::i_AddPhotoPage()
   auto* page = new wxPanel(GetPageParent());
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(new wxStaticText(page, wxID_ANY, WxString(kStrPhotoPrompt)), 0, wxBOTTOM, 6);
-  m_photoList = new wxCheckListBox(page, kIdPhotoList);
+  m_photoList = new CThumbListCtrl(page, kIdPhotoList);
+  m_photoList->EnableCheckBoxes(true);
+  m_photoList->SetMinSize(FromDIP(wxSize(560, 300)));
   for (CPhoto* photo : m_photos)
-    m_photoList->Check(m_photoList->Append(Wx(photo->GetFileName())));
+    m_photoList->SetChecked(m_photoList->AppendItem(Wx(photo->GetFileName()),
+                                                    MakeThumbCellImage(photo->GetThumbnail(kThumbHeight)), photo),
+                            true);
   col->Add(m_photoList, 1, wxEXPAND);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxButton(page, kIdSelectAll, WxString(kStrSelectAll)), 0, wxRIGHT, 6);
@@ -162,13 +169,13 @@ void CExportWizard::i_AddPhotoPage()
   page->SetSizer(col);
 
   auto checkAll = [this](bool on) {
-    for (unsigned i = 0; i < m_photoList->GetCount(); ++i)
-      m_photoList->Check(i, on);
+    for (int i = 0; i < m_photoList->GetItemCount(); ++i)
+      m_photoList->SetChecked(i, on);
     i_UpdatePhotoCount();
   };
   page->Bind(wxEVT_BUTTON, [checkAll](wxCommandEvent&) { checkAll(true); }, kIdSelectAll);
   page->Bind(wxEVT_BUTTON, [checkAll](wxCommandEvent&) { checkAll(false); }, kIdClearSelection);
-  m_photoList->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { i_UpdatePhotoCount(); });
+  m_photoList->Bind(zvEVT_THUMB_ITEM_CHANGED, [this](wxCommandEvent&) { i_UpdatePhotoCount(); });
   i_UpdatePhotoCount();
   WizardPageHooks_S hooks = ButtonsOnEnter(this, ExportWizPage::kPhotos);
   hooks.onLeave = [this](WizardMove move) { return i_LeavePhotoPage(move); };
@@ -187,12 +194,9 @@ bool CExportWizard::i_LeavePhotoPage(WizardMove move)
 
 void CExportWizard::i_UpdatePhotoCount()
 {
-  unsigned checked = 0;
-  for (unsigned i = 0; i < m_photoList->GetCount(); ++i)
-    checked += m_photoList->IsChecked(i) ? 1 : 0;
   zqStrW_C text;
-  text.Format(LoadLocalizedString(kStrPhotoCount).GetText(), static_cast<int32_t>(checked),
-              static_cast<int32_t>(m_photoList->GetCount()));
+  text.Format(LoadLocalizedString(kStrPhotoCount).GetText(), static_cast<int32_t>(m_photoList->GetCheckedCount()),
+              static_cast<int32_t>(m_photoList->GetItemCount()));
   m_photoCount->SetLabel(Wx(text));
 }
 
@@ -263,9 +267,9 @@ ExportChoices_S CExportWizard::i_Choices() const
   choices.createWaypoints = m_trackPage->IsWaypointChecked();
   if (m_photoList)
   {
-    for (unsigned i = 0; i < m_photoList->GetCount(); ++i)
+    for (int i = 0; i < m_photoList->GetItemCount(); ++i)
       if (m_photoList->IsChecked(i))
-        choices.photos.push_back(m_photos[i]);
+        choices.photos.push_back(static_cast<CPhoto*>(m_photoList->GetItemData(i)));
     choices.photoSizeText = Zq(m_photoSize->GetValue());
   }
   return choices;

@@ -13,10 +13,10 @@
 #include "platform/ui/WizardSheet_C.h"
 
 class CPhoto;
+class CThumbListCtrl;
 class CWebBrowser2;
 class CWizardSelTrack;
 class wxCheckBox;
-class wxCheckListBox;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -58,7 +58,7 @@ private:
   ExportWizardModel_C m_model;
   std::vector<CPhoto*> m_photos;
   CWizardSelTrack* m_trackPage = nullptr;
-  wxCheckListBox* m_photoList = nullptr;
+  CThumbListCtrl* m_photoList = nullptr;
   wxStaticText* m_photoCount = nullptr;
   wxTextCtrl* m_photoSize = nullptr;
   CWebBrowser2* m_browser = nullptr;

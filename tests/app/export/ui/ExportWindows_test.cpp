@@ -18,6 +18,9 @@
 #include "app/export/ui/CExportWizard.h"
 #include "app/export/ui/CImportWizard.h"
 #include "app/export/ui/WizardPages.h"
+#include "app/photos/CPhotoManager.h"
+#include "app/photos/photoCmdObj_C.h"
+#include "app/shell/Options.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ui/CWebBrowser2.h"
@@ -203,6 +206,69 @@ TEST_F(ExportWindows, HtmlTypeShowsItsPreviewAndRemovesItWithTheWizard)
   }
   EXPECT_FALSE(previewFolder.empty());
   EXPECT_FALSE(fs::exists(previewFolder));
+}
+
+// The photo page lists every photo checked; a size that is not a number keeps the page
+// (with a message); the size typed reaches the KMZ export and is stored.
+TEST_F(ExportWindows, PhotoPageRefusesABadSizeAndStoresTheTypedOne)
+{
+  qorvLine_C* line = Track(u"Walk", 9);
+  std::vector<zqStrW_C> paths;
+  for (const char* name : {"a.jpg", "b.jpg"})
+  {
+    const fs::path photo = m_out.Path() / name;
+    ASSERT_EQ(std::system(("convert -size 64x48 gradient:red-blue '" + photo.string() + "'").c_str()), 0);
+    paths.push_back(zqStrW_C::FromUtf8(photo.string()));
+  }
+  photoCmdObj_C::GetInstance()->AddPhotoFromFiles(paths);
+  std::vector<CPhoto*> photos;
+  for (CPhoto* p = CPhotoManager::GetInstance()->GetFirstPhoto(); p; p = p->m_pNext)
+    photos.push_back(p);
+  ASSERT_EQ(photos.size(), 2u);
+  const fs::path kmz = m_out.Path() / "trip.kmz";
+  m_ui.Ui().QueueBoxAnswer(kIdOk);
+  m_ui.Ui().QueueFileAnswer({zqStrW_C::FromUtf8(kmz.string())});
+  CExportWizard wizard(nullptr, {line}, photos);
+  UiDriver_C drv;
+  drv.OnWindow(kExportCaption, [](wxWindow* w) {
+       ChooseType(w, CExportWizard::kIdTypeKmz);
+       Click(w, WizardSheet_C::kIdNext);
+     })
+    .OnWindow(kExportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
+    .OnWindow(kExportCaption, [&](wxWindow* w) {
+      EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "2 / 2 selected");
+      ScreenshotAs("export_wizard_photos", w);
+      Click(w, CExportWizard::kIdClearSelection);
+    })
+    .Wait(200)
+    .OnWindow(kExportCaption, [&](wxWindow* w) {
+      EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "0 / 2 selected");
+      Click(w, CExportWizard::kIdSelectAll);
+      SetText(w, CExportWizard::kIdPhotoSize, "big");
+      Click(w, WizardSheet_C::kIdNext);
+    })
+    .Wait(200)
+    .OnWindow(kExportCaption, [&](wxWindow* w) {
+      EXPECT_EQ(wizard.GetCurrentPage(), 2); // kept by the refusal
+      SetText(w, CExportWizard::kIdPhotoSize, "320");
+      Click(w, WizardSheet_C::kIdNext);
+    })
+    .OnWindowWhere("the finish page after the export",
+                   [&](wxWindow* w) { return w == &wizard && wizard.LastResult() != ExportWizardModel_C::RunResult::kCancelled; },
+                   [](wxWindow* w) {
+                     EXPECT_TRUE(NeedCtrl(w, CExportWizard::kIdOpenResult)->IsShown());
+                     SetCheck(w, CExportWizard::kIdOpenResult, false);
+                     Click(w, WizardSheet_C::kIdFinish);
+                   });
+  drv.Start();
+  EXPECT_EQ(wizard.ShowModal(), wxID_OK);
+  EXPECT_TRUE(drv.AllDone());
+  EXPECT_EQ(wizard.LastResult(), ExportWizardModel_C::RunResult::kExported);
+  ASSERT_EQ(m_ui.Ui().GetAnsweredBoxes().size(), 1u);
+  EXPECT_EQ(m_ui.Ui().GetAnsweredBoxes()[0].ToUtf8(), "Please type a photo size of at least 1 pixel, or leave it empty.");
+  EXPECT_TRUE(fs::is_regular_file(kmz));
+  EXPECT_EQ(LoadMaxKMZPhotoSizeFromReg(), 320);
+  EXPECT_NE(Journal().find("exportKMZ("), std::string::npos);
 }
 
 // A reader that stores five tracks, as a read of the logger does.
