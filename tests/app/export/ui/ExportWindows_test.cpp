@@ -66,6 +66,13 @@ qorvLine_C* Track(const char16_t* name, int hour)
   return line;
 }
 
+// Matches the wizard once it shows that page (a step after a click on Next waits for
+// the move, however long a loaded machine takes to deliver the click).
+UiDriver_C::Match OnPage(WizardSheet_C& wizard, int page)
+{
+  return [&wizard, page](wxWindow* w) { return w == &wizard && wizard.GetCurrentPage() == page; };
+}
+
 // Picks an export type on the welcome page as a click on its radio does.
 void ChooseType(wxWindow* wizard, int radioId)
 {
@@ -119,7 +126,7 @@ TEST_F(ExportWindows, ExportWizardWritesTheCheckedTracksOfTheChosenType)
        ChooseType(w, CExportWizard::kIdTypeGpx);
        Click(w, WizardSheet_C::kIdNext);
      })
-    .OnWindow(kExportCaption, [&](wxWindow* w) {
+    .OnWindowWhere("page 1", OnPage(real, 1), [&](wxWindow* w) {
       ASSERT_EQ(real.GetCurrentPage(), 1);
       CSelTrackGridListWnd* grid = real.GetTrackPage()->GetGrid();
       ASSERT_EQ(grid->GetRowCount(), 3);
@@ -160,7 +167,7 @@ TEST_F(ExportWindows, CancelledSaveEndsTheWizardWithNothingJournalled)
        ChooseType(w, CExportWizard::kIdTypeKml);
        Click(w, WizardSheet_C::kIdNext);
      })
-    .OnWindow(kExportCaption, [](wxWindow* w) {
+    .OnWindowWhere("page 1", OnPage(wizard, 1), [](wxWindow* w) {
       // KML shows its waypoint option on the track page.
       EXPECT_TRUE(NeedCtrl(w, CWizardSelTrack::kIdWaypoints)->IsShown());
       Click(w, WizardSheet_C::kIdNext); // no file answer queued: the save is cancelled
@@ -182,8 +189,8 @@ TEST_F(ExportWindows, HtmlTypeShowsItsPreviewAndRemovesItWithTheWizard)
     CExportWizard wizard(nullptr, ExportWizardModel_C::ProjectTracks(PrjMgr_C::GetInstance()->GetPrjDB()), {});
     UiDriver_C drv;
     drv.OnWindow(kExportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
-      .OnWindow(kExportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
-      .OnWindow(kExportCaption, [&](wxWindow* w) {
+      .OnWindowWhere("page 1", OnPage(wizard, 1), [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
+      .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
         // No photos: the preview follows the track page.
         ASSERT_FALSE(wizard.PreviewPage().empty());
         previewFolder = fs::path(wizard.PreviewPage()).parent_path().string();
@@ -194,7 +201,7 @@ TEST_F(ExportWindows, HtmlTypeShowsItsPreviewAndRemovesItWithTheWizard)
       .OnWindowWhere("the map key prompt",
                      [](wxWindow* w) { return w->GetLabel() != kExportCaption && w->IsShown(); },
                      [](wxWindow* box) { Click(box, wxID_OK); }) // none typed
-      .OnWindow(kExportCaption, [](wxWindow* w) {
+      .OnWindowWhere("page 3", OnPage(wizard, 3), [](wxWindow* w) {
         EXPECT_FALSE(NeedCtrl(w, CExportWizard::kIdOpenResult)->IsShown());
         Click(w, WizardSheet_C::kIdFinish);
       });
@@ -234,21 +241,21 @@ TEST_F(ExportWindows, PhotoPageRefusesABadSizeAndStoresTheTypedOne)
        ChooseType(w, CExportWizard::kIdTypeKmz);
        Click(w, WizardSheet_C::kIdNext);
      })
-    .OnWindow(kExportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
-    .OnWindow(kExportCaption, [&](wxWindow* w) {
+    .OnWindowWhere("page 1", OnPage(wizard, 1), [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
+    .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "2 / 2 selected");
       ScreenshotAs("export_wizard_photos", w);
       Click(w, CExportWizard::kIdClearSelection);
     })
     .Wait(200)
-    .OnWindow(kExportCaption, [&](wxWindow* w) {
+    .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "0 / 2 selected");
       Click(w, CExportWizard::kIdSelectAll);
       SetText(w, CExportWizard::kIdPhotoSize, "big");
       Click(w, WizardSheet_C::kIdNext);
     })
     .Wait(200)
-    .OnWindow(kExportCaption, [&](wxWindow* w) {
+    .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(wizard.GetCurrentPage(), 2); // kept by the refusal
       SetText(w, CExportWizard::kIdPhotoSize, "320");
       Click(w, WizardSheet_C::kIdNext);
@@ -285,7 +292,7 @@ TEST_F(ExportWindows, ImportWizardKeepsTheCheckedTracksOnFinish)
   CImportWizard wizard(nullptr, FiveTracks());
   UiDriver_C drv;
   drv.OnWindow(kImportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
-    .OnWindow(kImportCaption, [&](wxWindow* w) {
+    .OnWindowWhere("page 1", OnPage(wizard, 1), [&](wxWindow* w) {
       CSelTrackGridListWnd* grid = wizard.GetTrackPage()->GetGrid();
       ASSERT_EQ(grid->GetRowCount(), 5);
       EXPECT_TRUE(NeedCtrl(w, CWizardSelTrack::kIdDrift)->IsShown());
@@ -296,10 +303,10 @@ TEST_F(ExportWindows, ImportWizardKeepsTheCheckedTracksOnFinish)
       ScreenshotAs("import_wizard_tracks", w);
       Click(w, WizardSheet_C::kIdNext);
     })
-    .OnWindow(kImportCaption, [](wxWindow* w) {
+    .OnWindowWhere("page 2", OnPage(wizard, 2), [](wxWindow* w) {
       SetCheck(w, CWizardSelPhoto::kIdUseFolder, false);
     })
-    .OnWindow(kImportCaption, [](wxWindow* w) {
+    .OnWindowWhere("page 2", OnPage(wizard, 2), [](wxWindow* w) {
       EXPECT_FALSE(NeedCtrl(w, CWizardSelPhoto::kIdFolder)->IsEnabled());
       EXPECT_FALSE(NeedCtrl(w, CWizardSelPhoto::kIdWrite)->IsEnabled());
       Click(w, WizardSheet_C::kIdFinish);
@@ -322,7 +329,7 @@ TEST_F(ExportWindows, ImportWizardCancelledLeavesNoNewTrack)
     CImportWizard wizard(nullptr, FiveTracks());
     UiDriver_C drv;
     drv.OnWindow(kImportCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
-      .OnWindow(kImportCaption, act);
+      .OnWindowWhere("page 1", OnPage(wizard, 1), act);
     drv.Start();
     EXPECT_EQ(wizard.ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(drv.AllDone());
