@@ -3,15 +3,18 @@
 // against the file that makes them and packed only when they stay inside the page's folder.
 #include "platform/MhtArchive.h"
 
+#include <fcntl.h>
 #include <gmime/gmime.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/PercentText.h"
@@ -29,15 +32,35 @@ void InitOnce()
   std::call_once(s_once, [] { g_mime_init(); });
 }
 
-bool ReadAll(const fs::path& path, std::string& out)
+// The file's bytes in a byte array of their own (null when it cannot be read).  The
+// array goes to a GMime memory stream as it stands, so a photo is never copied whole.
+GByteArray* ReadAll(const fs::path& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat st {};
+  GByteArray* bytes = fstat(fd, &st) == 0 ? g_byte_array_sized_new(static_cast<guint>(st.st_size)) : nullptr;
+  for (guint8 chunk[65536]; bytes;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0)
+      break;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      g_byte_array_unref(bytes);
+      bytes = nullptr;
+      break;
+    }
+    g_byte_array_append(bytes, chunk, static_cast<guint>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+std::string_view TextOf(const GByteArray* bytes)
+{
+  return {reinterpret_cast<const char*>(bytes->data), bytes->len};
 }
 
 std::string FileUrl(const fs::path& path)
@@ -80,13 +103,14 @@ std::string MimeTypeOf(const fs::path& path)
   return it == kTypes.end() ? "application/octet-stream" : it->second;
 }
 
-void AddPart(GMimeMultipart* related, const std::string& bytes, const fs::path& path)
+// Adds a part holding bytes (taken over).
+void AddPart(GMimeMultipart* related, GByteArray* bytes, const fs::path& path)
 {
   const std::string type = MimeTypeOf(path);
   const std::size_t slash = type.find('/');
   GMimePart* part = g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
   g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+  GMimeStream* stream = g_mime_stream_mem_new_with_byte_array(bytes);
   GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
   g_mime_part_set_content(part, content);
   // Set raw: GMime would fold a long address into encoded words, which no browser reads.
@@ -101,33 +125,55 @@ void AddPart(GMimeMultipart* related, const std::string& bytes, const fs::path& 
 }
 
 // Packs every file the text references, then the references of packed style sheets.
-void PackReferences(GMimeMultipart* related, const std::string& text, const fs::path& fromFolder,
+void PackReferences(GMimeMultipart* related, std::string_view text, const fs::path& fromFolder,
                     const fs::path& root, std::set<fs::path>& packed)
 {
-  for (const std::string& ref : FindReferences(text)) {
+  for (const std::string& ref : FindReferences(std::string(text))) {
     const fs::path file = Resolve(ref, fromFolder, root);
     if (file.empty() || !packed.insert(file).second)
       continue;
-    std::string bytes;
-    if (!ReadAll(file, bytes))
+    GByteArray* bytes = ReadAll(file);
+    if (!bytes)
       continue;
+    // The part's stream keeps the array alive while the style sheet is read here.
     AddPart(related, bytes, file);
     if (MimeTypeOf(file) == "text/css")
-      PackReferences(related, bytes, file.parent_path(), root, packed);
+      PackReferences(related, TextOf(bytes), file.parent_path(), root, packed);
   }
 }
 
-std::string Serialise(GMimeObject* root)
+GMimeFormatOptions* DosFormat()
 {
   GMimeFormatOptions* format = g_mime_format_options_new();
   g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
-  GMimeStream* out = g_mime_stream_mem_new();
-  g_mime_object_write_to_stream(root, format, out);
-  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-  std::string bytes(reinterpret_cast<const char*>(array->data), array->len);
-  g_object_unref(out);
-  g_mime_format_options_free(format);
-  return bytes;
+  return format;
+}
+
+// The archive's message: the page as root part, then the files it references.  Null
+// (error set) when the page cannot be read.
+GMimeMessage* BuildMessage(const std::string& pagePath, std::string& error)
+{
+  std::error_code ec;
+  const fs::path page = fs::weakly_canonical(fs::path(pagePath), ec);
+  GByteArray* html = ec ? nullptr : ReadAll(page);
+  if (!html) {
+    error = "cannot read the page " + pagePath;
+    return nullptr;
+  }
+  InitOnce();
+  const fs::path root = page.parent_path();
+  GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
+  g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
+  AddPart(related, html, page);
+  std::set<fs::path> packed{page};
+  PackReferences(related, TextOf(html), root, root, packed);
+
+  GMimeMessage* message = g_mime_message_new(TRUE);
+  g_mime_message_set_subject(message, page.filename().c_str(), "utf-8");
+  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", FileUrl(page).c_str(), nullptr);
+  g_mime_message_set_mime_part(message, GMIME_OBJECT(related));
+  g_object_unref(related);
+  return message;
 }
 
 }  // namespace
@@ -169,29 +215,36 @@ std::vector<std::string> FindReferences(const std::string& text)
 
 bool BuildArchive(const std::string& pagePath, std::string& archive, std::string& error)
 {
-  std::error_code ec;
-  const fs::path page = fs::weakly_canonical(fs::path(pagePath), ec);
-  std::string html;
-  if (ec || !ReadAll(page, html)) {
-    error = "cannot read the page " + pagePath;
+  GMimeMessage* message = BuildMessage(pagePath, error);
+  if (!message)
     return false;
-  }
-  InitOnce();
-  const fs::path root = page.parent_path();
-  GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
-  g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
-  AddPart(related, html, page);
-  std::set<fs::path> packed{page};
-  PackReferences(related, html, root, root, packed);
-
-  GMimeMessage* message = g_mime_message_new(TRUE);
-  g_mime_message_set_subject(message, page.filename().c_str(), "utf-8");
-  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", FileUrl(page).c_str(), nullptr);
-  g_mime_message_set_mime_part(message, GMIME_OBJECT(related));
-  archive = Serialise(GMIME_OBJECT(message));
-  g_object_unref(related);
+  GMimeFormatOptions* format = DosFormat();
+  GMimeStream* out = g_mime_stream_mem_new();
+  g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out);
+  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+  archive.assign(reinterpret_cast<const char*>(array->data), array->len);
+  g_object_unref(out);
+  g_mime_format_options_free(format);
   g_object_unref(message);
   return true;
+}
+
+bool WriteArchive(const std::string& pagePath, int fd, std::string& error)
+{
+  GMimeMessage* message = BuildMessage(pagePath, error);
+  if (!message)
+    return false;
+  GMimeFormatOptions* format = DosFormat();
+  // Straight into the file: a large archive is never held whole in memory.
+  GMimeStream* out = g_mime_stream_fs_new(fd);
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(out), FALSE);
+  const bool ok = g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out) >= 0 && g_mime_stream_flush(out) == 0;
+  if (!ok)
+    error = "cannot write the archive of " + pagePath;
+  g_object_unref(out);
+  g_mime_format_options_free(format);
+  g_object_unref(message);
+  return ok;
 }
 
 } // namespace ZvMht

@@ -24,5 +24,8 @@ std::vector<std::string> FindReferences(const std::string& text);
 // once, with its Content-Location (a file: address). False (error set) when the page
 // cannot be read.
 bool BuildArchive(const std::string& pagePath, std::string& archive, std::string& error);
+// The same archive written to the open file fd from its current position (the file
+// stays open).  False (error set) when the page cannot be read or a write fails.
+bool WriteArchive(const std::string& pagePath, int fd, std::string& error);
 
 } // namespace ZvMht

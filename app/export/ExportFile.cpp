@@ -41,6 +41,13 @@ bool ExportSideFile_C::Write(std::string_view bytes)
     return m_ok;
 }
 
+bool ExportSideFile_C::WriteWith(const std::function<bool(int fd)>& write)
+{
+    if (m_ok)
+        m_ok = write(m_file->Fd());
+    return m_ok;
+}
+
 bool ExportSideFile_C::Commit()
 {
     if (!m_file->IsOpen())

@@ -5,6 +5,7 @@
 // of the user's old one, and an abandoned one leaves nothing behind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     bool Open(const char16_t* path);
     // Writes every byte; false (from then on) when one could not be written.
     bool Write(std::string_view bytes);
+    // Lets write put bytes into the side file's descriptor itself (a library writing
+    // a file of its own); false (from then on) when write reports a failure.
+    bool WriteWith(const std::function<bool(int fd)>& write);
     // Syncs the side file and renames it over the target; false (the side file removed,
     // the target untouched) after any write failure or when that fails.
     bool Commit();

@@ -171,10 +171,13 @@ void WriteStatements(ExportText_C& page, const HtmlPageResources_S& res)
 
 void WriteLineLiteral(ExportText_C& page, qorvLine_C* line, bool chinaMap)
 {
+    // One walk of a long track: the play points reuse the points the encoding walked.
+    std::vector<const qorvWayPoint_C*> walked;
+    walked.reserve(static_cast<std::size_t>(std::max(line->CountPoints(), 0)));
     MapLineRec_S rec;
-    FillMapLineRec(line, chinaMap, rec);
+    FillMapLineRec(line, chinaMap, rec, &walked);
     ExportText_C playPoints;
-    WriteLinePointsJs(line, playPoints, chinaMap);
+    WriteLinePointsJs(line, playPoints, chinaMap, &walked);
     AppendLineLiteral(rec, page, &playPoints);
 }
 
@@ -502,9 +505,13 @@ std::string ShowHtmlExportPreview(const std::vector<qorvLine_C*>* lines, const s
 
 bool ConvertHtmlToMht(const std::string& pagePath, const std::string& mhtPath)
 {
-    std::string archive, error;
-    if (!ZvMht::BuildArchive(pagePath, archive, error))
-        return false;
     ExportSideFile_C out;
-    return out.Open(zqStrW_C::FromUtf8(mhtPath).GetText()) && out.Write(archive) && out.Commit();
+    if (!out.Open(zqStrW_C::FromUtf8(mhtPath).GetText()))
+        return false;
+    std::string error;
+    if (!out.WriteWith([&](int fd) { return ZvMht::WriteArchive(pagePath, fd, error); })) {
+        out.Discard();
+        return false;
+    }
+    return out.Commit();
 }

@@ -36,13 +36,14 @@ void WriteMarkers(MapPageSink_V& page, const zqPtrList_C& pois, bool chinaMap, c
 
 }  // namespace
 
-void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec)
+void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec,
+                    std::vector<const qorvWayPoint_C*>* walked)
 {
     rec.m_id = line->GetId();
     rec.m_name = line->GetName();
     rec.m_points.Clear();
     rec.m_levels.Clear();
-    EncodeLinePolyline(line, rec.m_points, rec.m_levels, chinaMap);
+    EncodeLinePolyline(line, rec.m_points, rec.m_levels, chinaMap, walked);
     MapLineColor(line, rec.m_color, rec.m_width);
     rec.m_distance = line->GetTotalDistance();
     rec.m_bounds = GeoBounds_S();

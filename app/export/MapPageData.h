@@ -51,7 +51,9 @@ public:
 // Fills the record of the line (its encoded points shifted onto the Chinese tiles when
 // chinaMap is set; the box as stored). A line without points gets empty texts and a 0, 0
 // start.
-void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec);
+// walked, when given, receives the line's points as the encoding walked them.
+void FillMapLineRec(qorvLine_C* line, bool chinaMap, MapLineRec_S& rec,
+                    std::vector<const qorvWayPoint_C*>* walked = nullptr);
 // Appends the line literal of the record; the play points (the exported page's), when
 // given, go in as 'playPoints' before 'marker'.
 void AppendLineLiteral(const MapLineRec_S& rec, ExportText_C& out, const ExportText_C* playPoints = nullptr);

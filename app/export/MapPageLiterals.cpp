@@ -182,7 +182,8 @@ void BuildMarkerJsObject(const qorvPOI_C* poi, ExportText_C& out, const char16_t
     out.Lit("]}");
 }
 
-bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText_C& levels, bool chinaMap)
+bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText_C& levels, bool chinaMap,
+                        std::vector<const qorvWayPoint_C*>* walked)
 {
     const qorvWayPoint_C* first = line->GetFirstWayPoint();
     const qorvWayPoint_C* last = line->GetLastWayPoint();
@@ -192,6 +193,8 @@ bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText
     levels.Clear();
     int prevLat = 0, prevLon = 0;
     for (const qorvWayPoint_C* wp = first; wp; wp = wp->GetNextWayPoint(-1)) {
+        if (walked)
+            walked->push_back(wp);
         const int level = wp->GetLevel();
         if (level < 0 && wp != first && wp->GetId() != last->GetId())
             continue;
@@ -226,11 +229,12 @@ int64_t UnixOf(const qorvWayPoint_C* wp, bool& has)
 
 }  // namespace
 
-bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
+bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap,
+                       const std::vector<const qorvWayPoint_C*>* walked)
 {
     const int32_t count = line->CountPoints();
-    qorvWayPoint_C* first = line->GetFirstWayPoint();
-    qorvWayPoint_C* last = line->GetLastWayPoint();
+    const qorvWayPoint_C* first = line->GetFirstWayPoint();
+    const qorvWayPoint_C* last = line->GetLastWayPoint();
     if (count < 2 || !first || !last)
         return false;
     double step = count / 100.0;
@@ -241,8 +245,19 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
         step = (e - s) / 100.0;
         byTime = step > 0;
     }
+    // The point after the cursor: from the walked points when given, else from the line.
+    std::size_t cursorAt = 0;
+    const qorvWayPoint_C* cursor = first;
+    auto nextOfCursor = [&]() -> const qorvWayPoint_C* {
+        if (!walked)
+            return cursor->GetNextWayPoint(-1);
+        return cursorAt + 1 < walked->size() ? (*walked)[cursorAt + 1] : nullptr;
+    };
+    auto advance = [&](const qorvWayPoint_C* next) {
+        cursor = next;
+        ++cursorAt;
+    };
     PutPair(first, chinaMap, out);
-    qorvWayPoint_C* cursor = first;
     int32_t index = 0;
     bool cursorHas = false;
     int64_t cursorTime = UnixOf(first, cursorHas);
@@ -253,20 +268,20 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
         if (byTime) {
             // Each point's time is read once: the cursor's is kept from the step before.
             while (cursorHas && cursorTime < target) {
-                qorvWayPoint_C* next = cursor->GetNextWayPoint(-1);
+                const qorvWayPoint_C* next = nextOfCursor();
                 bool nextHas = false;
                 const int64_t nextTime = next ? UnixOf(next, nextHas) : 0;
                 if (!next || !nextHas || nextTime >= target)
                     break;
-                cursor = next;
+                advance(next);
                 cursorTime = nextTime;
             }
         } else {
             while (index < target && index < count) {
-                qorvWayPoint_C* next = cursor->GetNextWayPoint(-1);
+                const qorvWayPoint_C* next = nextOfCursor();
                 if (!next)
                     break;
-                cursor = next;
+                advance(next);
                 ++index;
             }
         }

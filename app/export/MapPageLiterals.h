@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/export/ExportText_C.h"
 
 class qorvLine_C;
 class qorvPOI_C;
+class qorvWayPoint_C;
 class zqPtrList_C;
 
 // Photo mode of the marker literal: the live page names the photo files themselves, the
@@ -30,12 +32,17 @@ void BuildMarkerJsObject(const qorvPOI_C* poi, ExportText_C& out, const char16_t
 
 // Clears both texts and writes the encoded points (floor of degrees x 100000, deltas) and
 // levels (17 - level) of every point of level 0 or more and of both ends. False, with the
-// texts untouched, when the line has no first or last point.
-bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText_C& levels, bool chinaMap);
+// texts untouched, when the line has no first or last point. With walked, the points of
+// the line, first to last, are also appended there (a later WriteLinePointsJs then needs
+// no second walk of a long track).
+bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText_C& levels, bool chinaMap,
+                        std::vector<const qorvWayPoint_C*>* walked = nullptr);
 
 // Appends exactly 100 "[lat,lon]" pairs of the line, spread by time when it has a start
 // and a later end time, else by point count. False, writing nothing, below two points.
-bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap);
+// walked: the line's points as EncodeLinePolyline gave them, or null to walk the line.
+bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap,
+                       const std::vector<const qorvWayPoint_C*>* walked = nullptr);
 
 // "#rrggbb" of the line's style, or "null" without one; the style's width or 0.
 void MapLineColor(const qorvLine_C* line, ExportText_C& color, int32_t& width);

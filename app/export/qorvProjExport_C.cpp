@@ -32,14 +32,17 @@ const std::vector<qorvLine_C*>& qorvProjExport_C::SortedLines()
 const std::vector<qorvPOI_C*>& qorvProjExport_C::SortedPOIs()
 {
     m_sortedPOIs.clear();
-    if (m_pPOIs) {
-        for (void* p : *m_pPOIs) {
-            if (qorvPOI_C* poi = p ? static_cast<qorvObject_C*>(p)->As<qorvPOI_C>() : nullptr)
-                m_sortedPOIs.push_back(poi);
-        }
+    if (!m_pPOIs)
+        return m_sortedPOIs;
+    zqPtrList_C pois;
+    for (void* p : *m_pPOIs) {
+        if (qorvPOI_C* poi = p ? static_cast<qorvObject_C*>(p)->As<qorvPOI_C>() : nullptr)
+            pois.AddTail(poi);
     }
-    std::stable_sort(m_sortedPOIs.begin(), m_sortedPOIs.end(),
-                     [](const qorvPOI_C* a, const qorvPOI_C* b) { return ComparePOIsByTime(a, b) < 0; });
+    // Each time is read once: a placemark's time is a query of its properties.
+    SortPOIsByTime(pois);
+    for (void* p : pois)
+        m_sortedPOIs.push_back(static_cast<qorvPOI_C*>(p));
     return m_sortedPOIs;
 }
 

@@ -4,7 +4,9 @@
 
 #include <wx/app.h>
 
+#include "app/export/ui/CExportWizard.h"
 #include "app/export/ui/CFlickrAuthDlg.h"
+#include "app/export/ui/CImportWizard.h"
 #include "app/export/ui/CLocrAuthDlg.h"
 #include "app/export/ui/CUploadWizards.h"
 #include "app/logger/ui/CDestinationProgDlg.h"
@@ -75,6 +77,13 @@ void i_InstallSharingServices(FrameServices_S& s)
   s.flickrUploadWizard = [] { RunFlickrUploadWizard(); };
   s.locrAuth = [] { return RunLocrAuthDialog(); };
   s.locrUploadWizard = [] { return RunLocrUploadWizard(); };
+}
+
+// The import and export wizards.
+void i_InstallWizardServices(FrameServices_S& s)
+{
+  s.importWizard = [] { RunImportWizard(i_Parent()); };
+  s.exportWizard = [](const std::vector<int32_t>& trackIds) { RunExportWizard(i_Parent(), trackIds); };
 }
 
 void i_InstallTrackServices(FrameServices_S& s)
@@ -148,6 +157,7 @@ void InstallFrameServices()
   i_InstallPhotoServices(s);
   i_InstallSharingServices(s);
   i_InstallTrackServices(s);
+  i_InstallWizardServices(s);
   i_InstallMapServices();
   i_InstallIconServices(s);
 }

@@ -10,6 +10,7 @@ export TZ=UTC LANG=C.UTF-8
 home=$(mktemp -d)
 trap 'kill $simpid 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
+. "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 fail() { echo "FAIL: $*"; cat "$home/out.log" 2>/dev/null; exit 1; }
 
 mkdir "$home/bin"

@@ -33,6 +33,7 @@ play_journal() { # out-dir
 }
 
 gui=$dir/gui; tool=$dir/tool; mkdir -p "$gui/home" "$tool/home"
+. "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$gui/home"
 play_journal "$gui" > "$gui/play.cmd"
 play_journal "$tool" > "$tool/play.cmd"
 

@@ -20,6 +20,7 @@ home=$(mktemp -d)
 trap 'kill $zpid $spid 2>/dev/null; [ -n "${ZV_KEEP:-}" ] || rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home/zv TZ=UTC LANG=C.UTF-8 TMPDIR=$home/tmp PATH=$home/bin:$PATH
 mkdir -p "$ZELVORAN_HOME" "$TMPDIR" "$home/bin" "$home/photos" "$home/received"
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$ZELVORAN_HOME"
 fail=0
 # ZV_STOP_AT_FAIL=1 stops at the first failure and keeps the folder (ZV_KEEP=1 keeps it always).
 bad() { echo "FAIL: $*"; fail=1; [ -n "${ZV_STOP_AT_FAIL:-}" ] && { echo "kept: $home"; ZV_KEEP=1; exit 1; }; }

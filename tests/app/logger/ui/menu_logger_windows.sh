@@ -14,6 +14,7 @@ export TZ=UTC LANG=C.UTF-8
 
 home=$(mktemp -d)
 export ZELVORAN_HOME=$home
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 pid="" simpid=""
 finish() {
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
@@ -105,9 +106,10 @@ check_window() {
 # "Config &GPS..." carries the only G mnemonic of the File menu.
 check_window "Configure GPS module" menu_config_gps Down g
 # "Download AGPS..." has no mnemonic.  Keys skip disabled items and separators: in a
-# fresh project the wizards (no importer, no track to export) are disabled, so Read
-# Device Log, Clear Device Log, Config GPS and then Download AGPS follow.
-check_window "AGPS Data" menu_download_agps Down Down Down Down Return
+# fresh project the import wizard is enabled and the export wizard (no track to export)
+# is not, so Import Wizard, Read Device Log, Clear Device Log, Config GPS and then
+# Download AGPS follow.
+check_window "AGPS Data" menu_download_agps Down Down Down Down Down Return
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -31,6 +31,7 @@ sqlite3 -separator ' ' "$db" "SELECT fID, fRealLong, fRealLati FROM POI ORDER BY
 
 cp "$dir/Walks.qjm" "$dir/Walks.orig"
 journal "openProject( { \"projectFileName\" : \"$dir/Walks.qjm\" } );" > "$dir/open.cmd"
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$dir/gui"
 ZELVORAN_HOME=$dir/gui "$exe" "-play:$dir/open.cmd" > "$dir/out.log" 2>&1 &
 pid=$!
 win=""

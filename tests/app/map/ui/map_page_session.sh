@@ -7,6 +7,7 @@ export TZ=UTC LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
+. "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; }
 journal() {
   printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"

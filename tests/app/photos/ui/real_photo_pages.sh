@@ -43,6 +43,7 @@ cp "$photos"/*.jpg "$dir/pristine/"
 list="\"$photos/a.jpg\" , \"$photos/b.jpg\" , \"$photos/c.jpg\" , \"$photos/d.jpg\""
 journal "addPhotoFromFiles( { \"fileNameList\" :  [ $list ]  } );" > "$dir/add.cmd"
 
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$dir/home"
 ZELVORAN_HOME=$dir/home "$exe" "-play:$dir/add.cmd" > "$dir/out.log" 2>&1 &
 pid=$!
 main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did not appear"

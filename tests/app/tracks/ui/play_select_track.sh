@@ -11,12 +11,14 @@ if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 export TZ=UTC LANG=C.UTF-8
+. "$(dirname "$0")/../../../support/startup_wizard_off.sh"
 
 # One run: the key pressed in the window, the line count expected afterwards.
 run() {
   local key=$1 want=$2
   local home; home=$(mktemp -d)
   export ZELVORAN_HOME=$home
+  zv_startup_wizard_off "$home"
   "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
   local simpid=$!
   for _ in $(seq 1 50); do [ -e "$home/pty" ] && break; sleep 0.1; done
