@@ -16,6 +16,7 @@
 class PrjDB_C;
 class qorvLine_C;
 class qorvPOI_C;
+class qorvWayPoint_C;
 class zqPtrList_C;
 
 inline constexpr int32_t kMapSourceChina = 2;
