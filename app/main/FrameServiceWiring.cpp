@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 
+#include "app/export/ui/CExportHtmlDlg.h"
 #include "app/export/ui/CExportWizard.h"
 #include "app/export/ui/CFlickrAuthDlg.h"
 #include "app/export/ui/CImportWizard.h"
@@ -84,6 +85,7 @@ void i_InstallWizardServices(FrameServices_S& s)
 {
   s.importWizard = [] { RunImportWizard(i_Parent()); };
   s.exportWizard = [](const std::vector<int32_t>& trackIds) { RunExportWizard(i_Parent(), trackIds); };
+  s.exportHtmlDialog = [] { ShowExportHtmlDialog(i_Parent()); };
 }
 
 void i_InstallTrackServices(FrameServices_S& s)

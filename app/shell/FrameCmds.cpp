@@ -27,6 +27,7 @@ const std::vector<FrameMenuItem_S> kMainMenu = {
   {M::kPopup, 0, "menu:File", u"&File"},
   {M::kItem, kIdImportWizard, "menu:33036", u"I&mport Wizard..."},
   {M::kItem, kIdExportWizard, "menu:33037", u"Expor&t Wizard..."},
+  {M::kItem, kIdExportHtml, "menu:33031", u"Export &Html..."},
   {M::kSeparator, 0, nullptr, nullptr},
   {M::kItem, kIdReadDeviceLog, "menu:32995", u"&Read Device Log..."},
   {M::kItem, kIdClearDeviceLog, "menu:32996", u"&Clear Device Log"},
@@ -227,6 +228,7 @@ bool FrameCmds_C::IsEnabled(int32_t id, const FrameState_S& st)
   switch (id) {
   case kIdImportWizard: return i_Has(s.importWizard);
   case kIdExportWizard: return i_Has(s.exportWizard) && st.trackCount >= 1;
+  case kIdExportHtml: return st.projectOpen && i_Has(s.exportHtmlDialog);
   case kIdConfigGps: return i_Has(s.configGps);
   case kIdDownloadAgps: return i_Has(s.downloadAgps);
   case kIdRawDataManager: return i_Has(s.rawDataManager);
@@ -278,6 +280,7 @@ bool FrameCmds_C::Run(int32_t id)
   FrameServices_S& s = S();
   switch (id) {
   case kIdImportWizard: s.importWizard(); return true;
+  case kIdExportHtml: s.exportHtmlDialog(); return true;
   case kIdExportWizard: {
     std::vector<int32_t> ids;
     for (qorvLine_C* l : ListTracks())

@@ -16,6 +16,7 @@ class qorvLine_C;
 enum FrameCmdId : int32_t {
   kIdImportWizard = 33036,
   kIdExportWizard = 33037,
+  kIdExportHtml = 33031,
   kIdReadDeviceLog = 32995,
   kIdReadDeviceLog2 = 32998,
   kIdClearDeviceLog = 32996,

@@ -21,6 +21,8 @@ struct FrameServices_S {
   // Wizards (export and sharing).  exportWizard receives the project's track ids.
   std::function<void()> importWizard;
   std::function<void(const std::vector<int32_t>& trackIds)> exportWizard;
+  // The export-HTML dialog: the open project's page previewed, saved as a page or MHT.
+  std::function<void()> exportHtmlDialog;
   // Logger dialogs.  rawDataManager opens another modeless window on each call; a
   // window whose load failed is destroyed, not kept hidden.
   std::function<void()> configGps;

@@ -46,6 +46,7 @@ struct FakeServices {
     FrameServices_S& s = GetFrameServices();
     auto rec = [this](const char* n) { return [this, n] { calls.push_back(n); }; };
     s.importWizard = rec("importWizard");
+    s.exportHtmlDialog = rec("exportHtml");
     s.exportWizard = [this](const std::vector<int32_t>& ids) {
       calls.push_back("exportWizard");
       exportIds = ids;
@@ -138,7 +139,7 @@ TEST_F(FrameCmds, MenuHasTheFiveMenusAndNoDestinationFileItems)
 TEST_F(FrameCmds, EnabledStatesFollowTheProjectTracksPhotosAndServices)
 {
   const std::map<int32_t, std::string> expected = {
-    {kIdImportWizard, "11110"},   {kIdExportWizard, "00110"},   {kIdReadDeviceLog, "11111"},
+    {kIdImportWizard, "11110"},   {kIdExportWizard, "00110"},   {kIdExportHtml, "01110"},   {kIdReadDeviceLog, "11111"},
     {kIdClearDeviceLog, "11111"}, {kIdConfigGps, "11110"},      {kIdDownloadAgps, "11110"},
     {kIdRawDataManager, "11110"}, {kIdFileNew, "11111"},        {kIdFileOpen, "11111"},
     {kIdFileSave, "01111"},       {kIdFileSaveAs, "01111"},     {kIdAppExit, "11110"},
@@ -271,7 +272,9 @@ TEST_F(FrameCmds, ServiceItemsPassTheirArguments)
   EXPECT_TRUE(m_ui.m_lastDialog.multiSelect);
   FrameCmds_C::Run(kIdSplitTrack2);
   FrameCmds_C::Run(kIdViewInGoogleEarth);
-  EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"files:2", "folder:/photos", "view:33021", "googleEarth"}));
+  FrameCmds_C::Run(kIdExportHtml);
+  EXPECT_EQ(m_fake.calls,
+            (std::vector<std::string>{"files:2", "folder:/photos", "view:33021", "googleEarth", "exportHtml"}));
 }
 
 TEST_F(FrameCmds, MergeNeedsTwoCheckedTracks)

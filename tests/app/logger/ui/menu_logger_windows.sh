@@ -106,10 +106,10 @@ check_window() {
 # "Config &GPS..." carries the only G mnemonic of the File menu.
 check_window "Configure GPS module" menu_config_gps Down g
 # "Download AGPS..." has no mnemonic.  Keys skip disabled items and separators: in a
-# fresh project the import wizard is enabled and the export wizard (no track to export)
-# is not, so Import Wizard, Read Device Log, Clear Device Log, Config GPS and then
-# Download AGPS follow.
-check_window "AGPS Data" menu_download_agps Down Down Down Down Down Return
+# fresh project the import wizard and the HTML export are enabled and the export wizard
+# (no track to export) is not, so Import Wizard, Export Html, Read Device Log, Clear
+# Device Log, Config GPS and then Download AGPS follow.
+check_window "AGPS Data" menu_download_agps Down Down Down Down Down Down Return
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
