@@ -13,6 +13,7 @@
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvType_C.h"
 #include "projdb/qorvVStyle_C.h"
+#include "projdb/track/TrackWalk.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -191,7 +192,8 @@ bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText
     points.Clear();
     levels.Clear();
     int prevLat = 0, prevLon = 0;
-    for (const qorvWayPoint_C* wp = first; wp; wp = wp->GetNextWayPoint(-1)) {
+    const trackwalk::Chain chain(ObjGetOwnerDb(first));
+    for (const qorvWayPoint_C* wp = first; wp; wp = chain.Next(wp)) {
         const int level = wp->GetLevel();
         if (level < 0 && wp != first && wp->GetId() != last->GetId())
             continue;
@@ -215,12 +217,12 @@ void PutPair(const qorvWayPoint_C* wp, bool chinaMap, ExportText_C& out)
     out.Ch('[').Fixed6(p.m_lat).Ch(',').Fixed6(p.m_lon).Ch(']');
 }
 
-int64_t UnixOf(const qorvWayPoint_C* wp, bool& has)
+int64_t UnixOf(const trackwalk::Chain& chain, const qorvWayPoint_C* wp, bool& has)
 {
     zqTime_S t;
     double speed = 0;
     int64_t secs = 0;
-    has = wp->GetGPSLogData(t, speed) && t.ToUnixTime(secs);
+    has = chain.LogData(wp, t, speed) && t.ToUnixTime(secs);
     return secs;
 }
 
@@ -242,10 +244,11 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
         byTime = step > 0;
     }
     PutPair(first, chinaMap, out);
+    const trackwalk::Chain chain(ObjGetOwnerDb(first));
     qorvWayPoint_C* cursor = first;
     int32_t index = 0;
     bool cursorHas = false;
-    int64_t cursorTime = UnixOf(first, cursorHas);
+    int64_t cursorTime = UnixOf(chain, first, cursorHas);
     double running = byTime ? static_cast<double>(cursorTime) : 0.0;
     for (int i = 1; i <= 98; ++i) {
         running += step;
@@ -253,9 +256,9 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
         if (byTime) {
             // Each point's time is read once: the cursor's is kept from the step before.
             while (cursorHas && cursorTime < target) {
-                qorvWayPoint_C* next = cursor->GetNextWayPoint(-1);
+                qorvWayPoint_C* next = chain.Next(cursor);
                 bool nextHas = false;
-                const int64_t nextTime = next ? UnixOf(next, nextHas) : 0;
+                const int64_t nextTime = next ? UnixOf(chain, next, nextHas) : 0;
                 if (!next || !nextHas || nextTime >= target)
                     break;
                 cursor = next;
@@ -263,7 +266,7 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap)
             }
         } else {
             while (index < target && index < count) {
-                qorvWayPoint_C* next = cursor->GetNextWayPoint(-1);
+                qorvWayPoint_C* next = chain.Next(cursor);
                 if (!next)
                     break;
                 cursor = next;
