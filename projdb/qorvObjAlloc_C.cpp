@@ -176,13 +176,6 @@ bool qorvObjAlloc_C::Unissue(qorvObject_C* record)
   return true;
 }
 
-qorvObject_C* qorvObjAlloc_C::Find(uint32_t id) const
-{
-  if (id == 0 || id > m_issued)
-    return nullptr;
-  return m_ids[id - 1];
-}
-
 qorvObject_C* qorvObjAlloc_C::Place(uint32_t id, bool deleted)
 {
   if (id != m_issued + 1 || id > kMaxId)

@@ -37,7 +37,7 @@ public:
   // issued stay equal to the table's rows. False unless record is the newest id.
   bool Unissue(qorvObject_C* record);
   // The record of an id, deleted or live; null for 0 and ids above Issued().
-  qorvObject_C* Find(uint32_t id) const;
+  qorvObject_C* Find(uint32_t id) const { return id == 0 || id > m_issued ? nullptr : m_ids[id - 1]; }
   // Load only, with ids 1, 2, 3 ... in order: makes the record of the next id; a deleted
   // row goes onto the free chain. Null when id is not the next one or memory is out.
   qorvObject_C* Place(uint32_t id, bool deleted);

@@ -33,15 +33,6 @@ qorvDB_C* qorvObject_C::GetDB() const
   return ObjGetOwnerDb(this);
 }
 
-const qorvWordInfo_S* qorvObject_C::i_Word(int word, qorvWordType_E type) const
-{
-  const qorvKindSpec_S* spec = qorvKindSpecOf(m_kind);
-  if (!spec || word < 0 || word >= spec->m_wordCount)
-    return nullptr;
-  const qorvWordInfo_S* info = &spec->m_words[word];
-  return info->m_type == type ? info : nullptr;
-}
-
 void qorvObject_C::i_NoteIntChange(int word)
 {
   // Links are found by their ends through an index that must follow them.
@@ -64,12 +55,6 @@ bool qorvObject_C::SetFlagByte(uint8_t value, bool writeBack)
   m_flag = value;
   const qorvKindSpec_S* spec = qorvKindSpecOf(m_kind);
   return i_WriteBack(writeBack, spec && spec->m_flagStored);
-}
-
-int32_t qorvObject_C::GetWord(int word) const
-{
-  const qorvWordInfo_S* w = i_Word(word, qorvWordType_E::kInt);
-  return w ? i_Load<int32_t>(w->m_offset) : 0;
 }
 
 bool qorvObject_C::SetWord(int word, int32_t value, bool writeBack)
@@ -122,12 +107,6 @@ bool qorvObject_C::SetHalf(int word, uint16_t value, bool writeBack)
   return i_WriteBack(writeBack, w->m_stored);
 }
 
-double qorvObject_C::GetDouble(int word) const
-{
-  const qorvWordInfo_S* w = i_Word(word, qorvWordType_E::kDouble);
-  return w ? i_Load<double>(w->m_offset) : 0.0;
-}
-
 bool qorvObject_C::SetDouble(int word, double value, bool writeBack)
 {
   const qorvWordInfo_S* w = i_Word(word, qorvWordType_E::kDouble);
@@ -166,11 +145,6 @@ bool qorvObject_C::SetWords4And5(int32_t x, int32_t y, bool writeBack)
     i_WriteBack(writeBack, spec && (spec->m_words[4].m_stored || spec->m_words[5].m_stored));
   }
   return changed;
-}
-
-zqTime_S qorvObject_C::GetTimeWords0And1() const
-{
-  return zqTime_S(static_cast<uint32_t>(GetWord(1)), static_cast<uint32_t>(GetWord(0)));
 }
 
 bool qorvObject_C::SetTimeWords0And1(zqTime_S time, bool writeBack)

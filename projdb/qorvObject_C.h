@@ -52,7 +52,11 @@ public:
   // ---- The word family, by data word number (qorvSchema.h) ----
   // A getter of a word that does not hold that kind of field gives 0 or null; such a
   // setter changes nothing and gives false. Setters give true when the value changed.
-  int32_t GetWord(int word) const;
+  int32_t GetWord(int word) const
+  {
+    const qorvWordInfo_S* w = i_Word(word, qorvWordType_E::kInt);
+    return w ? i_Load<int32_t>(w->m_offset) : 0;
+  }
   bool SetWord(int word, int32_t value, bool writeBack);
   // which 0: the lowest byte of the word, 1: the second byte.
   uint8_t GetByte(int word, int which) const;
@@ -61,7 +65,11 @@ public:
   uint16_t GetHalf(int word) const;
   bool SetHalf(int word, uint16_t value, bool writeBack);
   // A double that starts at the word.
-  double GetDouble(int word) const;
+  double GetDouble(int word) const
+  {
+    const qorvWordInfo_S* w = i_Word(word, qorvWordType_E::kDouble);
+    return w ? i_Load<double>(w->m_offset) : 0.0;
+  }
   bool SetDouble(int word, double value, bool writeBack);
   // A text: the database's interned copy (valid until the database closes), or null.
   const char16_t* GetText(int word) const;
@@ -124,7 +132,10 @@ public:
 
   // A 64-bit time kept as two words: the low half in word 0, the high half in word 1
   // (fGPSTime1 and fGPSTime2 of a GPS log record), both read as unsigned.
-  zqTime_S GetTimeWords0And1() const;
+  zqTime_S GetTimeWords0And1() const
+  {
+    return zqTime_S(static_cast<uint32_t>(GetWord(1)), static_cast<uint32_t>(GetWord(0)));
+  }
   bool SetTimeWords0And1(zqTime_S time, bool writeBack);
 
   // The in-memory pointer of kinds that have one (a file's media record, a line's segment
@@ -188,7 +199,15 @@ private:
   {
     std::memcpy(i_Data() + offset, &v, sizeof v);
   }
-  const qorvWordInfo_S* i_Word(int word, qorvWordType_E type) const;
+  // Inline: the track walks read several fields of every point through it.
+  const qorvWordInfo_S* i_Word(int word, qorvWordType_E type) const
+  {
+    const qorvKindSpec_S* spec = qorvKindSpecOf(m_kind);
+    if (!spec || word < 0 || word >= spec->m_wordCount)
+      return nullptr;
+    const qorvWordInfo_S* info = &spec->m_words[word];
+    return info->m_type == type ? info : nullptr;
+  }
   bool i_WriteBack(bool writeBack, bool stored);
   void i_NoteIntChange(int word);
   // Raw stores used by the row loader (no comparison, no write-back, texts pre-interned).

@@ -1,8 +1,6 @@
 // MapPageData.cpp: the live map page's data driver. Headless export layer.
 #include "app/export/MapPageData.h"
 
-#include <algorithm>
-
 #include "app/export/MapPageLiterals.h"
 #include "app/export/TrackExport.h"
 #include "app/map/ChinaOffset.h"
@@ -84,13 +82,18 @@ void BuildLineJsObject(qorvLine_C* line, ExportText_C& out, bool chinaMap)
 
 std::vector<qorvPOI_C*> SortedPOIsByTime(const zqPtrList_C& pois)
 {
-    std::vector<qorvPOI_C*> sorted;
+    // SortPOIsByTime reads each placemark's time once (a property query), not at every
+    // comparison; its order is the stable one of ComparePOIsByTime.
+    zqPtrList_C keyed;
     for (void* p : pois) {
         if (qorvPOI_C* poi = p ? static_cast<qorvObject_C*>(p)->As<qorvPOI_C>() : nullptr)
-            sorted.push_back(poi);
+            keyed.AddTail(poi);
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const qorvPOI_C* a, const qorvPOI_C* b) { return ComparePOIsByTime(a, b) < 0; });
+    SortPOIsByTime(keyed);
+    std::vector<qorvPOI_C*> sorted;
+    sorted.reserve(keyed.GetCount());
+    for (void* p : keyed)
+        sorted.push_back(static_cast<qorvPOI_C*>(p));
     return sorted;
 }
 

@@ -13,6 +13,7 @@
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvType_C.h"
 #include "projdb/qorvVStyle_C.h"
+#include "projdb/track/TrackWalk.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -192,7 +193,8 @@ bool EncodeLinePolyline(const qorvLine_C* line, ExportText_C& points, ExportText
     points.Clear();
     levels.Clear();
     int prevLat = 0, prevLon = 0;
-    for (const qorvWayPoint_C* wp = first; wp; wp = wp->GetNextWayPoint(-1)) {
+    const trackwalk::Chain chain(ObjGetOwnerDb(first));
+    for (const qorvWayPoint_C* wp = first; wp; wp = chain.Next(wp)) {
         if (walked)
             walked->push_back(wp);
         const int level = wp->GetLevel();
@@ -218,12 +220,12 @@ void PutPair(const qorvWayPoint_C* wp, bool chinaMap, ExportText_C& out)
     out.Ch('[').Fixed6(p.m_lat).Ch(',').Fixed6(p.m_lon).Ch(']');
 }
 
-int64_t UnixOf(const qorvWayPoint_C* wp, bool& has)
+int64_t UnixOf(const trackwalk::Chain& chain, const qorvWayPoint_C* wp, bool& has)
 {
     zqTime_S t;
     double speed = 0;
     int64_t secs = 0;
-    has = wp->GetGPSLogData(t, speed) && t.ToUnixTime(secs);
+    has = chain.LogData(wp, t, speed) && t.ToUnixTime(secs);
     return secs;
 }
 
@@ -246,11 +248,12 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap,
         byTime = step > 0;
     }
     // The point after the cursor: from the walked points when given, else from the line.
+    const trackwalk::Chain chain(ObjGetOwnerDb(first));
     std::size_t cursorAt = 0;
     const qorvWayPoint_C* cursor = first;
     auto nextOfCursor = [&]() -> const qorvWayPoint_C* {
         if (!walked)
-            return cursor->GetNextWayPoint(-1);
+            return chain.Next(cursor);
         return cursorAt + 1 < walked->size() ? (*walked)[cursorAt + 1] : nullptr;
     };
     auto advance = [&](const qorvWayPoint_C* next) {
@@ -260,7 +263,7 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap,
     PutPair(first, chinaMap, out);
     int32_t index = 0;
     bool cursorHas = false;
-    int64_t cursorTime = UnixOf(first, cursorHas);
+    int64_t cursorTime = UnixOf(chain, first, cursorHas);
     double running = byTime ? static_cast<double>(cursorTime) : 0.0;
     for (int i = 1; i <= 98; ++i) {
         running += step;
@@ -270,7 +273,7 @@ bool WriteLinePointsJs(qorvLine_C* line, ExportText_C& out, bool chinaMap,
             while (cursorHas && cursorTime < target) {
                 const qorvWayPoint_C* next = nextOfCursor();
                 bool nextHas = false;
-                const int64_t nextTime = next ? UnixOf(next, nextHas) : 0;
+                const int64_t nextTime = next ? UnixOf(chain, next, nextHas) : 0;
                 if (!next || !nextHas || nextTime >= target)
                     break;
                 advance(next);

@@ -36,14 +36,15 @@ void ReadGraphTrack(qorvLine_C* line, GraphTrackIn_S& out)
   const qorvWayPoint_C* last = line->GetLastWayPoint();
   const uint32_t limit = db ? db->CountObjects(kTypeWayPoint, true) : 0;
   const qorvWayPoint_C* p = db ? line->GetFirstWayPoint() : nullptr;
+  const trackwalk::Chain chain(db);
   for (uint32_t i = 0; p && i <= limit; ++i) {
     GraphPointIn_S& in = out.m_points.emplace_back();
-    in.m_hasLog = p->GetGPSLogData(in.m_time, in.m_speed);
+    in.m_hasLog = chain.LogData(p, in.m_time, in.m_speed);
     in.m_coord = p->GetCoord();
     in.m_point = p;
     if (p == last)
       break;
-    p = trackwalk::Next(db, p);
+    p = chain.Next(p);
   }
   zqPtrList_C vps;
   line->ListVPs(vps);

@@ -1,5 +1,6 @@
 // TrackWalk.h: small inline helpers of the track model for walking points by id. Project
-// database layer, internal to projdb/ (the line, waypoint, segment and level code).
+// database layer: the line, waypoint, segment and level code, and the long read-only
+// walks outside projdb/ (map page, speed graph) through trackwalk::Chain.
 // A deleted record or a record of another line ends a walk: ids are reused, so a stale
 // next id must never lead into an unrelated point.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 #include "projdb/qorvDB_C.h"
+#include "projdb/qorvObjAlloc_C.h"
 #include "projdb/qorvSchema.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -25,6 +27,35 @@ inline qorvWayPoint_C* Next(const qorvDB_C* db, const qorvWayPoint_C* p)
   qorvWayPoint_C* n = Point(db, p->GetNextId());
   return n && n->GetLineId() == p->GetLineId() ? n : nullptr;
 }
+
+// A walk that looks up the point and log record tables of its database once instead of
+// at every step: Next and LogData answer as Next above and GetGPSLogData do. The
+// database must stay open while it is used.
+class Chain {
+public:
+  explicit Chain(const qorvDB_C* db);
+
+  qorvWayPoint_C* Next(const qorvWayPoint_C* p) const
+  {
+    qorvObject_C* o = m_points ? m_points->Find(p->GetNextId()) : nullptr;
+    qorvWayPoint_C* n = o && !o->IsDeleted() ? o->As<qorvWayPoint_C>() : nullptr;
+    return n && n->GetLineId() == p->GetLineId() ? n : nullptr;
+  }
+  bool LogData(const qorvWayPoint_C* p, zqTime_S& time, double& speed) const
+  {
+    qorvObject_C* o = m_logs ? m_logs->Find(p->GetGPSLogId()) : nullptr;
+    const qorvGPSLog_C* log = o && !o->IsDeleted() ? o->As<qorvGPSLog_C>() : nullptr;
+    if (!log)
+      return false;
+    time = log->GetTime();
+    speed = log->GetSpeed();
+    return true;
+  }
+
+private:
+  const qorvObjAlloc_C* m_points = nullptr;
+  const qorvObjAlloc_C* m_logs = nullptr;
+};
 
 inline GeoPoint_S Coord(const qorvWayPoint_C* p)
 {

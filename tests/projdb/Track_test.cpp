@@ -19,6 +19,7 @@
 #include "projdb/qorvValue_C.h"
 #include "projdb/track/LineSegment_S.h"
 #include "projdb/track/TrackCheck.h"
+#include "projdb/track/TrackWalk.h"
 #include "projdb/track/qorvWayPoint_C.h"
 #include "tests/projdb/ObjModelTestUtil.h"
 
@@ -477,6 +478,48 @@ TEST(TrackChain, TheChainOracleSeesABrokenChain)
   const std::string problems = CteChainProblems(p.File());
   EXPECT_NE(problems.find("wp-end"), std::string::npos) << problems;
   EXPECT_NE(problems.find("wp-missed"), std::string::npos) << problems;
+}
+
+TEST(TrackChain, TheReadOnlyWalkAnswersAsEachPointDoes)
+{
+  // The map page and the graph walk with trackwalk::Chain: next point and log record
+  // must match the point's own answers, also on chains that lead astray.
+  Project p;
+  zqTime_S start;
+  zqTime_S::FromUtcFields(2010, 3, 4, 5, 6, 7, start);
+  qorvLine_C* a = MakeTrack(p.Prj(), p.LineType(), u"A", RandomWalk(8, 3), start);
+  qorvLine_C* b = MakeTrack(p.Prj(), p.LineType(), u"B", RandomWalk(4, 4), start);
+  qorvLine_C* c = MakeTrack(p.Prj(), p.LineType(), u"C", RandomWalk(4, 5));
+  const std::vector<qorvWayPoint_C*> pa = Points(a), pb = Points(b), pc = Points(c);
+  const uint32_t goneId = pc[1]->GetId();
+  qorvLine_C::DeleteWayPoint(pc[1]);
+  pa[1]->SetWord(qorvWayPoint_C::kWNext, static_cast<int32_t>(pb[2]->GetId()), false);  // into another line
+  pa[3]->SetWord(qorvWayPoint_C::kWNext, static_cast<int32_t>(goneId), false);          // a deleted point
+  pa[5]->SetWord(qorvWayPoint_C::kWNext, 999999, false);                                 // no such id
+  pa[2]->SetWord(qorvWayPoint_C::kWGPSLog, 999999, false);                               // no such log
+  pa[4]->SetWord(qorvWayPoint_C::kWGPSLog, static_cast<int32_t>(pb[0]->GetGPSLogId()), false);
+  const trackwalk::Chain chain(p.Prj()->GetDB());
+  for (const std::vector<qorvWayPoint_C*>* pts : {&pa, &pb, &pc}) {
+    for (const qorvWayPoint_C* wp : *pts) {
+      SCOPED_TRACE(wp->GetId());
+      EXPECT_EQ(chain.Next(wp), wp->GetNextWayPoint(-1));
+      zqTime_S t1, t2;
+      double s1 = -1, s2 = -1;
+      const bool has = wp->GetGPSLogData(t1, s1);
+      EXPECT_EQ(chain.LogData(wp, t2, s2), has);
+      if (has) {
+        EXPECT_EQ(t2.GetCount(), t1.GetCount());
+        EXPECT_EQ(s2, s1);
+      }
+    }
+  }
+  EXPECT_EQ(chain.Next(pa[1]), nullptr);
+  EXPECT_EQ(chain.Next(pa[0]), pa[1]);
+  zqTime_S t;
+  double speed = 0;
+  EXPECT_TRUE(chain.LogData(pa[4], t, speed));  // another point's record still answers
+  EXPECT_FALSE(chain.LogData(pc[0], t, speed));
+  EXPECT_EQ(trackwalk::Chain(nullptr).Next(pa[0]), nullptr);
 }
 
 TEST(TrackOrder, SortingByStartTimeIsStableWithUntimedLinesLast)
