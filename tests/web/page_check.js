@@ -10,18 +10,7 @@ const os = require('os');
 const path = require('path');
 const {spawn, execFileSync} = require('child_process');
 
-const CHROMIUM = '/usr/bin/chromium';
-let playwright;
-try {
-  playwright = require('playwright-core');
-} catch (e) {
-  console.log('SKIP: tests/web/node_modules missing (npm ci --prefix tests/web)');
-  process.exit(77);
-}
-if (!fs.existsSync(CHROMIUM)) {
-  console.log('SKIP: ' + CHROMIUM + ' missing');
-  process.exit(77);
-}
+const {playwright, CHROMIUM} = require('./chromium').requireChromium();
 
 const makePage = process.argv[2];
 const out = process.argv[3];

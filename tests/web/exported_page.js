@@ -1,0 +1,66 @@
+// exported_page.js PAGE EXPECTED SHOT: an exported map page opened in headless chromium
+// from its file address. EXPECTED is a JSON file {"tracks": [names], "markers": [names]}.
+// Checks: no uncaught error, a drawn path per track, a marker per placemark and per
+// track start, no element or dialog injected by a name, and the page's own track and
+// marker lists holding exactly the expected names. Prints one line per check; the
+// screenshot goes to SHOT. Exit 0 when all hold, 1 otherwise, 77 when chromium or
+// node_modules are missing.
+'use strict';
+const fs = require('fs');
+
+const {playwright, CHROMIUM} = require('./chromium').requireChromium();
+
+const [pagePath, expectedPath, shot] = process.argv.slice(2);
+const expected = JSON.parse(fs.readFileSync(expectedPath, 'utf8'));
+let failed = false;
+function check(ok, what) {
+  failed = failed || !ok;
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+}
+
+async function main() {
+  const browser = await playwright.chromium.launch({
+    executablePath: CHROMIUM,
+    args: ['--no-sandbox', '--disable-gpu', '--allow-file-access-from-files', '--enable-logging=stderr'],
+  });
+  try {
+    const page = await browser.newPage({viewport: {width: 1024, height: 768}});
+    const errors = [];
+    page.on('pageerror', (e) => errors.push('Uncaught ' + e.message));
+    page.on('console', (m) => { if (/Uncaught/.test(m.text())) errors.push(m.text()); });
+    page.on('dialog', (d) => { errors.push('dialog: ' + d.message()); d.dismiss(); });
+    await page.addInitScript(() => { window.zvInjected = []; window.alert = (t) => window.zvInjected.push(String(t)); });
+    await page.goto('file://' + pagePath, {waitUntil: 'load'});
+    // The map draws once its script has run; tiles may still be on their way.
+    await page.waitForFunction(() => document.querySelector('.leaflet-container') !== null, null, {timeout: 20000})
+      .catch(() => {});
+    await page.waitForTimeout(1500);
+    await page.screenshot({path: shot});
+
+    check(errors.length === 0, 'no uncaught error ' + JSON.stringify(errors));
+    const seen = await page.evaluate(() => ({
+      paths: document.querySelectorAll('.leaflet-overlay-pane path').length,
+      markers: document.querySelectorAll('.leaflet-marker-pane .leaflet-marker-icon').length,
+      injected: document.querySelectorAll('#x, b#x').length + window.zvInjected.length,
+      tracks: typeof gvoaLines === 'undefined' ? null : gvoaLines.map((l) => l.name),
+      marks: typeof gvoaMarkers === 'undefined' ? null : gvoaMarkers.map((m) => m.name),
+    }));
+    check(seen.paths === expected.tracks.length, `a path per track (${seen.paths} paths, ${expected.tracks.length} tracks)`);
+    // A marker per placemark and a start flag per track.
+    check(seen.markers === expected.markers.length + expected.tracks.length,
+          `a marker per placemark and track start (${seen.markers} markers, ${expected.markers.length} placemarks)`);
+    check(seen.injected === 0, 'names inject no element or script (' + seen.injected + ')');
+    check(JSON.stringify(seen.tracks) === JSON.stringify(expected.tracks),
+          'track names read back exactly: ' + JSON.stringify(seen.tracks));
+    check(JSON.stringify(seen.marks) === JSON.stringify(expected.markers),
+          'placemark names read back exactly: ' + JSON.stringify(seen.marks));
+    console.log('counts ' + JSON.stringify({paths: seen.paths, markers: seen.markers}));
+  } finally {
+    await browser.close();
+  }
+}
+
+main().then(() => process.exit(failed ? 1 : 0), (e) => {
+  console.log('FAIL ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
