@@ -4,6 +4,8 @@
 // the C escapes); anything else is a syntax error with its line number.
 #include "platform/StringTable.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -275,4 +277,14 @@ const std::string* StringTable_C::FindEnglish(std::string_view key) const
 {
   const auto it = m_entries.find(std::string(key));
   return it == m_entries.end() ? nullptr : &it->second.msgid;
+}
+
+std::vector<std::string> StringTable_C::Keys() const
+{
+  std::vector<std::string> keys;
+  keys.reserve(m_entries.size());
+  for (const auto& entry : m_entries)
+    keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }

@@ -31,6 +31,8 @@ public:
   const std::string* FindEnglish(std::string_view key) const;
 
   std::size_t Size() const { return m_entries.size(); }
+  // Every key of the table, sorted.
+  std::vector<std::string> Keys() const;
   const std::string& Error() const { return m_error; }
   // The keys whose translation was refused at the last load, in file order.
   const std::vector<std::string>& Refused() const { return m_refused; }

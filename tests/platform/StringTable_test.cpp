@@ -3,6 +3,8 @@
 // the shipped tables checked by the real msgfmt.
 #include "platform/StringTable.h"
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,3 +200,35 @@ TEST(StringTable, ShippedTablesTranslateTheCommonTexts)
   }
 }
 
+
+// Every entry of every table is translated, but for the keys english-only.txt names:
+// an entry left to the English fallback is a text a user of that language reads in
+// English.
+TEST(StringTable, ShippedTablesTranslateEveryEntry)
+{
+  const fs::path folder = fs::path(ZV_SOURCE_DIR) / "res/strings";
+  std::set<std::string> englishOnly;
+  std::ifstream list(folder / "english-only.txt");
+  ASSERT_TRUE(list) << "english-only.txt";
+  for (std::string line; std::getline(list, line);) {
+    const std::string key = line.substr(0, line.find_first_of(" \t#"));
+    if (!key.empty())
+      englishOnly.insert(key);
+  }
+  StringTable_C english;
+  ASSERT_TRUE(english.LoadFile(folder / "en.po"));
+  for (const std::string& key : englishOnly)
+    EXPECT_NE(english.FindEnglish(key), nullptr) << "english-only.txt names an unknown key " << key;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".po" || e.path().stem() == "en")
+      continue;
+    StringTable_C t;
+    ASSERT_TRUE(t.LoadFile(e.path(), &english)) << e.path();
+    std::vector<std::string> untranslated;
+    for (const std::string& key : english.Keys())
+      if (!englishOnly.count(key) && t.Find(key) == nullptr)
+        untranslated.push_back(key);
+    EXPECT_TRUE(untranslated.empty()) << e.path().filename() << " leaves " << untranslated.size()
+                                      << " entries English, the first: " << untranslated.front();
+  }
+}
