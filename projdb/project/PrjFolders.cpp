@@ -4,10 +4,16 @@
 // Every step reports whether it worked; the callers decide what a failure costs.
 #include "projdb/project/PrjMgr_C.h"
 
+#include <sys/stat.h>
+
 #include "base/util/FsOps.h"
 #include "base/zqSys/zqSys.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvSqlConn_C.h"
 
 bool CreateProjectSubFolders(const char16_t* folder)
 {
@@ -112,4 +118,43 @@ zqStrW_C PrjMgr_C::GetAttachmentPath(const char16_t* name) const
       return JoinPath(m_savedAttachFolder, file.GetText());
   }
   return zqStrW_C();
+}
+
+PrjMgr_C::i_FileStamp_S PrjMgr_C::i_StampOf(const zqStrW_C& path)
+{
+  struct stat st {};
+  if (path.IsEmpty() || stat(path.ToUtf8().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return i_FileStamp_S();
+  return i_FileStamp_S{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                       static_cast<uint64_t>(st.st_size),
+                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Saves the database by running the working copy's changes since the open (or the last
+// save) on the saved file, in one transaction: false, with the saved file as it was, when
+// that file is not the one those changes start from or the changes cannot be replayed.
+qorvSqlConn_C* PrjMgr_C::i_WorkConn() const
+{
+  qorvDB_C* db = m_pPrjDB ? m_pPrjDB->GetDB() : nullptr;
+  return db && db->GetStore() ? db->GetStore()->GetConn() : nullptr;
+}
+
+bool PrjMgr_C::i_SaveDatabaseByLog()
+{
+  qorvSqlConn_C* work = i_WorkConn();
+  const zqStrW_C savedDb = JoinPath(m_savedFolder, kPrjDBFile);
+  if (!work || !work->HasCompleteWriteLog() || m_savedDbStamp == i_FileStamp_S() ||
+      !(i_StampOf(savedDb) == m_savedDbStamp))
+    return false;
+  if (!FsCopyFiles(JoinPath(m_workFolder, kPrjDescFile).GetText(), JoinPath(m_savedFolder, kPrjDescFile).GetText(),
+                   true))
+    return false;
+  if (work->GetWriteLog().Empty())
+    return true;
+  qorvSqlConn_C saved;
+  bool isNew = false;
+  const bool ok = saved.Open(savedDb.GetText(), isNew) && !isNew && saved.ReplayWriteLog(work->GetWriteLog());
+  saved.Close();
+  return ok;
 }

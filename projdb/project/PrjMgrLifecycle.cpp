@@ -13,6 +13,7 @@
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/qorvSqlConn_C.h"
 #include "projdb/qorvType_C.h"
 
 namespace
@@ -156,6 +157,8 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   CloseActiveProject();
   UpgradeImageFolder(name);
   m_savedFolder = saved;
+  // Noted before the copy: a file changed in between is copied again at the save.
+  m_savedDbStamp = i_StampOf(JoinPath(saved, kPrjDBFile));
   const zqStrW_C copy = i_MakeWorkingCopy(projectName);
   if (copy.IsEmpty()) {
     code = kPrjErrOpenProject;
@@ -195,8 +198,13 @@ int32_t PrjMgr_C::SaveProject()
     return kPrjErrSaveProject;
   if (!IsDirExist(m_savedFolder.GetText()) && !CreateProjectSubFolders(m_savedFolder.GetText()))
     return kPrjErrCreateFolder;
-  if (!CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
+  // The changes since the last save cost what they hold; the whole file is copied only
+  // when the saved one is no longer the one the working copy came from.
+  if (!i_SaveDatabaseByLog() && !CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
     return kPrjErrCopyFile;
+  if (qorvSqlConn_C* work = i_WorkConn())
+    work->TakeWriteLog(); // the saved file holds it now
+  m_savedDbStamp = i_StampOf(JoinPath(m_savedFolder, kPrjDBFile));
   if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit())
     return kPrjErrCopyFile;
   SaveAttachments();
@@ -243,6 +251,7 @@ int32_t PrjMgr_C::CloseActiveProject()
     return kPrjOk;
   m_projectName.Empty();
   m_bDamaged = false;
+  m_savedDbStamp = i_FileStamp_S();
   m_pPrjFile->Close();
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;

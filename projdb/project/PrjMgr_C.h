@@ -76,6 +76,8 @@ public:
 inline constexpr const char16_t* kPrjDescFile = u"qjuser.qjx";
 inline constexpr const char16_t* kPrjDBFile = u"qjuser.poi";
 
+class qorvSqlConn_C;
+
 class PrjMgr_C
 {
 public:
@@ -203,6 +205,17 @@ private:
   uint64_t i_FreeWorkspaceBytes() const;
   std::string i_WorkspaceUtf8() const;
   void i_RemoveLeftoverSideFiles();
+  bool i_SaveDatabaseByLog();
+  qorvSqlConn_C* i_WorkConn() const;
+
+  // Which saved database file the working copy last matched: a save replays the working
+  // copy's changes on that file only while it is still the same (else it copies).
+  struct i_FileStamp_S {
+    uint64_t dev = 0, ino = 0, size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const i_FileStamp_S&) const = default;
+  };
+  static i_FileStamp_S i_StampOf(const zqStrW_C& path);
 
   std::unique_ptr<PrjFile_C> m_pPrjFile;
   PrjDB_C* m_pPrjDB = nullptr; // owned by m_pPrjFile
@@ -220,6 +233,7 @@ private:
   WorkCopyLock_C m_lock;  // held while the working copy is open
   zqStrW_C m_importProblem;
   bool m_bDamaged = false; // the open project's database failed its integrity check
+  i_FileStamp_S m_savedDbStamp;
 };
 
 // The open project's placemark type "Place Mark" (target 9), made when missing. Needs an
