@@ -4,7 +4,9 @@
 // Every step reports whether it worked; the callers decide what a failure costs.
 #include "projdb/project/PrjMgr_C.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/util/FsOps.h"
 #include "base/zqSys/zqSys.h"
@@ -156,5 +158,31 @@ bool PrjMgr_C::i_SaveDatabaseByLog()
   bool isNew = false;
   const bool ok = saved.Open(savedDb.GetText(), isNew) && !isNew && saved.ReplayWriteLog(work->GetWriteLog());
   saved.Close();
+  return ok && i_MatchChangeCounters(savedDb, JoinPath(m_workFolder, kPrjDBFile));
+}
+
+// After a replay the saved file holds the working copy's pages; only SQLite's count of
+// the transactions that wrote it differs (the header's change counter and the copy of it
+// that says the header's page count is valid). They are set to the working copy's, so the
+// saved file is again the working copy byte for byte. False when the two files differ in
+// size (the replay did not end where the working copy is: the caller copies the file).
+bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb)
+{
+  constexpr off_t kCounterOffsets[] = {24, 92};
+  const int from = open(workDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = open(savedDb.ToUtf8().c_str(), O_RDWR | O_CLOEXEC);
+  struct stat fromSt {}, toSt {};
+  bool ok = from >= 0 && to >= 0 && fstat(from, &fromSt) == 0 && fstat(to, &toSt) == 0 &&
+            fromSt.st_size == toSt.st_size && fromSt.st_size >= 100;
+  for (const off_t at : kCounterOffsets) {
+    unsigned char counter[4];
+    ok = ok && pread(from, counter, sizeof counter, at) == sizeof counter &&
+         pwrite(to, counter, sizeof counter, at) == sizeof counter;
+  }
+  ok = ok && fsync(to) == 0;
+  if (from >= 0)
+    close(from);
+  if (to >= 0)
+    close(to);
   return ok;
 }

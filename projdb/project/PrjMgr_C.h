@@ -206,6 +206,7 @@ private:
   std::string i_WorkspaceUtf8() const;
   void i_RemoveLeftoverSideFiles();
   bool i_SaveDatabaseByLog();
+  static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
   qorvSqlConn_C* i_WorkConn() const;
 
   // Which saved database file the working copy last matched: a save replays the working
