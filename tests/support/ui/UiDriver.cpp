@@ -334,9 +334,10 @@ void UiDriver_C::i_FailStuck(const std::string& why)
 
 void UiDriver_C::i_Watchdog()
 {
-  const std::string deadline = std::to_string(ScaledMs(m_watchdogMs) / 1000.0) + " s";
+  char deadline[32];
+  std::snprintf(deadline, sizeof deadline, "%.1f s", ScaledMs(m_watchdogMs) / 1000.0);
   if (!m_bStuck && !AllDone()) {
-    i_FailStuck("stuck for " + deadline + " waiting for " + Pending());
+    i_FailStuck(std::string("stuck for ") + deadline + " waiting for " + Pending());
   } else if (!m_bStuck) {
     // The steps ran out: a modal dialog still open would hold the test in ShowModal.
     wxDialog* open = i_ShownModal();
