@@ -122,15 +122,10 @@ zqStrW_C PrjMgr_C::GetAttachmentPath(const char16_t* name) const
   return zqStrW_C();
 }
 
-PrjMgr_C::i_FileStamp_S PrjMgr_C::i_StampOf(const zqStrW_C& path)
+// The list of database versions known sound, in the data root.
+zqStrW_C PrjMgr_C::i_SoundListPath() const
 {
-  struct stat st {};
-  if (path.IsEmpty() || stat(path.ToUtf8().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return i_FileStamp_S();
-  return i_FileStamp_S{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                       static_cast<uint64_t>(st.st_size),
-                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                       static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return m_programFolder.IsEmpty() ? zqStrW_C() : JoinPath(m_programFolder, u"sound-databases");
 }
 
 // Saves the database by running the working copy's changes since the open (or the last
@@ -146,8 +141,7 @@ bool PrjMgr_C::i_SaveDatabaseByLog()
 {
   qorvSqlConn_C* work = i_WorkConn();
   const zqStrW_C savedDb = JoinPath(m_savedFolder, kPrjDBFile);
-  if (!work || !work->HasCompleteWriteLog() || m_savedDbStamp == i_FileStamp_S() ||
-      !(i_StampOf(savedDb) == m_savedDbStamp))
+  if (!work || !work->HasCompleteWriteLog() || !m_savedDbStamp.IsKnown() || !(PrjStampOf(savedDb) == m_savedDbStamp))
     return false;
   if (!FsCopyFiles(JoinPath(m_workFolder, kPrjDescFile).GetText(), JoinPath(m_savedFolder, kPrjDescFile).GetText(),
                    true))

@@ -158,7 +158,7 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   UpgradeImageFolder(name);
   m_savedFolder = saved;
   // Noted before the copy: a file changed in between is copied again at the save.
-  m_savedDbStamp = i_StampOf(JoinPath(saved, kPrjDBFile));
+  m_savedDbStamp = PrjStampOf(JoinPath(saved, kPrjDBFile));
   const zqStrW_C copy = i_MakeWorkingCopy(projectName);
   if (copy.IsEmpty()) {
     code = kPrjErrOpenProject;
@@ -166,7 +166,12 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   }
   const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
   // A damaged database still opens as far as it can be read; the document tells the user.
-  m_bDamaged = copied && !PrjDatabaseQuickCheck(JoinPath(copy, kPrjDBFile));
+  // A version found sound before (or saved by this program from a sound one) is not
+  // read through again.
+  const bool known = PrjIsKnownSound(i_SoundListPath(), m_savedDbStamp);
+  m_bDamaged = copied && !known && !PrjDatabaseQuickCheck(JoinPath(copy, kPrjDBFile));
+  if (copied && !known && !m_bDamaged)
+    PrjNoteSound(i_SoundListPath(), m_savedDbStamp, PrjFileStamp_S());
   if (!m_pPrjFile)
     m_pPrjFile = std::make_unique<PrjFile_C>();
   zqStrW_C copyWithSlash = copy;
@@ -204,7 +209,10 @@ int32_t PrjMgr_C::SaveProject()
     return kPrjErrCopyFile;
   if (qorvSqlConn_C* work = i_WorkConn())
     work->TakeWriteLog(); // the saved file holds it now
-  m_savedDbStamp = i_StampOf(JoinPath(m_savedFolder, kPrjDBFile));
+  const PrjFileStamp_S before = m_savedDbStamp;
+  m_savedDbStamp = PrjStampOf(JoinPath(m_savedFolder, kPrjDBFile));
+  if (!m_bDamaged)
+    PrjNoteSound(i_SoundListPath(), m_savedDbStamp, before);
   if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit())
     return kPrjErrCopyFile;
   SaveAttachments();
@@ -251,7 +259,7 @@ int32_t PrjMgr_C::CloseActiveProject()
     return kPrjOk;
   m_projectName.Empty();
   m_bDamaged = false;
-  m_savedDbStamp = i_FileStamp_S();
+  m_savedDbStamp = PrjFileStamp_S();
   m_pPrjFile->Close();
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;

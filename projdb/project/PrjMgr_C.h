@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/zqSys/zqStrW_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/ImageGridList_S.h"
 #include "projdb/project/StrPairArray_S.h"
 #include "projdb/project/WorkCopyLock_C.h"
@@ -209,14 +210,7 @@ private:
   static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
   qorvSqlConn_C* i_WorkConn() const;
 
-  // Which saved database file the working copy last matched: a save replays the working
-  // copy's changes on that file only while it is still the same (else it copies).
-  struct i_FileStamp_S {
-    uint64_t dev = 0, ino = 0, size = 0;
-    int64_t mtimeNs = 0, ctimeNs = 0;
-    bool operator==(const i_FileStamp_S&) const = default;
-  };
-  static i_FileStamp_S i_StampOf(const zqStrW_C& path);
+  zqStrW_C i_SoundListPath() const;
 
   std::unique_ptr<PrjFile_C> m_pPrjFile;
   PrjDB_C* m_pPrjDB = nullptr; // owned by m_pPrjFile
@@ -234,7 +228,9 @@ private:
   WorkCopyLock_C m_lock;  // held while the working copy is open
   zqStrW_C m_importProblem;
   bool m_bDamaged = false; // the open project's database failed its integrity check
-  i_FileStamp_S m_savedDbStamp;
+  // Which saved database file the working copy last matched: a save replays the working
+  // copy's changes on that file only while it is still the same (else it copies).
+  PrjFileStamp_S m_savedDbStamp;
 };
 
 // The open project's placemark type "Place Mark" (target 9), made when missing. Needs an

@@ -16,6 +16,7 @@
 #include "base/util/Registry.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/project/WorkCopyLock_C.h"
 #include "projdb/qorvDBStore_C.h"
@@ -282,6 +283,39 @@ TEST(PrjMgr, SaveCopiesTheWorkingCopyOverASavedFileChangedMeanwhile)
   EXPECT_EQ(zvtest::ReadFileBytes(saved), zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"));
   EXPECT_EQ(zvtest::RunCapture("sqlite3 -batch '" + saved.string() + "' \"SELECT count(*) FROM sqlite_master WHERE name = 'Stranger';\""),
             "0\n");
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+// A saved database is read through by the integrity check once: a version that passed
+// it, or that a save wrote from a sound working copy, is listed and opens unchecked; any
+// other write to the file (here a damaged header) makes it a version to check again.
+TEST(PrjMgr, OnlyVersionsOfTheSavedDatabaseNotKnownSoundAreChecked)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  const fs::path saved = env.Saved("Trip") / "qjuser.poi";
+  const zqStrW_C list = W(env.Data() / "sound-databases");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_FALSE(env.Mgr().IsOpenProjectDamaged());
+  const PrjFileStamp_S opened = PrjStampOf(W(saved));
+  EXPECT_TRUE(PrjIsKnownSound(list, opened));
+
+  PrjDB_C::AddType(env.Mgr().GetPrjDB(), u"Mine", u"Place Mark", nullptr, nullptr, 9, true);
+  doc.m_modified = true;
+  ASSERT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_TRUE(PrjIsKnownSound(list, PrjStampOf(W(saved))));
+  EXPECT_FALSE(PrjIsKnownSound(list, opened)) << "the version the save replaced stays listed";
+
+  env.Mgr().CloseActiveProject();
+  std::string bytes = zvtest::ReadFileBytes(saved);
+  bytes.replace(36, 4, std::string("\0\0\0\7", 4)); // a wrong free-page count
+  zvtest::WriteFileBytes(saved, bytes);
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_TRUE(env.Mgr().IsOpenProjectDamaged());
+  EXPECT_FALSE(PrjIsKnownSound(list, PrjStampOf(W(saved))));
   env.Mgr().SetActiveDoc(nullptr);
 }
 
