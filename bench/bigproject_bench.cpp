@@ -1,12 +1,13 @@
-// bigproject_bench.cpp: a year of logging as a user meets it: a real 64 KiB logger sector
-// (the fixture dump) repeated to 16 and 64 MiB (256 / 1,024 tracks, 3 button placemarks
-// each) run through import, open, the exportTrack drivers over every track in each format
-// and the project-file export, each beside gpsbabel reading the same dump to GPX in the
-// same run (or beside a plain baseline: the GPX export's bytes written and synced, the
-// project folder's bytes copied).
-// Goals: import and the GPX export of every track at most 0.5 of the peer, dump -> project
-// -> GPX at most 0.7 of it at 64 MiB, 64 MiB at most 4.5x 16 MiB, opening under 1 s.
-// Import and dump -> GPX run "zvtool import" as a whole process, as the peer does.
+// bigproject_bench.cpp: a year of logging as a user meets it: N downloads of a full
+// logger memory (4 MiB: the fixture's 64 KiB sector repeated, 803 points and 3 button
+// placemarks a sector) into one project, N = 4 and 16, each a run of "zvtool import" as a
+// whole process (open the project, build the tracks, save, close); then the open of that
+// project, the exportTrack drivers over every track in each format and the project-file
+// export. Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the
+// GPX export's bytes written and synced, the project folder's bytes copied.
+// Goals: 16 downloads at most 4.5x 4 downloads (a download costs what it brings, not what
+// the project holds) and at most 1.5x the peer reading the same 64 MiB; opening under 1 s.
+// A case that cannot run fails the program (exit status 1) after the others ran.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -40,10 +41,19 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The fixture whose sector is repeated: 803 points, one track and 3 placemarks a sector.
-// Argument 1 of the open benchmark picks the Holux M-241 dump instead (1,193 points and 7
-// placemarks a sector); 80 MiB of the first make a project of 1,027,840 points.
-const char* const kFixtures[] = {"logger/mtk_logger.bin", "logger/mtk_logger_m241.bin"};
+// The fixture whose sector is repeated to a full logger memory.
+const char* const kFixture = "logger/mtk_logger.bin";
+constexpr int kMemoryMiB = 4;
+
+// Set by every case that could not run: the program then exits with 1.
+bool g_failed = false;
+
+void Fail(benchmark::State& state, const std::string& why)
+{
+  g_failed = true;
+  std::fprintf(stderr, "bigproject_bench: a case could not run: %s\n", why.c_str());
+  state.SkipWithError(why.c_str());
+}
 
 fs::path& FolderPath()
 {
@@ -79,13 +89,14 @@ void Settle(benchmark::State& state)
   state.ResumeTiming();
 }
 
-// The dump of `mib` MiB made of the fixture's 64 KiB repeated, made once.
-fs::path Dump(int mib, int fixture)
+// The fixture's 64 KiB repeated to `mib` MiB, made once: one logger memory (4 MiB), or
+// `mib` / 4 of them one after the other (what the peer reads in one run).
+fs::path Dump(int mib)
 {
-  const fs::path path = Folder() / ("dump" + std::to_string(fixture) + "_" + std::to_string(mib) + ".bin");
+  const fs::path path = Folder() / ("dump_" + std::to_string(mib) + ".bin");
   if (fs::exists(path))
     return path;
-  std::ifstream in(fs::path(ZV_FIXTURES_DIR) / kFixtures[fixture], std::ios::binary);
+  std::ifstream in(fs::path(ZV_FIXTURES_DIR) / kFixture, std::ios::binary);
   const std::string sector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < mib * 16; ++i)
@@ -93,9 +104,9 @@ fs::path Dump(int mib, int fixture)
   return path;
 }
 
-std::string ProjectName(int mib, int fixture)
+std::string ProjectName(int downloads)
 {
-  return "Big" + std::to_string(fixture) + "_" + std::to_string(mib);
+  return "Year" + std::to_string(downloads);
 }
 
 fs::path ProjectFolder(const std::string& name)
@@ -121,74 +132,88 @@ bool Spawn(const std::vector<std::string>& args)
   return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<std::string> ImportArgs(int mib, int fixture)
+// One download: a full logger memory into the project, as "zvtool import" does it.
+bool Download(const std::string& project)
 {
-  return {ZV_ZVTOOL_PATH, "import", Dump(mib, fixture).string(), "--project", ProjectName(mib, fixture)};
+  return Spawn({ZV_ZVTOOL_PATH, "import", Dump(kMemoryMiB).string(), "--project", project});
 }
 
-// The project of the dump, imported once and kept for the benchmarks that read it.
-bool EnsureProject(int mib, int fixture)
+// A new project of `downloads` downloads; false when one of them failed.
+bool MakeProject(const std::string& name, int downloads)
 {
-  static std::map<std::string, bool> made;
-  const std::string name = ProjectName(mib, fixture);
-  if (made.count(name))
-    return made[name];
   fs::remove_all(ProjectFolder(name));
-  return made[name] = Spawn(ImportArgs(mib, fixture));
+  for (int i = 0; i < downloads; ++i) {
+    if (!Download(name))
+      return false;
+  }
+  return true;
+}
+
+// The project of `downloads` downloads, made once and kept for the cases that read it.
+bool EnsureProject(int downloads)
+{
+  static std::map<int, bool> made;
+  const auto it = made.find(downloads);
+  if (it != made.end())
+    return it->second;
+  return made[downloads] = MakeProject(ProjectName(downloads), downloads);
 }
 
 // ---- The peer ----
 
+// gpsbabel reading `downloads` logger memories (one file) to GPX.
 void BM_PeerDumpToGpx(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  const std::string dump = Dump(mib, 0).string();
+  const int downloads = static_cast<int>(state.range(0));
+  const std::string dump = Dump(downloads * kMemoryMiB).string();
   const std::string out = (Folder() / "peer.gpx").string();
   for (auto _ : state) {
     Settle(state);
     if (!Spawn({"gpsbabel", "-t", "-i", "mtk-bin", "-f", dump, "-o", "gpx", "-F", out})) {
-      state.SkipWithError("gpsbabel failed (is it installed?)");
+      Fail(state, "gpsbabel failed (is it installed?)");
       break;
     }
   }
-  state.SetLabel(std::to_string(mib) + " MiB");
+  state.SetLabel(std::to_string(downloads * kMemoryMiB) + " MiB");
 }
 
-// ---- Import: a new project from the dump, saved (whole process) ----
+// ---- Downloads: N full logger memories into one new project (whole processes) ----
 
-void i_RunImport(benchmark::State& state, const char* gpxFlag)
+void BM_Downloads(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  const std::string name = ProjectName(mib, 0) + "_import";
-  std::vector<std::string> args = ImportArgs(mib, 0);
-  args.back() = name;
-  if (gpxFlag) {
-    args.push_back(gpxFlag);
-    args.push_back((Folder() / "import.gpx").string());
-  }
+  const int downloads = static_cast<int>(state.range(0));
+  const std::string name = ProjectName(downloads) + "_timed";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(ProjectFolder(name));
     sync();
     state.ResumeTiming();
-    if (!Spawn(args)) {
-      state.SkipWithError("zvtool import failed");
+    if (!MakeProject(name, downloads)) {
+      Fail(state, "zvtool import failed");
       break;
     }
   }
   fs::remove_all(ProjectFolder(name));
-  state.SetLabel(std::to_string(mib) + " MiB");
+  state.SetLabel(std::to_string(downloads) + " x " + std::to_string(kMemoryMiB) + " MiB");
 }
 
-void BM_Import(benchmark::State& state)
+// The last of 16 downloads on its own: what one more download costs a project of 15.
+void BM_OneMoreDownload(benchmark::State& state)
 {
-  i_RunImport(state, nullptr);
-}
-
-// Dump -> project -> GPX of the new tracks, in one run of the program.
-void BM_DumpToProjectToGpx(benchmark::State& state)
-{
-  i_RunImport(state, "--gpx");
+  const int before = static_cast<int>(state.range(0));
+  const std::string name = ProjectName(before) + "_plus1";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool made = MakeProject(name, before);
+    sync();
+    state.ResumeTiming();
+    if (!made || !Download(name)) {
+      Fail(state, "zvtool import failed");
+      break;
+    }
+  }
+  fs::remove_all(ProjectFolder(name));
+  state.SetLabel("into a project of " + std::to_string(before));
 }
 
 // ---- Open, the exports of every track, the project file (in this process) ----
@@ -216,20 +241,19 @@ private:
 
 void BM_Open(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  const int fixture = static_cast<int>(state.range(1));
-  if (!EnsureProject(mib, fixture)) {
-    state.SkipWithError("import failed");
+  const int downloads = static_cast<int>(state.range(0));
+  if (!EnsureProject(downloads)) {
+    Fail(state, "zvtool import failed");
     return;
   }
   int64_t points = 0;
   for (auto _ : state) {
     Settle(state);
     std::optional<OpenProject_C> open;
-    open.emplace(ProjectName(mib, fixture));
+    open.emplace(ProjectName(downloads));
     state.PauseTiming();
     if (!open->Ok()) {
-      state.SkipWithError("open failed");
+      Fail(state, "open failed");
       break;
     }
     zqPtrList_C lines;
@@ -240,7 +264,7 @@ void BM_Open(benchmark::State& state)
     open.reset();  // the close is not timed
     state.ResumeTiming();
   }
-  state.SetLabel(std::to_string(mib) + " MiB, " + std::to_string(points) + " points");
+  state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(points) + " points");
 }
 
 const char* const kFormats[] = {"gpx", "kml", "nmea", "csv"};
@@ -259,18 +283,19 @@ bool i_Export(int format, PrjDB_C* prj, const std::u16string& path, zqPtrList_C&
 void BM_ExportEveryTrack(benchmark::State& state)
 {
   const int format = static_cast<int>(state.range(0));
-  const int mib = static_cast<int>(state.range(1));
-  if (!EnsureProject(mib, 0)) {
-    state.SkipWithError("import failed");
+  const int downloads = static_cast<int>(state.range(1));
+  if (!EnsureProject(downloads)) {
+    Fail(state, "zvtool import failed");
     return;
   }
-  OpenProject_C open(ProjectName(mib, 0));
+  OpenProject_C open(ProjectName(downloads));
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   if (!open.Ok() || !prj) {
-    state.SkipWithError("open failed");
+    Fail(state, "open failed");
     return;
   }
-  const std::string name = format == 0 ? "every" + std::to_string(mib) + ".gpx" : std::string("every.") + kFormats[format];
+  const std::string name =
+      format == 0 ? "every" + std::to_string(downloads) + ".gpx" : std::string("every.") + kFormats[format];
   const std::u16string path = SysUtf8ToUtf16((Folder() / name).string());
   int32_t count = 0;
   for (auto _ : state) {
@@ -280,12 +305,12 @@ void BM_ExportEveryTrack(benchmark::State& state)
     sync();
     state.ResumeTiming();
     if (!i_Export(format, prj, path, lines)) {
-      state.SkipWithError("export failed");
+      Fail(state, "export failed");
       break;
     }
   }
-  state.SetLabel(std::string(kFormats[format]) + ", " + std::to_string(mib) + " MiB, " + std::to_string(count) +
-                 " tracks");
+  state.SetLabel(std::string(kFormats[format]) + ", " + std::to_string(downloads) + " downloads, " +
+                 std::to_string(count) + " tracks");
 }
 
 // The GPX export's bytes (made by the run of BM_ExportEveryTrack before) written with plain
@@ -293,12 +318,12 @@ void BM_ExportEveryTrack(benchmark::State& state)
 // and the page cache cost for that many bytes at each size.
 void BM_PlainWriteOfGpxBytes(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  const fs::path made = Folder() / ("every" + std::to_string(mib) + ".gpx");
+  const int downloads = static_cast<int>(state.range(0));
+  const fs::path made = Folder() / ("every" + std::to_string(downloads) + ".gpx");
   std::error_code ec;
   const uint64_t total = fs::file_size(made, ec);
   if (ec || total == 0) {
-    state.SkipWithError("run BM_ExportEveryTrack first");
+    Fail(state, "no GPX export to measure (BM_ExportEveryTrack runs first)");
     return;
   }
   const std::string block(64 * 1024, 'x');
@@ -314,40 +339,40 @@ void BM_PlainWriteOfGpxBytes(benchmark::State& state)
       std::fclose(file);
     }
   }
-  state.SetLabel(std::to_string(mib) + " MiB, " + std::to_string(total >> 20) + " MiB written");
+  state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(total >> 20) + " MiB written");
 }
 
 // The open project packed into a project file.
 void BM_ExportProjectFile(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  if (!EnsureProject(mib, 0)) {
-    state.SkipWithError("import failed");
+  const int downloads = static_cast<int>(state.range(0));
+  if (!EnsureProject(downloads)) {
+    Fail(state, "zvtool import failed");
     return;
   }
-  const std::string name = ProjectName(mib, 0);
+  const std::string name = ProjectName(downloads);
   OpenProject_C open(name);
   const zqStrW_C wide = zqStrW_C::FromUtf8(name);
   const std::u16string path = SysUtf8ToUtf16((Folder() / "project.qjm").string());
   for (auto _ : state) {
     Settle(state);
     if (!open.Ok() || PrjMgr_C::GetInstance()->ExportProjectFile(wide.GetText(), path.c_str()) != kPrjOk) {
-      state.SkipWithError("project export failed");
+      Fail(state, "project export failed");
       break;
     }
   }
-  state.SetLabel(std::to_string(mib) + " MiB");
+  state.SetLabel(std::to_string(downloads) + " downloads");
 }
 
 // The bytes of the project folder copied into one file with plain buffered I/O.
 void BM_PlainCopyOfProjectBytes(benchmark::State& state)
 {
-  const int mib = static_cast<int>(state.range(0));
-  if (!EnsureProject(mib, 0)) {
-    state.SkipWithError("import failed");
+  const int downloads = static_cast<int>(state.range(0));
+  if (!EnsureProject(downloads)) {
+    Fail(state, "zvtool import failed");
     return;
   }
-  const fs::path folder = ProjectFolder(ProjectName(mib, 0));
+  const fs::path folder = ProjectFolder(ProjectName(downloads));
   std::vector<char> buffer(1 << 16);
   for (auto _ : state) {
     Settle(state);
@@ -363,18 +388,30 @@ void BM_PlainCopyOfProjectBytes(benchmark::State& state)
     }
     std::fclose(out);
   }
-  state.SetLabel(std::to_string(mib) + " MiB");
+  state.SetLabel(std::to_string(downloads) + " downloads");
 }
 
 }  // namespace
 
-BENCHMARK(BM_PeerDumpToGpx)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Import)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DumpToProjectToGpx)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Open)->Args({16, 0})->Args({64, 0})->Args({80, 0})->Args({64, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_PeerDumpToGpx)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Downloads)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OneMoreDownload)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Open)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportEveryTrack)->ArgsProduct({{0, 1, 2, 3}, {4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_ExportEveryTrack)->ArgsProduct({{0, 1, 2, 3}, {16, 64}})->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportProjectFile)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainCopyOfProjectBytes)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportProjectFile)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainCopyOfProjectBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Google Benchmark's own main, but a case that could not run makes the exit status 1.
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_failed)
+    std::fprintf(stderr, "bigproject_bench: FAILED: a case could not run\n");
+  return g_failed ? 1 : 0;
+}

@@ -125,6 +125,8 @@ bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char
   bool isNew = false;
   if (path) {
     m_conn = std::make_unique<qorvSqlConn_C>();
+    // The project manager saves the working copy by replaying its changes on the saved file.
+    m_conn->KeepWriteLog(true);
     if (!m_conn->Open(path, isNew)) {
       m_conn.reset();
       return false;

@@ -3,8 +3,11 @@
 // file's path is converted to UTF-8 at the open, as every path at the system boundary.
 #include "projdb/qorvSqlConn_C.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -24,6 +27,62 @@ int i_Bytes(const char16_t* text)
   while (text[n])
     ++n;
   return n * 2;
+}
+
+// ---- The write log's encoding: fixed-size numbers in the machine's order ----
+
+template <typename T>
+void i_Put(std::string& out, T value)
+{
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+bool i_Get(const std::string& in, std::size_t& at, T& value)
+{
+  if (in.size() - at < sizeof value)
+    return false;
+  std::memcpy(&value, in.data() + at, sizeof value);
+  at += sizeof value;
+  return true;
+}
+
+// The text's first word (letters, digits, '_'), upper case, and the text after it.
+std::string i_Word(const char* sql, const char** rest)
+{
+  while (*sql && std::isspace(static_cast<unsigned char>(*sql)))
+    ++sql;
+  std::string word;
+  for (; std::isalnum(static_cast<unsigned char>(*sql)) || *sql == '_'; ++sql)
+    word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*sql))));
+  *rest = sql;
+  return word;
+}
+
+// Binds the next logged value to parameter index; false when the log ends early.
+bool i_BindLogged(sqlite3_stmt* stmt, int index, const std::string& in, std::size_t& at)
+{
+  uint8_t tag = 0;
+  if (!i_Get(in, at, tag))
+    return false;
+  if (tag == 1) {
+    int64_t v = 0;
+    return i_Get(in, at, v) && sqlite3_bind_int64(stmt, index, v) == SQLITE_OK;
+  }
+  if (tag == 2) {
+    double v = 0;
+    return i_Get(in, at, v) && sqlite3_bind_double(stmt, index, v) == SQLITE_OK;
+  }
+  if (tag == 3 || tag == 4) {
+    uint32_t n = 0;
+    if (!i_Get(in, at, n) || in.size() - at < n)
+      return false;
+    const char* data = in.data() + at;
+    at += n;
+    return (tag == 3 ? sqlite3_bind_text16(stmt, index, data, static_cast<int>(n), SQLITE_STATIC)
+                     : sqlite3_bind_blob(stmt, index, data, static_cast<int>(n), SQLITE_STATIC)) == SQLITE_OK;
+  }
+  return tag == 0 && sqlite3_bind_null(stmt, index) == SQLITE_OK;
 }
 
 } // namespace
@@ -67,6 +126,9 @@ bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
   m_db = db;
   m_state = kOpen;
   m_phase = kPhaseNone;
+  i_ResetLog();
+  if (m_logKeep)
+    sqlite3_rollback_hook(db, &qorvSqlConn_C::i_OnRollback, this);
   if (isNew)
     Exec(u"PRAGMA encoding = 'UTF-16le';");
   SetSynchronous(false);
@@ -148,6 +210,7 @@ bool qorvSqlConn_C::Prepare(const char16_t* sql)
     return false;
   }
   m_stmtCached = false;
+  i_BindsForNewStatement();
   return true;
 }
 
@@ -175,6 +238,7 @@ bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
   if (i_FindRecent(sql)) {
     m_stmtCached = true;
     i_ClearWideBindings();
+    i_BindsForNewStatement();
     return true;
   }
   const std::u16string_view key(sql);
@@ -186,6 +250,7 @@ bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
       return false;
     }
     m_stmtCached = keep;
+    i_BindsForNewStatement();
     if (!keep)
       return true;
     it = m_cache.emplace(std::u16string(key), m_stmt).first;
@@ -194,6 +259,7 @@ bool qorvSqlConn_C::PrepareCached(const char16_t* sql)
   m_stmtCached = true;
   m_recent[m_recentNext++ % std::size(m_recent)] = {sql, &it->first, it->second};
   i_ClearWideBindings();
+  i_BindsForNewStatement();
   return true;
 }
 
@@ -226,6 +292,8 @@ bool qorvSqlConn_C::Step(bool& hasRow)
     }
   }
   const int rc = sqlite3_step(m_stmt);
+  if (m_logKeep && first)
+    i_NoteStep(rc == SQLITE_ROW || rc == SQLITE_DONE);
   if (rc == SQLITE_ROW) {
     hasRow = true;
     return true;
@@ -250,6 +318,8 @@ bool qorvSqlConn_C::BindInt(int index, int32_t value)
     return false;
   sqlite3_bind_int(m_stmt, index, value);
   i_NoteBound(index);
+  if (m_logKeep && index >= 1 && static_cast<std::size_t>(index) <= m_bound.size())
+    m_bound[index - 1].tag = 1, m_bound[index - 1].integer = value;
   return true;
 }
 
@@ -259,6 +329,8 @@ bool qorvSqlConn_C::BindDouble(int index, double value)
     return false;
   sqlite3_bind_double(m_stmt, index, value);
   i_NoteBound(index);
+  if (m_logKeep && index >= 1 && static_cast<std::size_t>(index) <= m_bound.size())
+    m_bound[index - 1].tag = 2, m_bound[index - 1].real = value;
   return true;
 }
 
@@ -268,6 +340,8 @@ bool qorvSqlConn_C::BindText(int index, const char16_t* text)
     return false;
   sqlite3_bind_text16(m_stmt, index, text, i_Bytes(text), SQLITE_STATIC);
   i_NoteBound(index);
+  if (m_logKeep && index >= 1 && static_cast<std::size_t>(index) <= m_bound.size())
+    m_bound[index - 1].tag = 3, m_bound[index - 1].bytes.assign(reinterpret_cast<const char*>(text), i_Bytes(text));
   return true;
 }
 
@@ -277,6 +351,8 @@ bool qorvSqlConn_C::BindTextCopy(int index, std::u16string_view text)
     return false;
   sqlite3_bind_text16(m_stmt, index, text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
   i_NoteBound(index);
+  if (m_logKeep && index >= 1 && static_cast<std::size_t>(index) <= m_bound.size())
+    m_bound[index - 1].tag = 3, m_bound[index - 1].bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * 2);
   return true;
 }
 
@@ -286,6 +362,8 @@ bool qorvSqlConn_C::BindBlob(int index, int32_t bytes, const void* data)
     return false;
   sqlite3_bind_blob(m_stmt, index, data, bytes, SQLITE_STATIC);
   i_NoteBound(index);
+  if (m_logKeep && index >= 1 && static_cast<std::size_t>(index) <= m_bound.size())
+    m_bound[index - 1].tag = 4, m_bound[index - 1].bytes.assign(static_cast<const char*>(data), bytes > 0 ? bytes : 0);
   return true;
 }
 
@@ -374,4 +452,146 @@ std::u16string qorvSqlConn_C::GetLastError() const
     return {};
   const auto* msg = static_cast<const char16_t*>(sqlite3_errmsg16(m_db));
   return msg ? std::u16string(msg) : std::u16string();
+}
+
+// ---- The write log ----------------------------------------------------------------------
+
+void qorvSqlConn_C::i_ResetLog()
+{
+  m_log = qorvWriteLog_S();
+  m_logTextIndex.clear();
+  m_txRuns.clear();
+  m_savepoints.clear();
+}
+
+void qorvSqlConn_C::i_BindsForNewStatement()
+{
+  if (!m_logKeep || !m_stmt)
+    return;
+  const auto count = static_cast<std::size_t>(sqlite3_bind_parameter_count(m_stmt));
+  if (m_bound.size() < count)
+    m_bound.resize(count);
+  m_bound.resize(count);
+  for (i_Bound_S& b : m_bound)
+    b.tag = 0;
+}
+
+// After the first step of a statement: a write that succeeded joins the transaction's
+// runs, a savepoint marks them, a rollback to it drops what came after.
+void qorvSqlConn_C::i_NoteStep(bool ok)
+{
+  const char* rest = nullptr;
+  const std::string word = i_Word(sqlite3_sql(m_stmt), &rest);
+  if (ok && m_log.complete) {
+    // "RELEASE [SAVEPOINT] name", "ROLLBACK [TRANSACTION] [TO [SAVEPOINT] name]".
+    std::string next = word == "RELEASE" || word == "ROLLBACK" ? i_Word(rest, &rest) : std::string();
+    if (word == "ROLLBACK" && next == "TRANSACTION")
+      next = i_Word(rest, &rest);
+    const bool toSavepoint = word == "ROLLBACK" && next == "TO";
+    if (toSavepoint)
+      next = i_Word(rest, &rest);
+    if (next == "SAVEPOINT")
+      next = i_Word(rest, &rest);
+    const std::string& name = next;
+    if (word == "SAVEPOINT") {
+      m_savepoints.emplace_back(i_Word(rest, &rest), m_txRuns.size());
+    } else if (word == "RELEASE" || toSavepoint) {
+      auto it = std::find_if(m_savepoints.rbegin(), m_savepoints.rend(),
+                             [&](const auto& s) { return s.first == name; });
+      if (it == m_savepoints.rend()) {
+        m_log.complete = false;
+      } else if (word == "RELEASE") {
+        m_savepoints.erase(std::prev(it.base()), m_savepoints.end());
+      } else {
+        m_txRuns.resize(it->second);
+        m_savepoints.erase(std::next(std::prev(it.base())), m_savepoints.end());
+      }
+    } else if (!sqlite3_stmt_readonly(m_stmt)) {
+      const std::string text = sqlite3_sql(m_stmt);
+      auto found = m_logTextIndex.find(text);
+      if (found == m_logTextIndex.end()) {
+        found = m_logTextIndex.emplace(text, static_cast<uint32_t>(m_log.texts.size())).first;
+        m_log.texts.push_back(text);
+      }
+      i_Put(m_txRuns, found->second);
+      i_Put(m_txRuns, static_cast<uint32_t>(m_bound.size()));
+      for (const i_Bound_S& b : m_bound) {
+        i_Put(m_txRuns, b.tag);
+        if (b.tag == 1)
+          i_Put(m_txRuns, b.integer);
+        else if (b.tag == 2)
+          i_Put(m_txRuns, b.real);
+        else if (b.tag == 3 || b.tag == 4)
+          i_Put(m_txRuns, static_cast<uint32_t>(b.bytes.size())), m_txRuns.append(b.bytes);
+      }
+    }
+  }
+  if (sqlite3_get_autocommit(m_db))
+    i_NoteCommitted();
+}
+
+void qorvSqlConn_C::i_NoteCommitted()
+{
+  if (m_log.complete)
+    m_log.runs.append(m_txRuns);
+  m_txRuns.clear();
+  m_savepoints.clear();
+  if (m_log.runs.size() > qorvWriteLog_S::kMaxBytes) {
+    m_log.complete = false;
+    std::string().swap(m_log.runs);
+  }
+}
+
+void qorvSqlConn_C::i_OnRollback(void* self)
+{
+  auto* conn = static_cast<qorvSqlConn_C*>(self);
+  conn->m_txRuns.clear();
+  conn->m_savepoints.clear();
+}
+
+qorvWriteLog_S qorvSqlConn_C::TakeWriteLog()
+{
+  qorvWriteLog_S taken = std::move(m_log);
+  m_log = qorvWriteLog_S();
+  m_logTextIndex.clear();
+  return taken;
+}
+
+bool qorvSqlConn_C::ReplayWriteLog(const qorvWriteLog_S& log)
+{
+  if (m_state != kOpen || !log.complete || m_phase == kPhasePrepared)
+    return false;
+  i_ReleaseStmt();
+  m_phase = kPhaseNone;
+  if (!SetSynchronous(true) || !Exec(u"BEGIN IMMEDIATE TRANSACTION;"))
+    return false;
+  std::vector<sqlite3_stmt*> stmts(log.texts.size(), nullptr);
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < log.runs.size();) {
+    uint32_t text = 0;
+    uint32_t count = 0;
+    ok = i_Get(log.runs, at, text) && i_Get(log.runs, at, count) && text < stmts.size();
+    if (ok && !stmts[text])
+      ok = sqlite3_prepare_v3(m_db, log.texts[text].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmts[text], nullptr) ==
+             SQLITE_OK &&
+           stmts[text];
+    sqlite3_stmt* stmt = ok ? stmts[text] : nullptr;
+    ok = ok && static_cast<int>(count) == sqlite3_bind_parameter_count(stmt);
+    for (uint32_t i = 1; ok && i <= count; ++i)
+      ok = i_BindLogged(stmt, static_cast<int>(i), log.runs, at);
+    int rc = SQLITE_ROW;
+    while (ok && rc == SQLITE_ROW)
+      rc = sqlite3_step(stmt);
+    ok = ok && rc == SQLITE_DONE;
+    if (stmt) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  }
+  for (sqlite3_stmt* stmt : stmts)
+    sqlite3_finalize(stmt);
+  if (ok && Transaction(false))
+    return true;
+  Rollback();
+  return false;
 }

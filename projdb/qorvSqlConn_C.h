@@ -11,9 +11,23 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// The changes a connection made to its file, in the order they happened: each statement
+// that wrote (its text, once, and the values bound to it at that run). Only committed
+// changes are in it; incomplete when the connection met something it could not follow or
+// the log grew beyond kMaxBytes (the caller then copies the file instead).
+struct qorvWriteLog_S {
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+  std::vector<std::string> texts; // UTF-8, as SQLite keeps a statement's text
+  std::string runs;               // per run: text index, value count, then each value
+  bool complete = true;
+  bool Empty() const { return runs.empty(); }
+};
 
 class qorvSqlConn_C {
 public:
@@ -75,6 +89,19 @@ public:
   bool Rollback();               // "ROLLBACK TRANSACTION;"
   bool Exec(const char16_t* sql);
 
+  // ---- The write log ----
+  // Kept from the next Open on: replaying it on a copy of the file as it was at that open
+  // makes the copy hold what this file holds (rows, tables and indexes, in the same order),
+  // at the cost of the changes rather than of the file.
+  void KeepWriteLog(bool keep) { m_logKeep = keep; }
+  bool HasCompleteWriteLog() const { return m_logKeep && m_log.complete && m_txRuns.empty(); }
+  const qorvWriteLog_S& GetWriteLog() const { return m_log; }
+  // The committed changes so far; the log starts again from here.
+  qorvWriteLog_S TakeWriteLog();
+  // Runs a log's statements on this connection in one transaction, synced to the disk;
+  // false, with nothing changed, when any of them fails.
+  bool ReplayWriteLog(const qorvWriteLog_S& log);
+
   bool IsOpen() const { return m_state == kOpen; }
   bool IsPrepared() const { return m_phase == kPhasePrepared; }
   bool IsStepping() const { return m_phase == kPhaseStepping; }
@@ -91,6 +118,26 @@ private:
   bool i_Compile(const char16_t* sql, bool persistent, sqlite3_stmt** out);
   void i_ReleaseStmt();
   bool i_CanRead(int index) const;
+  void i_ResetLog();
+  void i_BindsForNewStatement();
+  void i_NoteStep(bool ok);
+  void i_NoteCommitted();
+  static void i_OnRollback(void* self);
+
+  // A value bound to the current statement, for the write log.
+  struct i_Bound_S {
+    uint8_t tag = 0; // 0 NULL, 1 integer, 2 double, 3 text, 4 blob
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string bytes; // a text's UTF-16 units or a blob's bytes
+  };
+  bool m_logKeep = false;
+  qorvWriteLog_S m_log;
+  std::unordered_map<std::string, uint32_t> m_logTextIndex;
+  std::string m_txRuns;                 // this transaction's runs, not committed yet
+  // Each open savepoint's name and m_txRuns' length when it began.
+  std::vector<std::pair<std::string, std::size_t>> m_savepoints;
+  std::vector<i_Bound_S> m_bound;
 
   uint8_t m_state = kClosed;
   uint8_t m_phase = kPhaseNone;

@@ -4,10 +4,18 @@
 // Every step reports whether it worked; the callers decide what a failure costs.
 #include "projdb/project/PrjMgr_C.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/util/FsOps.h"
 #include "base/zqSys/zqSys.h"
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvDBStore_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvSqlConn_C.h"
 
 bool CreateProjectSubFolders(const char16_t* folder)
 {
@@ -112,4 +120,63 @@ zqStrW_C PrjMgr_C::GetAttachmentPath(const char16_t* name) const
       return JoinPath(m_savedAttachFolder, file.GetText());
   }
   return zqStrW_C();
+}
+
+// The list of database versions known sound, in the data root.
+zqStrW_C PrjMgr_C::i_SoundListPath() const
+{
+  return m_programFolder.IsEmpty() ? zqStrW_C() : JoinPath(m_programFolder, u"sound-databases");
+}
+
+// Saves the database by running the working copy's changes since the open (or the last
+// save) on the saved file, in one transaction: false, with the saved file as it was, when
+// that file is not the one those changes start from or the changes cannot be replayed.
+qorvSqlConn_C* PrjMgr_C::i_WorkConn() const
+{
+  qorvDB_C* db = m_pPrjDB ? m_pPrjDB->GetDB() : nullptr;
+  return db && db->GetStore() ? db->GetStore()->GetConn() : nullptr;
+}
+
+bool PrjMgr_C::i_SaveDatabaseByLog()
+{
+  qorvSqlConn_C* work = i_WorkConn();
+  const zqStrW_C savedDb = JoinPath(m_savedFolder, kPrjDBFile);
+  if (!work || !work->HasCompleteWriteLog() || !m_savedDbStamp.IsKnown() || !(PrjStampOf(savedDb) == m_savedDbStamp))
+    return false;
+  if (!FsCopyFiles(JoinPath(m_workFolder, kPrjDescFile).GetText(), JoinPath(m_savedFolder, kPrjDescFile).GetText(),
+                   true))
+    return false;
+  if (work->GetWriteLog().Empty())
+    return true;
+  qorvSqlConn_C saved;
+  bool isNew = false;
+  const bool ok = saved.Open(savedDb.GetText(), isNew) && !isNew && saved.ReplayWriteLog(work->GetWriteLog());
+  saved.Close();
+  return ok && i_MatchChangeCounters(savedDb, JoinPath(m_workFolder, kPrjDBFile));
+}
+
+// After a replay the saved file holds the working copy's pages; only SQLite's count of
+// the transactions that wrote it differs (the header's change counter and the copy of it
+// that says the header's page count is valid). They are set to the working copy's, so the
+// saved file is again the working copy byte for byte. False when the two files differ in
+// size (the replay did not end where the working copy is: the caller copies the file).
+bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb)
+{
+  constexpr off_t kCounterOffsets[] = {24, 92};
+  const int from = open(workDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = open(savedDb.ToUtf8().c_str(), O_RDWR | O_CLOEXEC);
+  struct stat fromSt {}, toSt {};
+  bool ok = from >= 0 && to >= 0 && fstat(from, &fromSt) == 0 && fstat(to, &toSt) == 0 &&
+            fromSt.st_size == toSt.st_size && fromSt.st_size >= 100;
+  for (const off_t at : kCounterOffsets) {
+    unsigned char counter[4];
+    ok = ok && pread(from, counter, sizeof counter, at) == sizeof counter &&
+         pwrite(to, counter, sizeof counter, at) == sizeof counter;
+  }
+  ok = ok && fsync(to) == 0;
+  if (from >= 0)
+    close(from);
+  if (to >= 0)
+    close(to);
+  return ok;
 }

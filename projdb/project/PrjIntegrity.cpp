@@ -2,6 +2,14 @@
 // Project layer.
 #include "projdb/project/PrjIntegrity.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/FileOps.h"
 #include "projdb/qorvSqlConn_C.h"
 
@@ -21,4 +29,74 @@ bool PrjDatabaseQuickCheck(const zqStrW_C& dbPath)
   conn.Finalize();
   conn.Close();
   return ok;
+}
+
+// ---- Versions known sound ------------------------------------------------------------
+
+namespace
+{
+
+// Versions remembered: one per project a user switches between is plenty.
+constexpr std::size_t kMaxKnown = 64;
+
+std::string i_Line(const PrjFileStamp_S& s)
+{
+  std::ostringstream out;
+  out << s.dev << ' ' << s.ino << ' ' << s.size << ' ' << s.mtimeNs << ' ' << s.ctimeNs;
+  return out.str();
+}
+
+std::vector<std::string> i_ReadList(const zqStrW_C& listPath)
+{
+  std::vector<std::string> lines;
+  std::ifstream in(listPath.ToUtf8());
+  for (std::string line; std::getline(in, line) && lines.size() < kMaxKnown * 2;)
+    lines.push_back(line);
+  return lines;
+}
+
+} // namespace
+
+PrjFileStamp_S PrjStampOf(const zqStrW_C& path)
+{
+  struct stat st {};
+  if (path.IsEmpty() || stat(path.ToUtf8().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return PrjFileStamp_S();
+  return PrjFileStamp_S{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                        static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+bool PrjIsKnownSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp)
+{
+  if (!stamp.IsKnown() || listPath.IsEmpty())
+    return false;
+  const std::vector<std::string> lines = i_ReadList(listPath);
+  return std::find(lines.begin(), lines.end(), i_Line(stamp)) != lines.end();
+}
+
+void PrjNoteSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp, const PrjFileStamp_S& replaced)
+{
+  if (!stamp.IsKnown() || listPath.IsEmpty())
+    return;
+  std::vector<std::string> lines = i_ReadList(listPath);
+  const std::string line = i_Line(stamp);
+  const std::string old = i_Line(replaced);
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == line || l == old; }),
+              lines.end());
+  lines.push_back(line);
+  if (lines.size() > kMaxKnown)
+    lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kMaxKnown));
+  // Written beside and renamed over: a list cut short by a crash would only cost a check.
+  const std::string path = listPath.ToUtf8();
+  const std::string side = path + ".new";
+  {
+    std::ofstream out(side, std::ios::trunc);
+    for (const std::string& l : lines)
+      out << l << '\n';
+    if (!out)
+      return;
+  }
+  std::rename(side.c_str(), path.c_str());
 }

@@ -13,6 +13,7 @@
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
+#include "projdb/qorvSqlConn_C.h"
 #include "projdb/qorvType_C.h"
 
 namespace
@@ -156,6 +157,8 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   CloseActiveProject();
   UpgradeImageFolder(name);
   m_savedFolder = saved;
+  // Noted before the copy: a file changed in between is copied again at the save.
+  m_savedDbStamp = PrjStampOf(JoinPath(saved, kPrjDBFile));
   const zqStrW_C copy = i_MakeWorkingCopy(projectName);
   if (copy.IsEmpty()) {
     code = kPrjErrOpenProject;
@@ -163,7 +166,12 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   }
   const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
   // A damaged database still opens as far as it can be read; the document tells the user.
-  m_bDamaged = copied && !PrjDatabaseQuickCheck(JoinPath(copy, kPrjDBFile));
+  // A version found sound before (or saved by this program from a sound one) is not
+  // read through again.
+  const bool known = PrjIsKnownSound(i_SoundListPath(), m_savedDbStamp);
+  m_bDamaged = copied && !known && !PrjDatabaseQuickCheck(JoinPath(copy, kPrjDBFile));
+  if (copied && !known && !m_bDamaged)
+    PrjNoteSound(i_SoundListPath(), m_savedDbStamp, PrjFileStamp_S());
   if (!m_pPrjFile)
     m_pPrjFile = std::make_unique<PrjFile_C>();
   zqStrW_C copyWithSlash = copy;
@@ -195,8 +203,16 @@ int32_t PrjMgr_C::SaveProject()
     return kPrjErrSaveProject;
   if (!IsDirExist(m_savedFolder.GetText()) && !CreateProjectSubFolders(m_savedFolder.GetText()))
     return kPrjErrCreateFolder;
-  if (!CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
+  // The changes since the last save cost what they hold; the whole file is copied only
+  // when the saved one is no longer the one the working copy came from.
+  if (!i_SaveDatabaseByLog() && !CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
     return kPrjErrCopyFile;
+  if (qorvSqlConn_C* work = i_WorkConn())
+    work->TakeWriteLog(); // the saved file holds it now
+  const PrjFileStamp_S before = m_savedDbStamp;
+  m_savedDbStamp = PrjStampOf(JoinPath(m_savedFolder, kPrjDBFile));
+  if (!m_bDamaged)
+    PrjNoteSound(i_SoundListPath(), m_savedDbStamp, before);
   if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit())
     return kPrjErrCopyFile;
   SaveAttachments();
@@ -243,6 +259,7 @@ int32_t PrjMgr_C::CloseActiveProject()
     return kPrjOk;
   m_projectName.Empty();
   m_bDamaged = false;
+  m_savedDbStamp = PrjFileStamp_S();
   m_pPrjFile->Close();
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/zqSys/zqStrW_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/ImageGridList_S.h"
 #include "projdb/project/StrPairArray_S.h"
 #include "projdb/project/WorkCopyLock_C.h"
@@ -75,6 +76,8 @@ public:
 // Subfolders of every project folder and the two data files.
 inline constexpr const char16_t* kPrjDescFile = u"qjuser.qjx";
 inline constexpr const char16_t* kPrjDBFile = u"qjuser.poi";
+
+class qorvSqlConn_C;
 
 class PrjMgr_C
 {
@@ -203,6 +206,11 @@ private:
   uint64_t i_FreeWorkspaceBytes() const;
   std::string i_WorkspaceUtf8() const;
   void i_RemoveLeftoverSideFiles();
+  bool i_SaveDatabaseByLog();
+  static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
+  qorvSqlConn_C* i_WorkConn() const;
+
+  zqStrW_C i_SoundListPath() const;
 
   std::unique_ptr<PrjFile_C> m_pPrjFile;
   PrjDB_C* m_pPrjDB = nullptr; // owned by m_pPrjFile
@@ -220,6 +228,9 @@ private:
   WorkCopyLock_C m_lock;  // held while the working copy is open
   zqStrW_C m_importProblem;
   bool m_bDamaged = false; // the open project's database failed its integrity check
+  // Which saved database file the working copy last matched: a save replays the working
+  // copy's changes on that file only while it is still the same (else it copies).
+  PrjFileStamp_S m_savedDbStamp;
 };
 
 // The open project's placemark type "Place Mark" (target 9), made when missing. Needs an

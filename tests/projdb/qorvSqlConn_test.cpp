@@ -178,3 +178,81 @@ TEST_F(ConnFixture, OpeningAgainClosesTheFirstFile)
   EXPECT_EQ(conn.GetPath(), other.c_str());
   EXPECT_FALSE(conn.Prepare(u"SELECT a FROM t;"));  // t lives in the first file
 }
+
+// The write log: a copy of the file as it was at the open, given the log, holds what the
+// file holds, byte for byte but for the header's change counters: committed writes of
+// every value kind (cached statements reused, wide statements), nothing of a rolled-back
+// transaction or of a group rolled back to its savepoint; reads leave no trace.
+TEST_F(ConnFixture, ReplayingTheWriteLogOnTheOldFileGivesTheSameFile)
+{
+  OpenWithTable();
+  ASSERT_TRUE(conn.Close());
+  const std::string base = zvtest::ReadFileBytes(dir / "c.db");
+  conn.KeepWriteLog(true);
+  ASSERT_TRUE(conn.Open(path.c_str(), isNew));
+  ASSERT_TRUE(conn.Exec(u"CREATE TABLE v (a INT, b DOUBLE, c TEXT, d BLOB, e INT);"));
+  ASSERT_TRUE(conn.Transaction(true));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(conn.PrepareCached(u"INSERT INTO v VALUES (?, ?, ?, ?, ?);"));
+    conn.BindInt(1, i);
+    conn.BindDouble(2, 0.1 * i + 1e-17);
+    conn.BindTextCopy(3, u"caf\u00e9 " + std::u16string(1, static_cast<char16_t>(u'a' + i)));
+    const char blob[] = {0, 1, static_cast<char>(i)};
+    conn.BindBlob(4, 3, blob); // parameter 5 stays NULL
+    bool hasRow = false;
+    ASSERT_TRUE(conn.Step(hasRow));
+    conn.Finalize();
+  }
+  ASSERT_TRUE(conn.Exec(u"SAVEPOINT g;"));
+  ASSERT_TRUE(conn.Exec(u"INSERT INTO t VALUES (99, 0, 'dropped');"));
+  ASSERT_TRUE(conn.Exec(u"ROLLBACK TO g;"));
+  ASSERT_TRUE(conn.Exec(u"RELEASE g;"));
+  ASSERT_TRUE(conn.Transaction(false));
+  ASSERT_TRUE(conn.Transaction(true));
+  ASSERT_TRUE(conn.Exec(u"DELETE FROM v WHERE a = 1;"));
+  ASSERT_TRUE(conn.Rollback());
+  ASSERT_TRUE(conn.Exec(u"UPDATE t SET c = 'kept' WHERE a = 7;"));
+  ASSERT_TRUE(conn.Exec(u"SELECT * FROM v;"));
+  ASSERT_TRUE(conn.HasCompleteWriteLog());
+  const qorvWriteLog_S log = conn.TakeWriteLog();
+  EXPECT_TRUE(conn.GetWriteLog().Empty());
+  ASSERT_TRUE(conn.Close());
+
+  zvtest::WriteFileBytes(dir / "copy.db", base);
+  const std::u16string copyPath = U16((dir / "copy.db").string());
+  qorvSqlConn_C copy;
+  ASSERT_TRUE(copy.Open(copyPath.c_str(), isNew));
+  ASSERT_TRUE(copy.ReplayWriteLog(log));
+  ASSERT_TRUE(copy.Close());
+  const std::string want = zvtest::ReadFileBytes(dir / "c.db");
+  std::string got = zvtest::ReadFileBytes(dir / "copy.db");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t at : {24u, 92u}) // the change counters
+    got.replace(at, 4, want, at, 4);
+  EXPECT_TRUE(got == want);
+  EXPECT_EQ(Sqlite(dir / "copy.db", "SELECT count(*), sum(e IS NULL), max(b) FROM v; SELECT c FROM t;"),
+            "5|5|0.4\nkept");
+}
+
+// A log that cannot be run (a statement the file refuses) changes nothing.
+TEST_F(ConnFixture, AReplayThatFailsLeavesTheFileAsItWas)
+{
+  OpenWithTable();
+  ASSERT_TRUE(conn.Close());
+  const std::string base = zvtest::ReadFileBytes(dir / "c.db");
+  conn.KeepWriteLog(true);
+  ASSERT_TRUE(conn.Open(path.c_str(), isNew));
+  ASSERT_TRUE(conn.Exec(u"INSERT INTO t VALUES (8, 1, 'y');"));
+  ASSERT_TRUE(conn.Exec(u"CREATE TABLE w (a INT);"));
+  const qorvWriteLog_S log = conn.TakeWriteLog();
+  ASSERT_TRUE(conn.Close());
+
+  zvtest::WriteFileBytes(dir / "copy.db", base);
+  ASSERT_EQ(Sqlite(dir / "copy.db", "CREATE TABLE w (b INT);"), "");
+  const std::u16string copyPath = U16((dir / "copy.db").string());
+  qorvSqlConn_C copy;
+  ASSERT_TRUE(copy.Open(copyPath.c_str(), isNew));
+  EXPECT_FALSE(copy.ReplayWriteLog(log));
+  ASSERT_TRUE(copy.Close());
+  EXPECT_EQ(Sqlite(dir / "copy.db", "SELECT count(*) FROM t;"), "1");
+}

@@ -42,6 +42,21 @@ std::filesystem::path FixturePath(const std::string& rel) { return std::filesyst
 std::filesystem::path TestDataPath(const std::string& rel) { return std::filesystem::path(ZV_TESTS_DIR) / rel; }
 std::filesystem::path BuildPath(const std::string& rel) { return std::filesystem::path(ZV_BUILD_DIR) / rel; }
 
+double TimeFactor()
+{
+  static const double s_factor = [] {
+    const char* text = std::getenv("ZV_TEST_TIME_FACTOR");
+    const double f = text ? std::strtod(text, nullptr) : 1.0;
+    return f >= 1.0 && f <= 100.0 ? f : 1.0;
+  }();
+  return s_factor;
+}
+
+int ScaledMs(int ms)
+{
+  return static_cast<int>(ms * TimeFactor());
+}
+
 std::string RunCapture(const std::string& cmd)
 {
   std::string out;
@@ -165,7 +180,7 @@ pid_t SpawnReadingFirstLine(const std::vector<std::string>& args, std::string& f
   }
   for (;;) {
     pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0)
+    if (poll(&p, 1, ScaledMs(10000)) <= 0)
       break;
     char c = 0;
     if (read(out[0], &c, 1) != 1 || c == '\n')

@@ -33,6 +33,13 @@ std::filesystem::path TestDataPath(const std::string& rel);
 // <build>/<rel>: programs built beside the tests (zvtool, loggersim, zelvoran).
 std::filesystem::path BuildPath(const std::string& rel);
 
+// The factor every deadline of the tests is multiplied by: ZV_TEST_TIME_FACTOR when it
+// holds a number from 1 to 100 (a slow or loaded machine), else 1.  Deadlines only bound
+// how long a failing test takes; a test never waits a fixed time for a state.
+double TimeFactor();
+// ms times TimeFactor().
+int ScaledMs(int ms);
+
 // Runs a shell command line (test oracles: md5sum, python3 scripts) and returns
 // what it printed on standard output; empty when it could not be started.
 std::string RunCapture(const std::string& cmd);
@@ -57,7 +64,7 @@ struct RunResult_S {
 RunResult_S RunCaptured(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                         bool mergeErr = false);
 
-// Starts argv[0] (an absolute path) with argv, waits up to 10 s for the first line it
+// Starts argv[0] (an absolute path) with argv, waits up to 10 s (scaled) for the first line it
 // writes to its standard output and puts it (without '\n') in firstLine. Standard error
 // goes to /dev/null when quietStderr. Returns the child's id, or -1 when it did not start.
 pid_t SpawnReadingFirstLine(const std::vector<std::string>& argv, std::string& firstLine,

@@ -9,3 +9,4 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
 . "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+. "$(dirname "$0")/../../support/wait_for.sh"

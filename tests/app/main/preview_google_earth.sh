@@ -11,6 +11,7 @@ home=$(mktemp -d)
 trap 'kill $simpid 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
 . "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+. "$(dirname "$0")/../../support/wait_for.sh"
 fail() { echo "FAIL: $*"; cat "$home/out.log" 2>/dev/null; exit 1; }
 
 mkdir "$home/bin"
@@ -20,26 +21,27 @@ export PATH=$home/bin:$PATH
 
 "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
 simpid=$!
-for _ in $(seq 1 50); do [ -e "$home/pty" ] && break; sleep 0.1; done
+zv_wait 10 test -e "$home/pty"
 export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null || fail "options"
 printf 'gpsReadLog();\r\r\nviewInGoogleEarth();\r\r\nexitProg();\r\r\n' | iconv -f UTF-8 -t UTF-16LE |
   { printf '\xff\xfe'; cat; } >"$home/j.cmd"
 "$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
 pid=$!
-win=""
-for _ in $(seq 1 300); do
+# The log read's notice (answered when it shows), then the track list.
+select_track_or_notice() {
   win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
-  [ -n "$win" ] && break
+  [ -n "$win" ] && return 0
   notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
   [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.2
-done
+  ! kill -0 $pid 2>/dev/null
+}
+win=""
+zv_wait 60 select_track_or_notice
 [ -n "$win" ] || fail "no Select Track window"
-sleep 0.5
-xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; xdotool key Return
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+xdotool windowfocus --sync "$win" 2>/dev/null || fail "the Select Track window took no focus"
+xdotool key Return
+zv_wait 30 zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }
 wait $pid || fail "exit status $?"
 

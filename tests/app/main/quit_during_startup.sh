@@ -13,7 +13,7 @@ trace() { iconv -f UTF-16 -t UTF-8 "$home/state/debug.log" 2>/dev/null | tr -d '
 pid=$!
 # The signal goes as soon as the trace shows the main window being made.
 sent=""
-for _ in $(seq 1 1500); do
+for ((i = 0; i < $(zv_tenths 30) * 5; i++)); do
   if trace | grep -q '^>>ProcessShellCommand'; then
     kill -TERM $pid && sent=$(trace)
     break
@@ -23,7 +23,7 @@ for _ in $(seq 1 1500); do
 done
 [ -n "$sent" ] || fail "the start-up trace never reached the main window"
 echo "$sent" | grep -q '^>>return CRovinaApp::InitInstance' && fail "the signal came after the start-up (too late to test)"
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 30 zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "no exit after the signal"; }
 wait $pid; rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc (killed without its close path?)"

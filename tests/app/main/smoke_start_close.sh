@@ -7,17 +7,12 @@ exe=$1
 . "$(dirname "$0")/fresh_home.sh"
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
-found=0
-for _ in $(seq 1 100); do
-  if [ -n "$(xdotool search --all --pid $pid --name 'Vornix GPS Zelvoran RA Vurazuz O5' 2>/dev/null)" ]; then found=1; sleep 0.5; break; fi
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.2
-done
-if [ $found -ne 1 ]; then
+# The main window, and the start-up run to its end.
+if ! zv_wait 30 zv_has_window $pid 'Vornix GPS Zelvoran RA Vurazuz O5' || ! zv_wait 30 zv_started "$home"; then
   echo "main window did not appear"; cat "$home/out.log"; kill -9 $pid 2>/dev/null; exit 1
 fi
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 if kill -0 $pid 2>/dev/null; then echo "did not exit after close"; kill -9 $pid; exit 1; fi
 wait $pid; rc=$?
 cat "$home/out.log"

@@ -9,33 +9,29 @@ exe=$1
 fail() { echo "FAIL: $*"; [ -f "$home/out.log" ] && cat "$home/out.log"; exit 1; }
 title="New Project - Vornix GPS Zelvoran RA Vurazuz O5"
 
-start() { # waits for the main window; sets pid and wid
+start() { # waits for the main window and the end of the start-up; sets pid and wid
+  rm -f "$home/state/debug.log" # the trace of this start only
   "$exe" > "$home/out.log" 2>&1 &
   pid=$!
   wid=""
-  for _ in $(seq 1 150); do
-    wid=$(xdotool search --all --pid $pid --name "^$title\$" 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.2
-  done
+  zv_wait 30 zv_has_window $pid "^$title\$" && wid=$(zv_window $pid "^$title\$")
   [ -n "$wid" ] || fail "main window did not appear"
-  sleep 1
+  zv_wait 30 zv_started "$home" || fail "the start-up did not finish"
 }
 size() { xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 stop() { # a normal close
   kill -TERM $pid
-  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  zv_wait 10 zv_gone $pid
   kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "no exit after close"; }
   wait $pid || fail "exit status $?"
 }
 
 start
 default=$(size)
-xdotool windowsize --sync "$wid" 150 150 2>/dev/null; sleep 0.5
-small=$(size)
-[ "${small%x*}" -ge 200 ] && [ "${small#*x}" -ge 200 ] || fail "window shrank to $small"
-xdotool windowsize --sync "$wid" 900 650 2>/dev/null; sleep 0.5
+at_least_200() { local s; s=$(size); [ "${s%x*}" -ge 200 ] && [ "${s#*x}" -ge 200 ]; }
+xdotool windowsize "$wid" 150 150 2>/dev/null
+zv_wait 10 at_least_200 || fail "window shrank to $(size)"
+xdotool windowsize --sync "$wid" 900 650 2>/dev/null
 stop
 [ ! -e "$home/state/preRunningFile.tmp" ] || fail "crash marker left behind"
 iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" | grep -q '^exitProg(' || fail "exitProg not journalled"

@@ -190,7 +190,6 @@ TEST_F(WizardSheetTest, FinishHookCanKeepTheWizardOpen)
   wiz.sheet.SetCancelHook([&] { ++cancels; });
   UiDriver_C drv;
   drv.OnWindow(kCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdFinish); })
-    .Wait(100)
     .OnWindow(kCaption, [](wxWindow* w) { Click(w, WizardSheet_C::kIdFinish); });
   drv.Start();
   EXPECT_EQ(wiz.sheet.ShowModal(), wxID_OK);

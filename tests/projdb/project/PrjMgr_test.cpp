@@ -4,6 +4,7 @@
 // each failure, names that could leave the workspace among them.
 #include "projdb/project/PrjMgr_C.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <spawn.h>
@@ -15,8 +16,11 @@
 #include "base/util/Registry.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/project/WorkCopyLock_C.h"
+#include "projdb/qorvDBStore_C.h"
+#include "projdb/qorvDB_C.h"
 #include "projdb/qorvType_C.h"
 #include "projdb/qorvValue_C.h"
 #include "tests/projdb/project/ProjectTestUtil.h"
@@ -225,6 +229,93 @@ TEST(PrjMgr, SaveWritesNothingWhileTheDocumentIsUnmodified)
             zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"));
   EXPECT_NE(zvtest::ReadFileBytes(env.Saved("Trip") / "qjuser.poi"), before);
   EXPECT_EQ(Tree(env.Saved("Trip")), kSavedLayout) << "raw dumps stay in the working copy";
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+// Saves of a project changed in several flushes (a group rolled back among them) write
+// the changes into the saved file itself (its inode stays) and leave it equal to the
+// working copy byte for byte; the next open reads what was saved.
+TEST(PrjMgr, SaveWritesTheChangesIntoTheSavedFileWhichEqualsTheWorkingCopy)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  const fs::path saved = env.Saved("Trip") / "qjuser.poi";
+  const auto inode = [&] { return fs::exists(saved) ? zvtest::RunCapture("stat -c %i '" + saved.string() + "'") : ""; };
+  const std::string before = inode();
+  PrjDB_C* prj = env.Mgr().GetPrjDB();
+  qorvDBStore_C* store = prj->GetDB()->GetStore();
+  for (int round = 0; round < 3; ++round) {
+    PrjDB_C::AddType(prj, W("Kept " + std::to_string(round)).GetText(), u"Place Mark", nullptr, nullptr, 9, true);
+    ASSERT_TRUE(env.Mgr().GetPrjFile()->Flush());
+    ASSERT_TRUE(store->BeginSavepoint());
+    PrjDB_C::AddType(prj, W("Dropped " + std::to_string(round)).GetText(), u"Place Mark", nullptr, nullptr, 9, true);
+    store->EndSavepoint(false);
+    doc.m_modified = true;
+    ASSERT_EQ(env.Mgr().SaveProject(), 0) << round;
+    EXPECT_EQ(inode(), before) << round << ": the saved file was replaced, not written";
+    EXPECT_EQ(zvtest::ReadFileBytes(saved), zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi")) << round;
+  }
+  EXPECT_EQ(zvtest::RunCapture("sqlite3 -batch '" + saved.string() + "' 'PRAGMA integrity_check;'"), "ok\n");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  std::vector<std::string> names = TopTypeNames(env.Mgr().GetPrjDB());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Kept 2:9"), 1);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("Dropped", 0) == 0; }),
+            0);
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+// A saved file changed by someone else since the open is replaced by a copy of the
+// working copy, as a save always did.
+TEST(PrjMgr, SaveCopiesTheWorkingCopyOverASavedFileChangedMeanwhile)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  const fs::path saved = env.Saved("Trip") / "qjuser.poi";
+  ASSERT_EQ(RunTool({"sqlite3", saved.string(), "CREATE TABLE Stranger (x INT);"}), 0);
+  PrjDB_C::AddType(env.Mgr().GetPrjDB(), u"Mine", u"Place Mark", nullptr, nullptr, 9, true);
+  doc.m_modified = true;
+  ASSERT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_EQ(zvtest::ReadFileBytes(saved), zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"));
+  EXPECT_EQ(zvtest::RunCapture("sqlite3 -batch '" + saved.string() + "' \"SELECT count(*) FROM sqlite_master WHERE name = 'Stranger';\""),
+            "0\n");
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+// A saved database is read through by the integrity check once: a version that passed
+// it, or that a save wrote from a sound working copy, is listed and opens unchecked; any
+// other write to the file (here a damaged header) makes it a version to check again.
+TEST(PrjMgr, OnlyVersionsOfTheSavedDatabaseNotKnownSoundAreChecked)
+{
+  ProjectEnv env;
+  FakeDoc doc;
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  const fs::path saved = env.Saved("Trip") / "qjuser.poi";
+  const zqStrW_C list = W(env.Data() / "sound-databases");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_FALSE(env.Mgr().IsOpenProjectDamaged());
+  const PrjFileStamp_S opened = PrjStampOf(W(saved));
+  EXPECT_TRUE(PrjIsKnownSound(list, opened));
+
+  PrjDB_C::AddType(env.Mgr().GetPrjDB(), u"Mine", u"Place Mark", nullptr, nullptr, 9, true);
+  doc.m_modified = true;
+  ASSERT_EQ(env.Mgr().SaveProject(), 0);
+  EXPECT_TRUE(PrjIsKnownSound(list, PrjStampOf(W(saved))));
+  EXPECT_FALSE(PrjIsKnownSound(list, opened)) << "the version the save replaced stays listed";
+
+  env.Mgr().CloseActiveProject();
+  std::string bytes = zvtest::ReadFileBytes(saved);
+  bytes.replace(36, 4, std::string("\0\0\0\7", 4)); // a wrong free-page count
+  zvtest::WriteFileBytes(saved, bytes);
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_TRUE(env.Mgr().IsOpenProjectDamaged());
+  EXPECT_FALSE(PrjIsKnownSound(list, PrjStampOf(W(saved))));
   env.Mgr().SetActiveDoc(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <wx/toplevel.h>
 #include <wx/debug.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "app/shell/LocalizedString.h"
 #include "platform/ui/UiPump.h"
@@ -35,6 +37,40 @@ bool i_IsLive(wxWindow* w)
 }
 
 constexpr int kStepMs = 50;
+// Ticks a step's settling waits for the queue of pending events to run dry: some windows
+// post to themselves again and again (a progress display), so after this the step is
+// taken as settled once its own events were handled.
+constexpr int kMaxSettleTicks = 20;
+constexpr int kEndAgainMs = 2000;
+
+// The events steps posted that were not handled yet; an entry whose handler is gone
+// was dropped with it.
+struct i_Posted_S {
+  wxWeakRef<wxEvtHandler> target;
+  std::shared_ptr<bool> handled;
+};
+std::vector<i_Posted_S>& i_PostedEvents()
+{
+  static std::vector<i_Posted_S> s_posted;
+  return s_posted;
+}
+
+bool i_AllPostedHandled()
+{
+  auto& posted = i_PostedEvents();
+  posted.erase(std::remove_if(posted.begin(), posted.end(),
+                              [](const i_Posted_S& p) { return *p.handled || !p.target; }),
+               posted.end());
+  return posted.empty();
+}
+
+// The drivers alive, so that one whose steps ran out leaves alone a dialog another one
+// (started later in the same test) is still driving.
+std::vector<const UiDriver_C*>& i_Drivers()
+{
+  static std::vector<const UiDriver_C*> s_drivers;
+  return s_drivers;
+}
 
 class i_TestApp_C : public ZvApp_C
 {
@@ -61,7 +97,45 @@ bool i_IsShownModal(wxWindow* w)
   return dlg && dlg->IsShown() && dlg->IsModal();
 }
 
+wxDialog* i_ShownModal()
+{
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (i_IsShownModal(w))
+      return static_cast<wxDialog*>(w);
+  }
+  return nullptr;
+}
+
+void i_EndEveryModal()
+{
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (i_IsShownModal(w))
+      static_cast<wxDialog*>(w)->EndModal(wxID_CANCEL);
+  }
+}
+
+void i_PrintShownWindows()
+{
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (w->IsShown())
+      std::fprintf(stderr, "  \"%s\" (%s)%s\n", w->GetLabel().ToStdString(wxConvUTF8).c_str(), typeid(*w).name(),
+                   i_IsShownModal(w) ? " modal" : "");
+  }
+}
+
 } // namespace
+
+void PostStepEvent(wxEvtHandler* handler, const wxEvent& event)
+{
+  auto handled = std::make_shared<bool>(false);
+  i_PostedEvents().push_back(i_Posted_S{wxWeakRef<wxEvtHandler>(handler), handled});
+  std::shared_ptr<wxEvent> copy(event.Clone());
+  // Queued on the handler itself: when it is destroyed first, the call goes with it.
+  handler->CallAfter([handler, copy, handled] {
+    *handled = true; // before: the handler may run a modal loop the next step acts in
+    handler->ProcessEvent(*copy);
+  });
+}
 
 void EnsureUiApp()
 {
@@ -106,10 +180,13 @@ UiDriver_C::UiDriver_C()
     else
       i_Watchdog();
   });
+  i_Drivers().push_back(this);
 }
 
 UiDriver_C::~UiDriver_C()
 {
+  auto& drivers = i_Drivers();
+  drivers.erase(std::remove(drivers.begin(), drivers.end(), this), drivers.end());
   m_stepTimer.Stop();
   m_watchdog.Stop();
   if (m_pumpHook)
@@ -124,7 +201,7 @@ UiDriver_C& UiDriver_C::OnWindow(const wxString& title, Act act)
 
 UiDriver_C& UiDriver_C::OnWindowWhere(const std::string& what, Match match, Act act)
 {
-  m_steps.push_back(i_Step_S{what, std::move(match), std::move(act), nullptr, 0});
+  m_steps.push_back(i_Step_S{what, std::move(match), std::move(act), nullptr, 0, nullptr});
   return *this;
 }
 
@@ -135,20 +212,27 @@ UiDriver_C& UiDriver_C::OnModal(Act act)
 
 UiDriver_C& UiDriver_C::Then(std::function<void()> fn)
 {
-  m_steps.push_back(i_Step_S{"a step", nullptr, nullptr, std::move(fn), 0});
+  m_steps.push_back(i_Step_S{"a step", nullptr, nullptr, std::move(fn), 0, nullptr});
+  return *this;
+}
+
+UiDriver_C& UiDriver_C::WaitFor(const std::string& what, std::function<bool()> done)
+{
+  m_steps.push_back(i_Step_S{what, nullptr, nullptr, nullptr, 0, std::move(done)});
   return *this;
 }
 
 UiDriver_C& UiDriver_C::Wait(int ms)
 {
-  m_steps.push_back(i_Step_S{"a wait", nullptr, nullptr, nullptr, ms});
+  m_steps.push_back(i_Step_S{"a wait of " + std::to_string(ms) + " ms", nullptr, nullptr, nullptr, ms, nullptr});
   return *this;
 }
 
 void UiDriver_C::Start()
 {
+  m_bStarted = true;
   m_stepTimer.Start(kStepMs);
-  m_watchdog.StartOnce(m_watchdogMs);
+  m_watchdog.StartOnce(ScaledMs(m_watchdogMs));
   // The pump of a long operation handles native input only; the events the steps post
   // are wx's own, so they are handed over here (as a real click would be by GTK).
   m_pumpHook = AddPumpHook([this] {
@@ -162,10 +246,34 @@ std::string UiDriver_C::Pending() const
   return AllDone() ? std::string() : m_steps[m_next].what;
 }
 
+// True once the events of the step before were handled.
+bool UiDriver_C::i_Settled()
+{
+  if (!m_bSettling)
+    return true;
+  if (!i_AllPostedHandled())
+    return false;
+  if (wxTheApp->HasPendingEvents() && ++m_settleTicks < kMaxSettleTicks)
+    return false;
+  m_bSettling = false;
+  return true;
+}
+
+// A step ran: the next one waits for its events, and has a deadline of its own.  After
+// the last one the same time is left for the test's dialog to end.
+void UiDriver_C::i_StepDone()
+{
+  ++m_next;
+  m_bSettling = true;
+  m_settleTicks = 0;
+  if (m_bStarted && !m_bStuck)
+    m_watchdog.StartOnce(ScaledMs(m_watchdogMs));
+}
+
 void UiDriver_C::Tick()
 {
   // A step's action may run a modal loop whose timer ticks come back here.
-  if (m_inTick || AllDone())
+  if (m_inTick || AllDone() || !i_Settled())
     return;
   m_inTick = true;
   i_Step_S& step = m_steps[m_next];
@@ -179,12 +287,14 @@ void UiDriver_C::Tick()
     done = now - m_waitStart >= std::chrono::milliseconds(step.waitMs);
     if (done)
       m_waiting = false;
+  } else if (step.until) {
+    done = step.until();
   } else if (!step.match) {
     done = true;
   } else {
     for (wxWindow* w : wxTopLevelWindows) {
       if (i_IsLive(w) && step.match(w)) {
-        ++m_next; // before acting: the action may open the next step's window
+        i_StepDone(); // before acting: the action may open the next step's window
         m_inTick = false;
         step.act(w);
         return;
@@ -192,7 +302,7 @@ void UiDriver_C::Tick()
     }
   }
   if (done) {
-    ++m_next;
+    i_StepDone();
     if (step.fn) {
       m_inTick = false;
       step.fn();
@@ -202,30 +312,49 @@ void UiDriver_C::Tick()
   m_inTick = false;
 }
 
+bool UiDriver_C::i_OtherDriverBusy() const
+{
+  for (const UiDriver_C* d : i_Drivers()) {
+    if (d != this && d->m_bStarted && !d->AllDone() && !d->m_bStuck)
+      return true;
+  }
+  return false;
+}
+
+void UiDriver_C::i_FailStuck(const std::string& why)
+{
+  m_bStuck = true;
+  ADD_FAILURE() << "window test " << why;
+  // On standard error at once: a test that stays stuck is ended by ctest, and what it
+  // buffered on standard output is lost.
+  std::fprintf(stderr, "window test %s; windows shown:\n", why.c_str());
+  i_PrintShownWindows();
+  m_next = m_steps.size();
+}
+
 void UiDriver_C::i_Watchdog()
 {
-  if (!m_bStuck) {
-    if (AllDone())
+  char deadline[32];
+  std::snprintf(deadline, sizeof deadline, "%.1f s", ScaledMs(m_watchdogMs) / 1000.0);
+  if (!m_bStuck && !AllDone()) {
+    i_FailStuck(std::string("stuck for ") + deadline + " waiting for " + Pending());
+  } else if (!m_bStuck) {
+    // The steps ran out: a modal dialog still open would hold the test in ShowModal.
+    wxDialog* open = i_ShownModal();
+    if (!open)
       return;
-    m_bStuck = true;
-    ADD_FAILURE() << "window test stuck for " << m_watchdogMs / 1000.0 << " s waiting for " << Pending();
-    // On standard error at once: a test that stays stuck is ended by ctest, and what it
-    // buffered on standard output is lost.
-    std::fprintf(stderr, "window test stuck waiting for %s; windows shown:\n", Pending().c_str());
-    for (wxWindow* w : wxTopLevelWindows) {
-      if (w->IsShown())
-        std::fprintf(stderr, "  \"%s\" (%s)%s\n", w->GetLabel().ToStdString(wxConvUTF8).c_str(),
-                     typeid(*w).name(), i_IsShownModal(w) ? " modal" : "");
+    if (i_OtherDriverBusy()) {
+      m_watchdog.StartOnce(ScaledMs(m_watchdogMs));
+      return;
     }
-    m_next = m_steps.size();
+    const std::string last = m_steps.empty() ? std::string("no step") : m_steps.back().what;
+    i_FailStuck("ran out of steps after " + last + " while dialog \"" +
+                open->GetLabel().ToStdString(wxConvUTF8) + "\" stayed open for " + deadline);
   }
   // Every modal dialog ends, again every 2 s: one that refuses to end (it validates its
   // input) is ended once more.
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (i_IsShownModal(w))
-      static_cast<wxDialog*>(w)->EndModal(wxID_CANCEL);
-  }
-  m_watchdog.StartOnce(2000);
+  i_EndEveryModal();
+  m_watchdog.StartOnce(kEndAgainMs);
 }
 
 // ---- Acting on windows ------------------------------------------------------------------
@@ -255,7 +384,7 @@ void SetText(wxWindow* top, int id, const wxString& text)
   wxCommandEvent ev(wxEVT_TEXT, id);
   ev.SetEventObject(c);
   ev.SetString(text);
-  wxPostEvent(c->GetEventHandler(), ev);
+  PostStepEvent(c->GetEventHandler(), ev);
 }
 
 wxString GetText(wxWindow* top, int id)
@@ -273,7 +402,7 @@ void Click(wxWindow* top, int id)
     return;
   wxCommandEvent ev(wxEVT_BUTTON, id);
   ev.SetEventObject(c);
-  wxPostEvent(c->GetEventHandler(), ev);
+  PostStepEvent(c->GetEventHandler(), ev);
 }
 
 void SetCheck(wxWindow* top, int id, bool checked)
@@ -295,7 +424,7 @@ void PressKey(wxWindow* top, int keyCode)
   wxKeyEvent ev(wxEVT_CHAR_HOOK);
   ev.m_keyCode = keyCode;
   ev.SetEventObject(top);
-  wxPostEvent(top->GetEventHandler(), ev);
+  PostStepEvent(top->GetEventHandler(), ev);
 }
 
 void CloseBox(wxWindow* top)
@@ -303,7 +432,7 @@ void CloseBox(wxWindow* top)
   wxCloseEvent ev(wxEVT_CLOSE_WINDOW, top->GetId());
   ev.SetEventObject(top);
   ev.SetCanVeto(true);
-  wxPostEvent(top->GetEventHandler(), ev);
+  PostStepEvent(top->GetEventHandler(), ev);
 }
 
 wxWindow* FindTopWindow(const wxString& title)
@@ -315,7 +444,10 @@ wxWindow* FindTopWindow(const wxString& title)
   return nullptr;
 }
 
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
+namespace
+{
+
+bool i_PumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!pred()) {
@@ -328,9 +460,19 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
   return true;
 }
 
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+  return i_PumpUntil(pred, ScaledMs(timeoutMs));
+}
+
 void PumpFor(int ms)
 {
-  PumpUntil([] { return false; }, ms);
+  i_PumpUntil([] { return false; }, ms);
+  // What was posted meanwhile is handled before the caller looks (a loaded machine may
+  // not have got to it within ms).
+  i_PumpUntil([] { return !wxTheApp->HasPendingEvents(); }, ScaledMs(1000));
 }
 
 bool Screenshot(const std::filesystem::path& png, wxWindow* window)

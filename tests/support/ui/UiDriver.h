@@ -1,10 +1,14 @@
 // UiDriver.h: the in-process driver of the window tests.  A 50 ms wxTimer runs
-// scripted steps in order; a step waits until its window is shown, then acts on it
-// the way the user would: it sets a control found by id and posts that control's own
-// event, so the real handlers (and EndModal) run.  Timers fire inside modal loops,
-// and the progress display's pump ticks the driver too.  A 60 s watchdog fails a
-// test whose steps got stuck, names the shown windows on standard error and ends
-// every modal dialog (again every 2 s) so the test can finish.
+// scripted steps in order; a step waits until its window (or the state it names) is
+// there, then acts on it the way the user would: it sets a control found by id and posts
+// that control's own event, so the real handlers (and EndModal) run.  The next step
+// starts only once every event a step posted was handled (and the queue of pending
+// events ran dry, or a second passed), as a user's next click comes after the last one
+// was seen.  Timers fire inside modal loops, and the progress display's pump ticks the
+// driver too.  Each step has a deadline (60 s times ZV_TEST_TIME_FACTOR): a test whose
+// step is stuck fails naming that step and the shown windows on standard error, and every
+// modal dialog ends (again every 2 s) so the test can finish.  A modal dialog still open
+// that long after the last step ran fails the test the same way.
 // Test-only; used by every test under a ui/ folder (see tests/README.md).
 #pragma once
 
@@ -47,12 +51,16 @@ public:
   UiDriver_C& OnModal(Act act);
   // Runs fn once the steps before it are done (no window needed).
   UiDriver_C& Then(std::function<void()> fn);
-  // Lets ms pass before the next step.
+  // Waits until done() holds (what names it in failures); no window needed.
+  UiDriver_C& WaitFor(const std::string& what, std::function<bool()> done);
+  // Lets ms pass before the next step (only for checking that something does not happen
+  // within a time: a state to wait for is a WaitFor).
   UiDriver_C& Wait(int ms);
 
   // Starts the step timer and the watchdog.
   void Start();
-  // The watchdog's time (60 s unless a test of the driver itself shortens it).
+  // A step's deadline before the time factor (60 s unless a test of the driver itself
+  // shortens it).
   void SetWatchdogMs(int ms) { m_watchdogMs = ms; }
   // One attempt at the current step (the timer and the progress pump call it).
   void Tick();
@@ -67,9 +75,14 @@ private:
     Act act;
     std::function<void()> fn;
     int waitMs = 0;
+    std::function<bool()> until; // null: nothing to wait for
   };
 
   void i_Watchdog();
+  void i_FailStuck(const std::string& why);
+  bool i_Settled();
+  void i_StepDone();
+  bool i_OtherDriverBusy() const;
 
   std::vector<i_Step_S> m_steps;
   std::size_t m_next = 0;
@@ -77,6 +90,9 @@ private:
   bool m_waiting = false;
   bool m_inTick = false;
   bool m_bStuck = false;
+  bool m_bStarted = false;
+  bool m_bSettling = false;  // the last step's events are not all handled yet
+  int m_settleTicks = 0;
   int m_watchdogMs = 60000;
   int m_pumpHook = 0;
   wxTimer m_stepTimer;
@@ -96,6 +112,9 @@ wxString GetText(wxWindow* top, int id);
 void Click(wxWindow* top, int id);
 // Sets a check box and posts its wxEVT_CHECKBOX.
 void SetCheck(wxWindow* top, int id, bool checked);
+// Posts event to handler as wxPostEvent does; the driver's next step waits until it was
+// handled (or the handler is gone).  For events of a test's own helpers.
+void PostStepEvent(wxEvtHandler* handler, const wxEvent& event);
 // Posts a key press (wxEVT_CHAR_HOOK) to top: WXK_ESCAPE, WXK_RETURN ...
 void PressKey(wxWindow* top, int keyCode);
 // Posts the close box's event to top.
@@ -103,9 +122,11 @@ void CloseBox(wxWindow* top);
 
 // The shown top-level window with this title (null when none).
 wxWindow* FindTopWindow(const wxString& title);
-// Pumps events until pred holds or timeoutMs passed; returns pred().
+// Pumps events until pred holds or timeoutMs (times the time factor) passed; returns
+// pred().
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs);
-// Pumps events for ms.
+// Pumps events for ms (not scaled: a time to let pass, not a deadline), then until no
+// posted event waits (at most a second, scaled).
 void PumpFor(int ms);
 // Saves the screen as a PNG (ImageMagick's import), cut to window's rectangle (with a
 // small margin) when one is given: window tests share one X display, so the whole

@@ -247,14 +247,12 @@ TEST_F(ExportWindows, PhotoPageRefusesABadSizeAndStoresTheTypedOne)
       ScreenshotAs("export_wizard_photos", w);
       Click(w, CExportWizard::kIdClearSelection);
     })
-    .Wait(200)
     .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "0 / 2 selected");
       Click(w, CExportWizard::kIdSelectAll);
       SetText(w, CExportWizard::kIdPhotoSize, "big");
       Click(w, WizardSheet_C::kIdNext);
     })
-    .Wait(200)
     .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(wizard.GetCurrentPage(), 2); // kept by the refusal
       SetText(w, CExportWizard::kIdPhotoSize, "320");
@@ -356,7 +354,6 @@ TEST_F(ExportWindows, ExportHtmlDialogSavesOrStaysOpenWithAMessage)
          ScreenshotAs("export_html_dialog", w);
          Click(w, CExportHtmlDlg::kIdSave); // fails: the dialog stays
        })
-      .Wait(200)
       .OnWindow("Export Html...", [](wxWindow* w) { Click(w, CExportHtmlDlg::kIdSave); });
     drv.Start();
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);

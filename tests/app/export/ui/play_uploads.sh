@@ -24,7 +24,9 @@ mkdir -p "$ZELVORAN_HOME" "$TMPDIR" "$home/bin" "$home/photos" "$home/received"
 fail=0
 # ZV_STOP_AT_FAIL=1 stops at the first failure and keeps the folder (ZV_KEEP=1 keeps it always).
 bad() { echo "FAIL: $*"; fail=1; [ -n "${ZV_STOP_AT_FAIL:-}" ] && { echo "kept: $home"; ZV_KEEP=1; exit 1; }; }
-shot() { [ -n "$shots" ] && import -window root "$shots/e2e_upload_$1.png"; }
+# A picture when SHOT_DIR is given (after half a second for the windows to paint).
+shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/e2e_upload_$1.png"; }; return 0; }
+. "$(dirname "$0")/../../../support/wait_for.sh"
 
 # A browser that records each address and reads the code off the authorisation page.
 cat >"$home/bin/xdg-open" <<'EOF'
@@ -45,7 +47,7 @@ before=$(cd "$home/photos" && sha256sum P*.jpg)
 python3 -u "$standin" --key 6c3f0a9e2b7d41f58e0a93c2d7b14e6f --secret 9d2e4b7a1c8f3065 \
   --keep-files "$home/received" >"$home/standin.out" 2>&1 &
 spid=$!
-for _ in $(seq 100); do grep -q '^PORT' "$home/standin.out" && break; sleep 0.1; done
+zv_wait 10 grep -q '^PORT' "$home/standin.out"
 base=http://127.0.0.1:$(sed -n 's/^PORT //p' "$home/standin.out")
 "$zvtool" options set FlickrRestAddress "$base/services/rest/" >/dev/null
 "$zvtool" options set FlickrUploadAddress "$base/services/upload/" >/dev/null
@@ -62,42 +64,58 @@ start() {
   "$exe" "-play:$home/j.cmd" >>"$home/out.log" 2>&1 &
   zpid=$!
   win "$main" 300 >/dev/null || bad "no main window"
-  sleep 2 # the journal adds the photos
+  zv_wait 60 journalled addPhotoFromFolder 0 || bad "the journal added no photos"
+}
+# More lines than $2 in the workspace journal start with command $1.
+journalled() { [ "$(zv_journal_count "$ZELVORAN_HOME" "^$1\\(")" -gt "$2" ]; }
+# Windows shown (a message box or a file chooser that opens adds one).
+shown_count() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+more_shown_than() { [ "$(shown_count)" -gt "$1" ]; }
+not_more_shown_than() { [ "$(shown_count)" -le "$1" ]; }
+# Presses key $2 in a window that opens after $1 windows were shown, then waits for it to go.
+answer_box() {
+  zv_wait 30 more_shown_than "$1" || { bad "no message box"; return 1; }
+  shot "$3"
+  xdotool key "$2"
+  zv_wait 30 not_more_shown_than "$1" || bad "the message box stayed"
 }
 stop() {
   # A new project is saved under a name: GTK's file chooser, opened in the current
   # folder ($home), takes the typed name.
-  keys "$main" ctrl+s; sleep 2
-  xdotool type --delay 20 "trip$1.qjm"; sleep 0.5; xdotool key Return; sleep 3
+  local n; n=$(shown_count)
+  keys "$main" ctrl+s
+  zv_wait 30 more_shown_than "$n" || bad "Ctrl+S opened no file chooser"
+  xdotool type --delay 20 "trip$1.qjm"
+  xdotool key Return
+  zv_wait 60 test -s "$home/trip$1.qjm" || bad "trip$1.qjm was not saved"
   kill -TERM $zpid 2>/dev/null
-  for _ in $(seq 300); do kill -0 $zpid 2>/dev/null || break; sleep 0.1; done
+  zv_wait 30 zv_gone $zpid
   kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
   wait $zpid 2>/dev/null
 }
 
-# The shown window named exactly $1 (waits up to $2 tenths of a second).
+# The shown window named exactly $1 (waits up to $2 tenths of a second, scaled).
+win_now() { w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1); [ -n "$w" ]; }
 win() {
   local w=""
-  for _ in $(seq "${2:-100}"); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
+  zv_wait "$(( ${2:-100} / 10 ))" win_now "$1" && { echo "$w"; return 0; }
   return 1
 }
 # Keys to the window named $1.
 keys() {
   local w; w=$(win "$1") || { bad "no window '$1' for keys $2"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null; sleep 0.3
+  xdotool windowfocus --sync "$w" 2>/dev/null
   shift; xdotool key --delay 150 "$@"
 }
 typed() {
   local w; w=$(win "$1") || { bad "no window '$1' to type in"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null; sleep 0.2
+  xdotool windowfocus --sync "$w" 2>/dev/null
   xdotool type --delay 30 "$2"
 }
-gone() { for _ in $(seq "${2:-100}"); do win "$1" 1 >/dev/null || return 0; sleep 0.1; done; return 1; }
-wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+no_win() { ! win_now "$1"; }
+gone() { zv_wait "$(( ${2:-100} / 10 ))" no_win "$1"; }
+holds() { eval "$1"; }
+wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
 
 main='.*Vornix GPS Zelvoran RA Vurazuz O5.*'
 start
@@ -105,23 +123,23 @@ start
 # ---- Flickr: sign-in ----
 keys "$main" alt+p u
 win "Flickr Authorization" 100 >/dev/null || bad "no Flickr sign-in dialog"
-sleep 0.5; shot flickr_1_authorize
+shot flickr_1_authorize
 keys "Flickr Authorization" Return
 wait_for '[ -s "$ZELVORAN_HOME/verifier.txt" ]' 100 || bad "the authorisation page was not opened"
-sleep 0.5; shot flickr_2_continue
+shot flickr_2_continue
 typed "Flickr Authorization" "$(cat "$ZELVORAN_HOME/verifier.txt")"
 keys "Flickr Authorization" Return
 wait_for '[ "$(wc -l <"$ZELVORAN_HOME/opened.txt")" -ge 2 ]' 100 || bad "the map page was not opened"
-sleep 0.5; shot flickr_3_complete
+shot flickr_3_complete
 keys "Flickr Authorization" Return
 gone "Flickr Authorization" || bad "the sign-in dialog stayed"
 
 # ---- Flickr: the wizard ----
 wiz='Upload Photos to Flickr...'
 win "$wiz" 200 >/dev/null || bad "no Flickr wizard"
-sleep 0.5; shot flickr_4_wizard_page1
-keys "$wiz" alt+n; sleep 0.5
-keys "$wiz" alt+n; sleep 0.5; shot flickr_5_wizard_page3
+shot flickr_4_wizard_page1
+keys "$wiz" alt+n
+keys "$wiz" alt+n; shot flickr_5_wizard_page3
 keys "$wiz" alt+f
 wait_for '[ "$(uploads)" = 5 ]' 300 || bad "Flickr: $(uploads) uploads, want 5"
 gone "$wiz" 300 || bad "the Flickr wizard stayed"
@@ -133,16 +151,16 @@ done
 keys "$main" alt+p l
 loc='Please input Locr account name and password'
 win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
+n=$(shown_count)
 keys "$loc" Return # both fields empty
-sleep 1; shot locr_1_empty
+answer_box "$n" Return locr_1_empty
 [ "$(uploads)" = 5 ] || bad "an empty field reached the service"
-xdotool key Return; sleep 0.5
 typed "$loc" "bob smith&co"
 keys "$loc" Tab
 typed "$loc" "wrong"
+n=$(shown_count)
 keys "$loc" Return
-sleep 1.5; shot locr_2_invalid
-xdotool key Return; sleep 0.5
+answer_box "$n" Return locr_2_invalid
 win "$loc" 20 >/dev/null || bad "the locr dialog closed after a wrong password"
 keys "$loc" ctrl+a BackSpace
 typed "$loc" "päss wörd"
@@ -150,12 +168,16 @@ keys "$loc" Return
 gone "$loc" 100 || bad "the locr dialog stayed with the right password"
 lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
-keys "$lwiz" alt+n; sleep 0.5
-keys "$lwiz" alt+n; sleep 0.5
+keys "$lwiz" alt+n
+keys "$lwiz" alt+n
+n=$(shown_count)
 keys "$lwiz" alt+f
 wait_for '[ "$(uploads)" = 10 ]' 300 || bad "locr: $(( $(uploads) - 5 )) uploads, want 5"
-sleep 1.5; shot locr_3_complete
-xdotool key Return; sleep 0.5
+# "Complete": a box over the wizard.
+zv_wait 30 more_shown_than "$n" || bad "no Complete box"
+shot locr_3_complete
+xdotool key Return
+zv_wait 30 not_more_shown_than "$n" || bad "the Complete box stayed"
 
 # ---- Saved: the ids in the project ----
 stop 1

@@ -236,7 +236,6 @@ TEST_F(DestinationDialog, RefusedNameOrBriefWritesNothingAndKeepsTheWindow)
         message = text ? Zq(text->GetLabel()).ToUtf8() : "";
         Click(box, kIdOk);
       })
-      .Wait(200)
       .OnWindow(kTitle, [&](wxWindow* w) {
         stayed = true;
         Click(w, wxID_CANCEL);
@@ -263,8 +262,10 @@ TEST_F(DestinationDialog, FocusOnTagsShowsTheTagSelectorRightUnderTheDialog)
     focus.SetEventObject(tags);
     tags->GetEventHandler()->ProcessEvent(focus);
   })
-    .Wait(300)
-    .OnWindow(kTitle, [&](wxWindow* w) {
+    .OnWindowWhere("the dialog with its tag selector shown", [](wxWindow* w) {
+      auto* dlg = dynamic_cast<CDestinationProgDlg*>(w);
+      return dlg && dlg->GetTagSelector() && dlg->GetTagSelector()->IsShown();
+    }, [&](wxWindow* w) {
       auto* dlg = static_cast<CDestinationProgDlg*>(w);
       CTagSelectorDlg* sel = dlg->GetTagSelector();
       shown = sel && sel->IsShown();

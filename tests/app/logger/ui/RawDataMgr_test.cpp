@@ -4,6 +4,8 @@
 // raw CSV fields, Save with chosen columns writes zvtool's bytes and stores the
 // choice, a cancelled chooser keeps the window, a cancelled file dialog destroys it,
 // no dump gives message 440 and no window, an empty dump saves an empty file.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
@@ -244,7 +246,7 @@ TEST_F(RawDataManager, CancelledChooserKeepsTheWindowCancelledFileDialogDestroys
       SetCheck(w, CSelRawDataFiledDlg::CheckId(kLogHeading), false);
       Click(w, wxID_CANCEL);
     })
-    .Wait(300);
+    .WaitFor("the chooser closed", [] { return !FindTopWindow("Select fileds to ouput..."); });
   drv.Start();
   ASSERT_TRUE(DriveUntil(drv, [&] { return drv.AllDone(); }, 20000)) << drv.Pending();
   EXPECT_TRUE(ref);
@@ -292,14 +294,16 @@ TEST_F(RawDataManager, EmptyDumpSavesAnEmptyFileAndAnUncreatableFileIsReported)
   UiDriver_C drv;
   drv.Then([&] { Click(dlg, CRawDataMgrDlg::kIdSave); })
     .OnWindow("Select fileds to ouput...", [](wxWindow* w) { Click(w, wxID_OK); })
-    .Wait(300)
     .Then([&] { Click(dlg, CRawDataMgrDlg::kIdSave); })
     .OnWindow("Select fileds to ouput...", [](wxWindow* w) { Click(w, wxID_OK); })
     .OnWindowWhere("message box", IsMessageBox, [&](wxWindow* box) {
       message = BoxText(box);
       Click(box, kIdOk);
     })
-    .Wait(200);
+    .WaitFor("the message box closed", [] {
+      return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                          [](wxWindow* w) { return w->IsShown() && IsMessageBox(w); });
+    });
   drv.Start();
   ASSERT_TRUE(DriveUntil(drv, [&] { return drv.AllDone(); }, 20000)) << drv.Pending();
   EXPECT_TRUE(fs::exists(empty));

@@ -15,6 +15,7 @@ export TZ=UTC LANG=C.UTF-8
 home=$(mktemp -d)
 export ZELVORAN_HOME=$home
 . "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+. "$(dirname "$0")/../../../support/wait_for.sh"
 pid="" simpid=""
 finish() {
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
@@ -37,30 +38,24 @@ shown() {
 }
 
 # Waits up to 60 s for a window to show; answers the connect notice on the way.
-wait_shown() {
-  local title=$1 deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    shown "$title" && return 0
-    local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
-    [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
-    kill -0 "$pid" 2>/dev/null || fail "zelvoran ended while waiting for \"$title\""
-    sleep 0.2
-  done
+# The window titled $1 shows (the connect notice on the way is answered).
+shown_or_notice() {
+  shown "$1" && return 0
+  local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
+  [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+  kill -0 "$pid" 2>/dev/null || fail "zelvoran ended while waiting for \"$1\""
   return 1
 }
-
-wait_gone() {
-  local title=$1 deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    shown "$title" || return 0
-    sleep 0.2
-  done
-  return 1
-}
+wait_shown() { zv_wait 60 shown_or_notice "$1"; }
+not_shown() { ! shown "$1"; }
+wait_gone() { zv_wait 60 not_shown "$1"; }
+# Visible windows of the program (a menu that opens adds its own).
+visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
+more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
 "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
 simpid=$!
-for _ in $(seq 1 50); do [ -e "$home/pty" ] && break; sleep 0.1; done
+zv_wait 10 test -e "$home/pty"
 [ -e "$home/pty" ] || { cat "$home/sim.log"; fail "loggersim made no pty"; }
 export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null ||
@@ -68,36 +63,26 @@ export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
-main=""
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do
-  main=$(xdotool search --onlyvisible --pid "$pid" --name 'Vornix GPS Zelvoran RA Vurazuz O5' 2>/dev/null | head -1)
-  [ -n "$main" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "zelvoran ended at start-up"
-  sleep 0.2
-done
+main=$(zv_wait_window 60 "$pid" 'Vornix GPS Zelvoran RA Vurazuz O5')
 [ -n "$main" ] || fail "main window did not appear"
+zv_wait 60 zv_started "$home" || fail "the start-up did not finish"
 
-# Opens the File menu from the keyboard (F10 opens the menu bar's first menu) and
-# presses the keys given inside it.
+# F10 opens the menu bar's first menu; the keys go to it once it is up.
 menu() {
   xdotool windowfocus --sync "$main"
-  sleep 0.3
+  local before; before=$(visible_count)
   xdotool key F10
-  sleep 0.5
+  zv_wait 10 more_visible_than "$before" || fail "F10 opened no menu"
   xdotool key "$@"
 }
 
-# One logger window: the menu keys, the window's title, the screenshot's name.
 check_window() {
   local title=$1 shot=$2; shift 2
   menu "$@"
   wait_shown "$title" || fail "\"$title\" did not show within 60 s"
   local win; win=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-  sleep 0.5
-  [ -n "$shots" ] && import -window root "$shots/$shot.png"
+  [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/$shot.png"; } # the picture only
   xdotool windowfocus --sync "$win"
-  sleep 0.2
   xdotool key Escape
   wait_gone "$title" || fail "\"$title\" still shown after Escape"
 }
@@ -112,7 +97,7 @@ check_window "Configure GPS module" menu_config_gps Down g
 check_window "AGPS Data" menu_download_agps Down Down Down Down Down Down Return
 
 kill -TERM "$pid"
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+zv_wait 30 zv_gone "$pid"
 kill -0 "$pid" 2>/dev/null && fail "zelvoran did not exit on SIGTERM"
 wait "$pid"; rc=$?
 pid=""

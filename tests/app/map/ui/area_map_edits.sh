@@ -19,6 +19,14 @@ trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/area_map_e2e_$1.png"; }
+. "$(dirname "$0")/../../../support/wait_for.sh"
+# How many lines of the journal so far start with command $1.
+journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
+more_journalled() { [ "$(journalled "$1")" -gt "$2" ]; }
+# A picture $1 in which where.py finds what its other arguments ask for (printed).
+seen() { local png=$1; shift; shot "$png" && python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
+visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
+more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
 # The project file: the fixture's track and its three stop placemarks.
 mkdir -p "$dir/mk" "$dir/gui" "$dir/tool"
@@ -34,19 +42,12 @@ journal "openProject( { \"projectFileName\" : \"$dir/Walks.qjm\" } );" > "$dir/o
 . "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$dir/gui"
 ZELVORAN_HOME=$dir/gui "$exe" "-play:$dir/open.cmd" > "$dir/out.log" 2>&1 &
 pid=$!
-win=""
-for _ in $(seq 1 150); do
-  win=$(xdotool search --onlyvisible --name 'Zelvoran' 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  kill -0 $pid 2>/dev/null || fail "zelvoran ended"
-  sleep 0.2
-done
+win=$(zv_wait_window 30 $pid 'Zelvoran')
 [ -n "$win" ] || fail "no main window"
-sleep 3
+zv_wait 60 zv_started "$dir/gui" || fail "the start-up did not finish"
+zv_wait 60 more_journalled openProject 0 || fail "the project did not open"
 # The "Track Editor" tab of the left tabs.
 xdotool mousemove 160 84 click 1
-sleep 2
-shot before
 
 # Where things are in a screenshot.  "pin LON LAT": the placemark pin nearest to the
 # pixel that the coordinate scaling gives ("near X Y": to that pixel), as the view places it
@@ -96,33 +97,48 @@ cx = sum(p[0] for p in near) / len(near)
 cy = sum(p[1] for p in near) / len(near)
 print(round(cx) - 1, round(cy) + 5)
 EOF
+# The area map drawn with the placemark: where it is.
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
-read -r px py < <(python3 "$dir/where.py" "$dir/before.png" "$dir/wp.txt" pin "$plon" "$plat") || fail "no placemark seen"
+zv_wait 60 seen before pin "$plon" "$plat" || fail "no placemark seen"
+read -r px py <"$dir/seen.txt"
 
-# Drag the placemark 40 pixels right and 30 down.
-xdotool mousemove $((px + 1)) "$py"; sleep 0.3; xdotool mousemove "$px" "$py"; sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for s in 1 2 3 4; do xdotool mousemove $((px + 10 * s)) $((py + 8 * s - 2)); sleep 0.15; done
-xdotool mousemove $((px + 40)) $((py + 30)); sleep 0.2; xdotool mouseup 1; sleep 1
-shot dragged
+# Drag the placemark 40 pixels right and 30 down. Events reach the program in the order
+# they are sent (a hover, the press, the drag's motions, the release); the move is done
+# once it is journalled.
+moved=$(journalled moveObject)
+xdotool mousemove $((px + 1)) "$py" mousemove "$px" "$py" mousedown 1
+for s in 1 2 3 4; do xdotool mousemove $((px + 10 * s)) $((py + 8 * s - 2)); done
+xdotool mousemove $((px + 40)) $((py + 30)) mouseup 1
+zv_wait 30 more_journalled moveObject "$moved" || fail "the drag journalled no moveObject"
 
-# Select it where it lies now and delete it (Yes to the question).
-read -r qx qy < <(python3 "$dir/where.py" "$dir/dragged.png" "$dir/wp.txt" near $((px + 40)) $((py + 30))) || fail "no placemark after the drag"
-xdotool mousemove $((qx + 1)) "$qy"; sleep 0.3; xdotool mousemove "$qx" "$qy"; sleep 0.3
-xdotool click 1; sleep 0.5; xdotool key Delete; sleep 1
-ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
-[ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; }
-sleep 1
-shot deleted
+# Select it where it lies now and delete it (Yes to the question, when one is asked).
+zv_wait 30 seen dragged near $((px + 40)) $((py + 30)) || fail "no placemark after the drag"
+read -r qx qy <"$dir/seen.txt"
+removed=$(journalled removeObject)
+before=$(visible_count)
+xdotool mousemove $((qx + 1)) "$qy" mousemove "$qx" "$qy" click 1 key Delete
+asked_or_removed() { more_visible_than "$before" || more_journalled removeObject "$removed"; }
+zv_wait 30 asked_or_removed || fail "Delete did nothing"
+if ! more_journalled removeObject "$removed"; then
+  ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
+  [ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; }
+  zv_wait 30 more_journalled removeObject "$removed" || fail "the delete journalled no removeObject"
+fi
 
-# Click the track's northernmost point, then Split Track from the context menu.
-read -r tx ty < <(python3 "$dir/where.py" "$dir/deleted.png" "$dir/wp.txt" top) || fail "no track after delete"
-xdotool mousemove $((tx + 1)) "$ty"; sleep 0.3; xdotool mousemove "$tx" "$ty"; sleep 0.3
-xdotool click 1; sleep 0.5; xdotool click 3; sleep 1
+# Click the track's northernmost point, then Split Track from the context menu; save.
+zv_wait 30 seen deleted top || fail "no track after delete"
+read -r tx ty <"$dir/seen.txt"
+before=$(visible_count)
+xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty" click 1 click 3
+zv_wait 30 more_visible_than "$before" || fail "no menu on the track"
 shot menu
-xdotool key s; sleep 1.5
+split=$(journalled splitTrack)
+xdotool key s
+zv_wait 30 more_journalled splitTrack "$split" || fail "s journalled no splitTrack"
 shot split
-xdotool key ctrl+s; sleep 2
+saved=$(journalled exportProject)
+xdotool key ctrl+s
+zv_wait 60 more_journalled exportProject "$saved" || fail "Ctrl+S journalled no exportProject"
 
 log=$dir/gui/ZelvoranV4_Workspace/cmdLog.cmd
 [ -f "$log" ] || fail "no journal"
@@ -131,14 +147,9 @@ for cmd in moveObject removeObject splitTrack exportProject; do
   grep -q "^$cmd(" "$dir/journal.txt" || { cat "$dir/journal.txt"; fail "no $cmd in the journal"; }
 done
 
-# Playback on the split track list's first track: the area map follows.
-xdotool mousemove 960 162 click 1; sleep 0.5
-xdotool mousemove 928 568 click 1; sleep 1.5
-shot play1
-sleep 2
-shot play2
-xdotool mousemove 928 568 click 1
-python3 - "$dir/play1.png" "$dir/play2.png" <<'EOF' || fail "the area map did not follow the playback"
+# Playback on the split track list's first track: the area map follows it, so the map
+# changes between two pictures taken while it plays.
+cat > "$dir/changed.py" <<'EOF'
 import subprocess, sys
 a, b = (subprocess.run(["convert", p, "rgb:-"], capture_output=True, check=True).stdout for p in sys.argv[1:])
 W = 1280
@@ -147,9 +158,14 @@ changed = sum(1 for y in range(100, 830) for x in range(0, 875)
 print("map pixels changed:", changed)
 sys.exit(0 if changed > 20 else 1)
 EOF
+xdotool mousemove 960 162 click 1 mousemove 928 568 click 1
+shot play1
+map_moved() { shot play2 && python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
+zv_wait 30 map_moved || fail "the area map did not follow the playback"
+xdotool mousemove 928 568 click 1
 
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; pid=""
 
 # The same journal through zvtool, in a fresh home, on the original project file: the

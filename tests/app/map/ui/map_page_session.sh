@@ -9,20 +9,19 @@ trap 'rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
+# More lines than $2 in the workspace journal start with command $1.
+journalled() { [ "$(zv_journal_count "$home" "^$1\\(")" -gt "$2" ]; }
 journal() {
   printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"
 }
 # The program's journal so far, UTF-8 without CR.
 journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
 # The first map page file written after the file $1 (waits up to 40 s); empty if none.
+page_after() { p=$(find "$home" -name 'GoogleMapTempFile*.htm' -newer "$1" | head -1); [ -n "$p" ] || ! kill -0 $pid 2>/dev/null; }
 wait_page_after() {
   local p=""
-  for _ in $(seq 1 200); do
-    p=$(find "$home" -name 'GoogleMapTempFile*.htm' -newer "$1" | head -1)
-    [ -n "$p" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.2
-  done
+  zv_wait 40 page_after "$1"
   echo "$p"
 }
 "$zvtool" import "$dump" --project Trip >"$home/import.log" 2>&1 || { cat "$home/import.log"; exit 1; }

@@ -29,7 +29,9 @@ xdotool mousemove 160 84 click 1; sleep 3
 shot real_map_page_area_map
 win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
 [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+s; sleep 3
+exports=$(zv_journal_count "$home" '^exportProject\(')
+xdotool key ctrl+s
+zv_wait 30 journalled exportProject "$exports" || { echo "Ctrl+S saved nothing"; ok=0; }
 # A quit signal while a modal dialog is up ends the dialog first, then the program.
 xdotool mousemove 160 84 click 1; sleep 1
 xdotool mousemove 40 84 click 1; sleep 3
@@ -37,7 +39,7 @@ xdotool mousemove 250 113 click 1; sleep 1
 xdotool mousemove 320 660 click 1; sleep 4
 xdotool search --onlyvisible --pid $pid --name 'Place Mark Property' >/dev/null 2>&1 || echo "note: no dialog open at the quit signal"
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "zelvoran did not exit"; ok=0; }
 wait $pid; rc=$?
 [ $rc -eq 0 ] || { echo "zelvoran exited with $rc"; tail -40 "$home/out.log"; ok=0; }

@@ -17,15 +17,16 @@ ok=1
 fail() { echo "$1"; ok=0; }
 # The page's zoom: Reload sends the page's state, and the page is written again with it.
 page_zoom() {
-  touch "$home/mark$1"; sleep 1.1
+  touch "$home/mark$1"
   xdotool mousemove 44 113 click 1
   local p
   p=$(wait_page_after "$home/mark$1")
   [ -n "$p" ] || { echo "-"; return; }
-  sleep 6
+  zv_wait 30 page_has_zoom "$p"
   iconv -f UTF-16LE -t UTF-8 "$p" | grep -o "'zoomLevel':[0-9]*" | head -1 | cut -d: -f2
 }
 # The placemarks of a project database, one name a line.
+page_has_zoom() { iconv -f UTF-16LE -t UTF-8 "$1" 2>/dev/null | grep -q "'zoomLevel':[0-9]"; }
 placemarks() { [ -n "$1" ] && sqlite3 -batch "$1" "SELECT fName FROM POI WHERE fZero = 0 ORDER BY fName;"; }
 before=$(placemarks "$home/ZelvoranV4_Workspace/Trip/qjuser.poi")
 [ -n "$before" ] || fail "the fixture project has no placemarks"
@@ -35,11 +36,18 @@ xdotool mousemove 551 238 click 1; sleep 3
 shot real_map_page_links_page_click
 xdotool mousemove 160 84 click 1; sleep 3
 shot real_map_page_links_area_selected
-xdotool key Delete; sleep 1.5
-ask=$(xdotool search --onlyvisible --pid $pid --name '.' 2>/dev/null | while read -r w; do
-  xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 1280' || echo "$w"; done | tail -1)
-[ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; sleep 1.5; }
-journal_text | grep -q '^removeObject(' || fail "Delete on the area map journalled no removeObject"
+asked() {
+  ask=$(xdotool search --onlyvisible --pid $pid --name '.' 2>/dev/null | while read -r w; do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 1280' || echo "$w"; done | tail -1)
+  [ -n "$ask" ]
+}
+asked_or_removed() { asked || journalled removeObject 0; }
+xdotool key Delete
+zv_wait 30 asked_or_removed
+if ! journalled removeObject 0 && asked; then
+  xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return
+fi
+zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled no removeObject"
 
 # Zoom: the page's level, one "+" on the area map, the page's level again.
 xdotool mousemove 40 84 click 1; sleep 3
@@ -55,9 +63,11 @@ shot real_map_page_links_page_zoomed
 
 win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
 [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key ctrl+s; sleep 3
+exports=$(zv_journal_count "$home" '^exportProject\(')
+xdotool key ctrl+s
+zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }
 wait $pid; rc=$?
 [ $rc -eq 0 ] || { fail "zelvoran exited with $rc"; tail -40 "$home/out.log"; }

@@ -415,7 +415,6 @@ TEST_F(PhotoPanes, ShiftDialogStartsPlainAndItsOkRunsTheCommand)
        EXPECT_EQ(camera->GetString(0), "Alpha");
        EXPECT_EQ(camera->GetSelection(), 0);
      })
-    .Wait(400)
     .OnWindow("Shifting photo/media time...", [](wxWindow* w) { ScreenshotAs("shift_photo_time", w); })
     .OnWindow("Shifting photo/media time...", [](wxWindow* w) { ClickRadio(w, CShiftPhotoTimeDlg::kIdByCamera); })
     .OnWindow("Shifting photo/media time...", [](wxWindow* w) {

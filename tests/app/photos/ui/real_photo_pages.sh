@@ -16,17 +16,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 pid=0
 fail() { echo "FAIL: $*"; cat "$dir/out.log" 2>/dev/null | tail -20; exit 1; }
-shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && import -window root "$ZV_SCREENSHOTS/$1.png"; return 0; }
+. "$(dirname "$0")/../../../support/wait_for.sh"
+# A picture when ZV_SCREENSHOTS names a folder (after a second for the windows to paint).
+shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && { sleep 1; import -window root "$ZV_SCREENSHOTS/$1.png"; }; return 0; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
-wait_window() { # title
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --all --pid $pid --name "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+wait_window() { zv_wait_window 30 $pid "$1"; } # title
+journal_has() { [ "$(zv_journal_count "$dir/home" "$1")" -gt 0 ]; }
+visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
+more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
+time_is() { [ "$(time_of "$1")" = "$2" ]; }
 time_of() { exiftool -s -s -s -DateTimeOriginal "$1"; }
 
 photos=$dir/photos; mkdir -p "$photos" "$dir/pristine" "$dir/home"
@@ -47,7 +45,7 @@ journal "addPhotoFromFiles( { \"fileNameList\" :  [ $list ]  } );" > "$dir/add.c
 ZELVORAN_HOME=$dir/home "$exe" "-play:$dir/add.cmd" > "$dir/out.log" 2>&1 &
 pid=$!
 main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did not appear"
-sleep 2
+zv_wait 60 journal_has '^addPhotoFromFiles\(' || fail "the photos were not added"
 shot real_photo_list
 
 # The "Photo View" tab: the tab left of "Photo List" in the right tab container.
@@ -56,29 +54,24 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 tab=${ZV_PHOTO_VIEW_TAB:-1200,101}
 if [ -n "$tab" ]; then
   xdotool mousemove --window "$main" ${tab/,/ } click 1
-  sleep 1.5
   shot real_photo_view
 fi
 
 # Photo/Media > Shift Photo/Media Time...: 90 minutes, OK.
+before=$(visible_count)
 xdotool key --window "$main" alt+p
-sleep 0.5
+zv_wait 10 more_visible_than "$before" || fail "alt+p opened no menu"
 xdotool key s
 dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
-sleep 1
 shot real_shift_dialog
-xdotool windowfocus "$dlg"
+xdotool windowfocus --sync "$dlg" 2>/dev/null || fail "the shift dialog took no focus"
 xdotool key Tab Tab Tab ctrl+a
 xdotool type --delay 50 90
-sleep 0.3
 xdotool key Return
-for _ in $(seq 1 100); do
-  iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | grep -q '^shiftPhotoTime(' && break
-  sleep 0.2
-done
-sleep 1
+zv_wait 30 journal_has '^shiftPhotoTime\(' || fail "no shiftPhotoTime journalled"
+zv_wait 30 time_is "$photos/d.jpg" "2009:06:01 14:30:00"
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 cmds=$(iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd")
 echo "$cmds" | grep -q '^shiftPhotoTime(.*"+:0:0:90:0"' || { echo "$cmds"; fail "no shiftPhotoTime line of 90 minutes"; }
 [ "$(time_of "$photos/a.jpg")" = "2009:06:01 11:30:00" ] || fail "a.jpg: $(time_of "$photos/a.jpg")"

@@ -235,7 +235,6 @@ TEST_F(FolderPicker, ReturnsTheChosenFolderAndStoresItFirstInTheHistory)
     tree->ExpandPath(sub);
     tree->SelectPath(sub);
   })
-    .Wait(100)
     .OnWindow("Select Folder", [](wxWindow* w) { Click(w, wxID_OK); });
   drv2.Start();
   EXPECT_TRUE(GetShellUi()->AskFolder(nullptr, nullptr, folder));
@@ -291,17 +290,15 @@ TEST_F(FolderPicker, PickingAHistoryEntryOpensItInTheTreeUnlessItWasDeleted)
     wxCommandEvent ev(wxEVT_COMBOBOX, CXFolderDialog::kIdHistory);
     ev.SetEventObject(box);
     ev.SetInt(index);
-    wxPostEvent(box->GetEventHandler(), ev);
+    PostStepEvent(box->GetEventHandler(), ev);
   };
   UiDriver_C drv;
   drv.OnWindow("Select Folder", [&](wxWindow* w) { pick(w, 0); })
-    .Wait(100)
     .OnWindow("Select Folder", [&](wxWindow* w) {
       treeAfterA = dynamic_cast<CXFolderDialog*>(w)->GetTree()->GetPath();
       fs::remove(b); // deleted while the picker is open
       pick(w, 1);
     })
-    .Wait(100)
     .OnWindow("Select Folder", [&](wxWindow* w) {
       treeAfterB = dynamic_cast<CXFolderDialog*>(w)->GetTree()->GetPath();
       Click(w, wxID_CANCEL);

@@ -68,12 +68,13 @@ TEST_F(XMessageBoxWindow, AClickStopsTheCountdownAndRestoresTheCaption)
   CXMessageBox::SetTickMsForTest(250);
   wxString during, after;
   UiDriver_C drv;
-  drv.Wait(600) // two ticks into the countdown
-    .OnWindowWhere("the box", IsBox, [&](wxWindow* w) {
+  drv.OnWindowWhere("the box counting down", [](wxWindow* w) {
+       return IsBox(w) && FindCtrl(w, kIdOk) && FindCtrl(w, kIdOk)->GetLabel().StartsWith("OK = ");
+     }, [&](wxWindow* w) {
        wxMouseEvent down(wxEVT_LEFT_DOWN);
        down.SetEventObject(w);
        during = FindCtrl(w, kIdOk)->GetLabel();
-       wxPostEvent(w->GetEventHandler(), down);
+       PostStepEvent(w->GetEventHandler(), down);
      })
     .Wait(2000) // longer than the countdown would have lasted
     .OnWindowWhere("the box", IsBox, [&](wxWindow* w) {
@@ -140,7 +141,7 @@ TEST_F(XMessageBoxWindow, EscapeAndTheCloseBoxFollowTheSet)
     });
     if (c.expected == 0) {
       const int32_t first = (c.style & kMbTypeMask) == kMbYesNo ? kIdYes : kIdAbort;
-      drv.Wait(200).OnWindowWhere("the box still up", IsBox, [first](wxWindow* w) { Click(w, first); });
+      drv.OnWindowWhere("the box still up", IsBox, [first](wxWindow* w) { Click(w, first); });
     }
     drv.Start();
     const int32_t r = GetShellUi()->MessageBox(u"Question?", u"Caption", c.style);

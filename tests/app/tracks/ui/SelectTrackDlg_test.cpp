@@ -204,7 +204,7 @@ TEST_F(SelectTrackWindow, HeaderBoxAndSpaceSetTheRowsAndOkFollows)
     state("none");
     Click(w, wxID_OK);
   });
-  drv.Wait(300).OnWindow("Select Track", [&](wxWindow* w) {
+  drv.OnWindow("Select Track", [&](wxWindow* w) {
     ClickGridCell(SelectGrid(w), 4, 0);
     Click(w, wxID_OK);
   });

@@ -12,6 +12,16 @@ if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
 fi
 export TZ=UTC LANG=C.UTF-8
 . "$(dirname "$0")/../../../support/startup_wizard_off.sh"
+. "$(dirname "$0")/../../../support/wait_for.sh"
+
+# The track list (sets win), answering the connect notice before the read when it shows.
+select_track_or_notice() {
+  win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
+  [ -n "$win" ] && return 0
+  local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
+  [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+  ! kill -0 $pid 2>/dev/null
+}
 
 # One run: the key pressed in the window, the line count expected afterwards.
 run() {
@@ -21,31 +31,23 @@ run() {
   zv_startup_wizard_off "$home"
   "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
   local simpid=$!
-  for _ in $(seq 1 50); do [ -e "$home/pty" ] && break; sleep 0.1; done
+  zv_wait 10 test -e "$home/pty"
   export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
   "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null || return 1
   printf 'gpsReadLog();\r\r\nsaveProject();\r\r\nexitProg();\r\r\n' | iconv -f UTF-8 -t UTF-16LE |
     { printf '\xff\xfe'; cat; } >"$home/j.cmd"
   "$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
   local pid=$! win=""
-  for _ in $(seq 1 300); do
-    win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    # The connect notice before the read: its OK.
-    local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
-    [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.2
-  done
+  zv_wait 60 select_track_or_notice
   local ok=1
   if [ -z "$win" ] || ! xwininfo -id "$win" | grep -q 'Map State: IsViewable'; then
     echo "$key: no Select Track window"; cat "$home/out.log"; ok=0
   else
-    sleep 0.5
-    [ -n "$shots" ] && import -window root "$shots/play_select_track_$key.png"
-    xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.2; xdotool key "$key"
+    [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/play_select_track_$key.png"; } # the picture only
+    xdotool windowfocus --sync "$win" 2>/dev/null || echo "$key: the Select Track window took no focus"
+    xdotool key "$key"
   fi
-  for _ in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  zv_wait 20 zv_gone $pid
   if kill -0 $pid 2>/dev/null; then echo "$key: zelvoran did not exit"; kill -9 $pid; ok=0; fi
   wait $pid; local rc=$?
   kill -TERM $simpid 2>/dev/null; wait $simpid 2>/dev/null
