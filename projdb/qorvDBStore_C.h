@@ -61,6 +61,9 @@ public:
   void Close();
   // Commits, then rewrites every summary row with full syncing. True when both worked.
   bool Flush();
+  // Commits the open transaction (rows and the counters that count them) without the
+  // summary rewrite or syncing; true when nothing was pending or the commit worked.
+  bool CommitChanges() { return i_Commit(); }
   // Writes all columns of the record's row (the row must exist).
   bool UpdateObject(qorvObject_C* record);
   // Inserts the row of an id issued since the open; refused for ids that had rows then.

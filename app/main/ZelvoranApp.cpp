@@ -3,9 +3,14 @@
 // resets the main window, then opens the start project (or a new one) and replays a
 // journal when asked; the exit runs the journalled exit command.  The application
 // base (platform/ui) closes the main window on SIGTERM or SIGINT without asking, so a
-// session logout (or a test harness) ends the program cleanly.
+// session logout (or a test harness) ends the program cleanly.  A second start on the
+// same home ends at once, handing its project file to this one, which opens it once
+// no dialog is up.
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include "app/main/FrameServiceWiring.h"
 #include "app/main/PhotoSlideShow.h"
@@ -54,7 +59,11 @@ public:
     // The media list page of the right tabs.
     RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
-    app.RunStartUpBeforeFrame(args);
+    if (!app.RunStartUpBeforeFrame(args)) {
+      // Another program runs on this home: it has the file; nothing here is to be undone.
+      m_started = false;
+      return false;
+    }
 
     WriteDebugLog(u">>ProcessShellCommand\n");
     auto* frame = new CMainFrame;
@@ -76,11 +85,14 @@ public:
     // A replayed exitProg asks for the exit once the replay is over.
     if (cmdMgr_C::GetInstance()->IsExitRequested())
       frame->Close(true);
+    m_secondStarts.Bind(wxEVT_TIMER, [](wxTimerEvent&) { i_TakeSecondStart(); });
+    m_secondStarts.Start(300);
     return true;
   }
 
   int OnExit() override
   {
+    m_secondStarts.Stop();
     i_ShutDown();
     return ZvApp_C::OnExit();
   }
@@ -110,7 +122,32 @@ private:
     CloseDebugLog();
   }
 
+  // A second start's request, taken only when the user could act the same way: in the
+  // main loop with no dialog up.
+  static void i_TakeSecondStart()
+  {
+    CMainFrame* frame = CMainFrame::Get();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!frame || !loop || loop != wxTheApp->GetMainLoop() || loop->IsYielding() || i_AnyModalDialog())
+      return;
+    const std::optional<std::string> request = ShellApp_C::Get().TakeSecondStartRequest();
+    if (!request)
+      return;
+    frame->ComeForward();
+    if (!request->empty())
+      frame->OpenProjectFile(zqStrW_C::FromUtf8(*request));
+  }
+
+  static bool i_AnyModalDialog()
+  {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
+        return true;
+    return false;
+  }
+
   bool m_started = false;
+  wxTimer m_secondStarts;
   CIconImageList m_iconImages;
   PhotoSlideShow_C m_slideShowPhotos;
 };

@@ -49,17 +49,22 @@ void ZvApp_C::WatchQuitSignals()
   m_signalTimer.Start(200);
 }
 
+// Modal loops nest: the newest modal dialog runs the innermost loop.  Only that loop
+// may end now; ending an outer one first would quit the inner loop in its place (GTK
+// ends the innermost main level) and leave the outer dialog hidden but still on its
+// caller's stack.  The caller comes back for the next one once this loop has returned.
 bool ZvApp_C::i_EndModalDialogs()
 {
-  bool ended = false;
+  wxDialog* innermost = nullptr;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* dialog = dynamic_cast<wxDialog*>(w);
-    if (dialog && dialog->IsModal()) {
-      dialog->EndModal(wxID_CANCEL);
-      ended = true;
-    }
+    if (dialog && dialog->IsModal())
+      innermost = dialog;
   }
-  return ended;
+  if (!innermost)
+    return false;
+  innermost->EndModal(wxID_CANCEL);
+  return true;
 }
 
 // During the start-up there is no window to close yet: the signal stays pending, and
@@ -79,7 +84,8 @@ void ZvApp_C::i_CheckQuitSignal()
 void ZvApp_C::OnQuitSignal()
 {
   // A modal dialog lives on the stack of the code that showed it; closing the frame under
-  // it would destroy it there.  End the modal loops first and close once they have returned.
+  // it would destroy it there.  End the modal loops one by one, innermost first, and
+  // close once the last has returned.
   if (i_EndModalDialogs()) {
     CallAfter([this] { OnQuitSignal(); });
     return;
