@@ -60,9 +60,11 @@ public:
     RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
     if (!app.RunStartUpBeforeFrame(args)) {
-      // Another program runs on this home: it has the file; nothing here is to be undone.
+      // Another program runs on this home and has been told: this one ends at once, with
+      // nothing to undo (OnRun does not enter the main loop).
       m_started = false;
-      return false;
+      m_secondStart = true;
+      return true;
     }
 
     WriteDebugLog(u">>ProcessShellCommand\n");
@@ -89,6 +91,8 @@ public:
     m_secondStarts.Start(300);
     return true;
   }
+
+  int OnRun() override { return m_secondStart ? 0 : ZvApp_C::OnRun(); }
 
   int OnExit() override
   {
@@ -147,6 +151,7 @@ private:
   }
 
   bool m_started = false;
+  bool m_secondStart = false;
   wxTimer m_secondStarts;
   CIconImageList m_iconImages;
   PhotoSlideShow_C m_slideShowPhotos;
