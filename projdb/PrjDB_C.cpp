@@ -73,6 +73,11 @@ bool PrjDB_C::Commit()
   return IsOpen() && m_db->Flush();
 }
 
+bool PrjDB_C::CommitChanges()
+{
+  return IsOpen() && m_db->CommitChanges();
+}
+
 bool PrjDB_C::i_FindOrMakeGlobalMap()
 {
   zqPtrList_C maps;

@@ -68,6 +68,8 @@ public:
   bool Open(const char16_t* path);
   // Commits everything since the last commit and rewrites the summary table.
   bool Commit();
+  // Commits what changed since the last commit, without the summary rewrite.
+  bool CommitChanges();
   bool IsOpen() const { return m_state == kOpen; }
   int GetState() const { return m_state; }
   qorvDB_C* GetDB() const { return m_state == kOpen ? m_db.get() : nullptr; }

@@ -201,6 +201,16 @@ bool qorvDBStore_C::i_Commit()
   return ok;
 }
 
+bool qorvDBStore_C::CommitChanges()
+{
+  if (!m_inTransaction)
+    return true;
+  const bool ok = i_WriteDirtySummaries() && m_conn->Transaction(false);
+  if (ok || !m_conn->InTransaction())
+    m_inTransaction = false; // committed, or SQLite ended the transaction itself
+  return ok;
+}
+
 bool qorvDBStore_C::Flush()
 {
   if (!m_conn)

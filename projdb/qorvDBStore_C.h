@@ -61,6 +61,11 @@ public:
   void Close();
   // Commits, then rewrites every summary row with full syncing. True when both worked.
   bool Flush();
+  // Commits the open transaction (rows and the counters that count them) without the
+  // summary rewrite or syncing; true when nothing was pending or the commit worked.
+  // A commit another reader of the file holds up (SQLITE_BUSY) keeps the transaction
+  // and what it wrote for the next try, where a save's commit would roll back.
+  bool CommitChanges();
   // Writes all columns of the record's row (the row must exist).
   bool UpdateObject(qorvObject_C* record);
   // Inserts the row of an id issued since the open; refused for ids that had rows then.

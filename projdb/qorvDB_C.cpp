@@ -79,6 +79,11 @@ bool qorvDB_C::Flush()
   return m_store && IsOpen() && m_store->Flush();
 }
 
+bool qorvDB_C::CommitChanges()
+{
+  return m_store && IsOpen() && m_store->CommitChanges();
+}
+
 const char16_t* qorvDB_C::TableName(uint8_t typeId) const
 {
   return IsOpen() ? m_store->TableName(typeId) : nullptr;

@@ -43,6 +43,8 @@ public:
   void Close();
   // Commits everything since the last flush and rewrites the summary table.
   bool Flush();
+  // Commits what changed since the last commit, nothing more (qorvDBStore_C::CommitChanges).
+  bool CommitChanges();
   bool IsOpen() const { return m_state == kOpen; }
   uint8_t GetState() const { return m_state; }
   // The last message of the store (failed summary writes); empty after close.

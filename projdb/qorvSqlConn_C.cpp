@@ -441,6 +441,11 @@ bool qorvSqlConn_C::Transaction(bool begin)
   return Exec(begin ? u"BEGIN TRANSACTION;" : u"COMMIT TRANSACTION;");
 }
 
+bool qorvSqlConn_C::InTransaction() const
+{
+  return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
 bool qorvSqlConn_C::Rollback()
 {
   return Exec(u"ROLLBACK TRANSACTION;");

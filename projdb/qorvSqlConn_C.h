@@ -87,6 +87,8 @@ public:
   bool SetCountChangesOff();
   bool Transaction(bool begin);  // "BEGIN TRANSACTION;" / "COMMIT TRANSACTION;"
   bool Rollback();               // "ROLLBACK TRANSACTION;"
+  // A transaction is open (SQLite is out of autocommit mode).
+  bool InTransaction() const;
   bool Exec(const char16_t* sql);
 
   // ---- The write log ----

@@ -3,9 +3,14 @@
 // resets the main window, then opens the start project (or a new one) and replays a
 // journal when asked; the exit runs the journalled exit command.  The application
 // base (platform/ui) closes the main window on SIGTERM or SIGINT without asking, so a
-// session logout (or a test harness) ends the program cleanly.
+// session logout (or a test harness) ends the program cleanly.  A second start on the
+// same home ends at once, handing its project file to this one, which opens it once
+// no dialog is up.
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include "app/main/FrameServiceWiring.h"
 #include "app/main/PhotoSlideShow.h"
@@ -54,7 +59,13 @@ public:
     // The media list page of the right tabs.
     RegisterMediaPanes();
     ShellApp_C& app = ShellApp_C::Get();
-    app.RunStartUpBeforeFrame(args);
+    if (!app.RunStartUpBeforeFrame(args)) {
+      // Another program runs on this home and has been told: this one ends at once, with
+      // nothing to undo (OnRun does not enter the main loop).
+      m_started = false;
+      m_secondStart = true;
+      return true;
+    }
 
     WriteDebugLog(u">>ProcessShellCommand\n");
     auto* frame = new CMainFrame;
@@ -76,11 +87,16 @@ public:
     // A replayed exitProg asks for the exit once the replay is over.
     if (cmdMgr_C::GetInstance()->IsExitRequested())
       frame->Close(true);
+    m_secondStarts.Bind(wxEVT_TIMER, [](wxTimerEvent&) { i_TakeSecondStart(); });
+    m_secondStarts.Start(300);
     return true;
   }
 
+  int OnRun() override { return m_secondStart ? 0 : ZvApp_C::OnRun(); }
+
   int OnExit() override
   {
+    m_secondStarts.Stop();
     i_ShutDown();
     return ZvApp_C::OnExit();
   }
@@ -110,7 +126,33 @@ private:
     CloseDebugLog();
   }
 
+  // A second start's request, taken only when the user could act the same way: in the
+  // main loop with no dialog up.
+  static void i_TakeSecondStart()
+  {
+    CMainFrame* frame = CMainFrame::Get();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!frame || !loop || loop != wxTheApp->GetMainLoop() || loop->IsYielding() || i_AnyModalDialog())
+      return;
+    const std::optional<std::string> request = ShellApp_C::Get().TakeSecondStartRequest();
+    if (!request)
+      return;
+    frame->ComeForward();
+    if (!request->empty())
+      frame->OpenProjectFile(zqStrW_C::FromUtf8(*request));
+  }
+
+  static bool i_AnyModalDialog()
+  {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
+        return true;
+    return false;
+  }
+
   bool m_started = false;
+  bool m_secondStart = false;
+  wxTimer m_secondStarts;
   CIconImageList m_iconImages;
   PhotoSlideShow_C m_slideShowPhotos;
 };

@@ -115,6 +115,28 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
   return true;
 }
 
+bool PrjDoc_C::RecoverProject(const UnsavedCopy_S& copy)
+{
+  UiWaitCursor_C wait;
+  DeleteContents(false);
+  ClearUndoStacks();
+  int32_t err = 0;
+  if (!i_Mgr()->OpenUnsavedCopy(copy, err) || !i_Mgr()->GetPrjDB()) {
+    i_RefreshViewsOfWhatIsOpen();
+    ReportPrjMgrError(copy.name.GetText(), err ? err : kPrjErrOpenProject);
+    return false;
+  }
+  if (i_Mgr()->IsOpenProjectDamaged())
+    i_WarnDamaged(copy.name, u"What could be read has been opened; some of its data may be missing or wrong.");
+  m_projectFile = copy.projectFile;
+  if (m_pViews)
+    m_pViews->ShowFirstRightPage();
+  i_RefreshViews(false);
+  SetModifiedFlag(true); // recovered work is still to be saved
+  NotifyHub_C::GetInstance()->Broadcast(m_nNotifyId, kNotifyProjectChanged, nullptr);
+  return true;
+}
+
 bool PrjDoc_C::SaveProject()
 {
   if (!i_Mgr()->GetPrjDB()) {
@@ -232,6 +254,8 @@ void PrjDoc_C::SaveToProjectFile(const char16_t* name, bool useCurrentPath)
 void PrjDoc_C::SetModifiedFlag(bool modified)
 {
   m_bModified = modified;
+  // The working copy says whether it holds work not saved, for a start after a crash.
+  i_Mgr()->SetWorkingCopyUnsaved(modified, m_projectFile.GetText());
   const zqStrW_C name = i_Mgr()->GetActiveProjectName();
   if (name.IsEmpty() || !i_Mgr()->GetPrjDB()) {
     m_title = UntitledText();

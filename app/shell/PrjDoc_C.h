@@ -48,6 +48,9 @@ public:
   bool NewProject(const char16_t* name);
   // Opens the workspace project of that name (asking first to save a modified one).
   bool OpenProject(const char16_t* name);
+  // Opens the working copy a run left with unsaved changes as the project, modified
+  // (its project file becomes the document's); errors are shown.
+  bool RecoverProject(const UnsavedCopy_S& copy);
   // Saves the open project to its workspace folder; false without a message.
   bool SaveProject();
   bool SaveProjectAs(const char16_t* newName);

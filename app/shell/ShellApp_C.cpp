@@ -5,8 +5,11 @@
 #include "app/shell/ShellApp_C.h"
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +19,7 @@
 #include "app/shell/CmdTables.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/FrameServices.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
@@ -108,6 +112,9 @@ void ShellApp_C::ResetForTest()
   SetViewOptions(false, true, false);
   m_time = TimeOptions_S{};
   m_bPrevCrashed = false;
+  m_bOtherRunning = false;
+  m_bProfileChecked = false;
+  m_strKeptJournal.Empty();
   m_bJournalOpen = true;
   m_bExited = false;
   m_bViewLoaded = false;
@@ -152,6 +159,8 @@ void ShellApp_C::ProcessRegressCmdArgs(const CCmdLineParser& args)
   // the same file, which opening would empty.
   if (!m_strPlayFile.IsEmpty())
     m_bPlayRead = cmdMgr_C::ReadJournalText(m_strPlayFile.GetText(), m_playText);
+  if (m_bPrevCrashed)
+    i_KeepCrashedJournal();
   m_bJournalOpen = cmdMgr_C::GetInstance()->Open(m_strJournal.GetText(), m_strDump.GetText(), 0, nullptr);
   if (!m_bJournalOpen) {
     std::u16string text = u"Cannot write the command journal - ";
@@ -159,6 +168,73 @@ void ShellApp_C::ProcessRegressCmdArgs(const CCmdLineParser& args)
     text += u" (or its dump file). The previous files are kept.";
     GetShellUi()->MessageBox(text.c_str(), nullptr, kMbOk | kMbIconWarning);
   }
+}
+
+// The journal of a run that ended abnormally tells what it did: it stays beside the
+// new one, named after its last write.
+void ShellApp_C::i_KeepCrashedJournal()
+{
+  const fs::path journal = i_Path(m_strJournal);
+  std::error_code ec;
+  if (m_strJournal.IsEmpty() || !fs::is_regular_file(journal, ec) || fs::file_size(journal, ec) <= 2)
+    return; // no journal, or only its byte-order mark
+  const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(journal, ec));
+  const std::time_t t = std::chrono::system_clock::to_time_t(written);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &utc);
+  fs::path kept = journal;
+  kept.replace_filename(journal.stem().string() + stamp + journal.extension().string());
+  for (int n = 2; fs::exists(kept, ec) && n < 100; ++n)
+    kept.replace_filename(journal.stem().string() + stamp + "-" + std::to_string(n) + journal.extension().string());
+  fs::rename(journal, kept, ec);
+  if (!ec)
+    m_strKeptJournal = i_Str(kept);
+}
+
+bool ShellApp_C::TakeRunMarker()
+{
+  if (m_markerFd >= 0)
+    return true;
+  std::error_code ec;
+  // Our own folders are made, or closed again, to the user alone.
+  ZvPaths::EnsurePrivateDir(ZvPaths::ConfigDir(), ec);
+  ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
+  const fs::path marker = RunMarkerPath();
+  const bool existed = fs::exists(marker, ec);
+  const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return true; // no marker can be had here: nothing tells of another program either
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Another program runs on this home and holds it: leave its marker alone.
+    ::close(fd);
+    m_bOtherRunning = true;
+    return false;
+  }
+  m_markerFd = fd;
+  m_bPrevCrashed = existed;
+  if (::ftruncate(fd, 0) == 0) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] ssize_t n = ::write(fd, pid.data(), pid.size());
+  }
+  m_channel.Listen(InstanceChannel_C::SocketPath());
+  return true;
+}
+
+void ShellApp_C::HandToRunningProgram(const CCmdLineParser& args)
+{
+  std::string file;
+  const zqStrW_C named = args.GetFirstPlainArg();
+  std::error_code ec;
+  if (!named.IsEmpty())
+    file = fs::absolute(i_Path(named), ec).lexically_normal().string();
+  const bool handed = InstanceChannel_C::Send(InstanceChannel_C::SocketPath(), file);
+  // A file the running program takes is answer enough: its window comes up with it.
+  if (handed && !file.empty())
+    return;
+  GetShellUi()->MessageBox(LoadLocalizedText("text:AlreadyRunning").GetText(), nullptr,
+                           kMbOk | kMbIconInfo);
 }
 
 void ShellApp_C::CheckPreRunningFile()
@@ -169,30 +245,11 @@ void ShellApp_C::CheckPreRunningFile()
   recent.AppendText(u"\\Recent File List");
   i_DeleteKeyTree(recent);
 
-  if (m_markerFd >= 0)
+  if (!TakeRunMarker() || m_bProfileChecked)
     return;
-  std::error_code ec;
-  // Our own folders are made, or closed again, to the user alone.
-  ZvPaths::EnsurePrivateDir(ZvPaths::ConfigDir(), ec);
-  ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
-  const fs::path marker = RunMarkerPath();
-  const bool existed = fs::exists(marker, ec);
-  const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    // Another instance runs and holds it: leave its marker and its profile alone.
-    ::close(fd);
-    return;
-  }
-  m_markerFd = fd;
-  m_bPrevCrashed = existed;
-  if (existed)
+  m_bProfileChecked = true;
+  if (m_bPrevCrashed)
     i_DeleteKeyTree(zqStrW_C(kProfileKey));
-  if (::ftruncate(fd, 0) == 0) {
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    [[maybe_unused]] ssize_t n = ::write(fd, pid.data(), pid.size());
-  }
 }
 
 namespace
@@ -255,8 +312,27 @@ void ShellApp_C::LoadTimeOptionFromReg()
   m_time.groupPhotoDistance = LoadGroupPhotoDistanceFromReg();
 }
 
+bool ShellApp_C::OfferUnsavedChanges()
+{
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  for (const UnsavedCopy_S& copy : mgr->FindUnsavedCopies()) {
+    WriteDebugLog(u">>offer unsaved changes\n");
+    zqStrW_C question;
+    question.Format(LoadLocalizedText("text:RecoverUnsaved").GetText(), copy.name.GetText());
+    const std::vector<zqStrW_C> choices{LoadLocalizedText("text:Recover"), LoadLocalizedText("text:Discard")};
+    if (GetShellUi()->AskChoice(question.GetText(), choices, 0) != 0)
+      mgr->DiscardUnsavedCopy(copy);
+    else if (PrjDoc_C::GetInstance()->RecoverProject(copy))
+      return true;
+    // A copy that would not open stays for the next start.
+  }
+  return false;
+}
+
 bool ShellApp_C::OpenStartProject()
 {
+  if (OfferUnsavedChanges())
+    return true;
   if (!m_strProjectFile.IsEmpty()) {
     WriteDebugLog(u">>import qjm file\n");
     if (prjCmdObj_C::GetInstance()->OpenProject(m_strProjectFile.GetText())->status != kCmdOk) {
@@ -288,12 +364,17 @@ PlayReport_S ShellApp_C::PlayStartJournal()
 
 bool ShellApp_C::RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report)
 {
-  RunStartUpBeforeFrame(args);
-  return RunStartUpAfterFrame(report);
+  return RunStartUpBeforeFrame(args) && RunStartUpAfterFrame(report);
 }
 
-void ShellApp_C::RunStartUpBeforeFrame(const CCmdLineParser& args)
+bool ShellApp_C::RunStartUpBeforeFrame(const CCmdLineParser& args)
 {
+  // Before anything is written: the journal, the trace and the workspace belong to the
+  // program that runs on this home already.
+  if (!TakeRunMarker()) {
+    HandToRunningProgram(args);
+    return false;
+  }
   ProcessRegressCmdArgs(args);
   WriteDebugLog(u">>After ProcessRegressCmdArgs\n");
   CheckPreRunningFile();
@@ -304,6 +385,7 @@ void ShellApp_C::RunStartUpBeforeFrame(const CCmdLineParser& args)
   LoadTimeOptionFromReg();
   WriteDebugLog(u">>RegisterCmdTable\n");
   RegisterCmdTable();
+  return true;
 }
 
 bool ShellApp_C::RunStartUpAfterFrame(PlayReport_S* report)
@@ -356,6 +438,8 @@ void ShellApp_C::DeletePreRunningFile()
 {
   if (m_markerFd < 0)
     return;
+  m_channel.Close();
+  m_bProfileChecked = false;
   // Removed while still locked, so no other instance can take a marker on its way out.
   std::error_code ec;
   fs::remove(RunMarkerPath(), ec);

@@ -4,13 +4,18 @@
 // command tables, the project named on the command line or a new one, and the replay.
 // Headless shell layer.  Each step writes its ">>" line to debug.log.  The crash
 // marker "preRunningFile.tmp" in the state folder is held with flock while the
-// program runs, so a second instance sees it is not alone.  UI thread only.
+// program runs: it makes the program the one running on this home, and a second
+// start hands its project file over (InstanceChannel_C) and ends before it touches
+// anything.  After a run that ended abnormally, its journal is kept beside the new
+// one and its unsaved changes are offered back.  UI thread only.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/shell/InstanceChannel_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "base/zqSys/zqStrW_C.h"
 
@@ -40,10 +45,18 @@ public:
   static ShellApp_C& Get();
 
   // ---- Start-up steps, in the order the program runs them ----------------------
+  // Takes the crash marker and listens for second starts; false (nothing else done)
+  // when another program on this home holds it.  Learns whether the last run ended
+  // abnormally.  Runs once; later calls answer whether the marker is held.
+  bool TakeRunMarker();
+  // A second start: hands the project file named on the command line (absolute) to the
+  // running program, and says the program runs unless the running program took a file.
+  void HandToRunningProgram(const CCmdLineParser& args);
   // Journal "cmdLog.cmd" and dump "dump.log" in the workspace unless the switches
   // "log" and "dump" name others ("-log:" with no value turns the journal off); the
   // "play" file is read here, before the journal is opened, so it may be the journal.
-  // Creates the workspace folder when missing.
+  // Creates the workspace folder when missing.  After an abnormal end the last run's
+  // journal is first renamed "<name>-<its time, UTC>.<ext>" beside it (KeepCrashedJournal).
   void ProcessRegressCmdArgs(const CCmdLineParser& args);
   // Deletes the recent-file list (every start) and, when the last run did not end
   // normally, the whole window profile; then takes the crash marker.
@@ -53,20 +66,27 @@ public:
   void LoadViewOptionFromReg();
   void LoadUnitOptionFromReg();
   void LoadTimeOptionFromReg();
-  // Opens the project named on the command line, or makes a new "New Project"; false
-  // (after the error message) when the named project cannot be opened.
+  // Offers back the unsaved changes a run left in its working copy (newest first): Recover
+  // opens the copy as the project, modified; Discard deletes it.  True when a project
+  // was recovered.
+  bool OfferUnsavedChanges();
+  // Opens a recovered project, else the project named on the command line, else a new
+  // "New Project"; false (after the error message) when the named project cannot be
+  // opened.
   bool OpenStartProject();
   // Replays the "play" journal (nothing when none was named).
   PlayReport_S PlayStartJournal();
 
   // Runs every step above in order (RegisterCmdTable between the option steps and
   // the project) with their trace lines; report (when given) receives what the replay
-  // did.  False when start-up must end the program.
+  // did.  False when start-up must end the program (another program runs on this home,
+  // or the named project cannot be opened).
   bool RunHeadlessStartUp(const CCmdLineParser& args, PlayReport_S* report = nullptr);
   // The same in two halves, for a program that makes its main window in between:
   // the steps up to RegisterCmdTable, then the start project (with the import wizard
   // when ImportWizardOnStartup is set and a wizard is installed) and the replay.
-  void RunStartUpBeforeFrame(const CCmdLineParser& args);
+  // The first half is false, with nothing done but the hand-over, for a second start.
+  bool RunStartUpBeforeFrame(const CCmdLineParser& args);
   bool RunStartUpAfterFrame(PlayReport_S* report = nullptr);
 
   // ---- Exit --------------------------------------------------------------------
@@ -100,6 +120,12 @@ public:
   // The marker was left by a run that did not end normally.
   bool PreviousRunCrashed() const { return m_bPrevCrashed; }
   static std::filesystem::path RunMarkerPath();
+  // Another program held the marker when this one started.
+  bool IsAnotherProgramRunning() const { return m_bOtherRunning; }
+  // The journal of the run that ended abnormally, as kept ("" when none was kept).
+  const zqStrW_C& GetKeptJournalPath() const { return m_strKeptJournal; }
+  // One request of a second start (a project file, "" for "show yourself"), or none.
+  std::optional<std::string> TakeSecondStartRequest() { return m_channel.TakeRequest(); }
 
   // Back to the state after construction (tests run start-up more than once).
   void ResetForTest();
@@ -110,6 +136,7 @@ public:
 private:
   ShellApp_C();
   ~ShellApp_C();
+  void i_KeepCrashedJournal();
 
   zqStrW_C m_strPlayFile;
   std::u16string m_playText; // the play journal, read before the journal opened
@@ -127,5 +154,9 @@ private:
   int32_t m_nNotifyId = 0;
   int m_markerFd = -1;
   bool m_bPrevCrashed = false;
+  bool m_bOtherRunning = false;
+  bool m_bProfileChecked = false;
+  zqStrW_C m_strKeptJournal;
+  InstanceChannel_C m_channel;
   bool m_bExited = false;
 };

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <glib-object.h>
+#include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
@@ -53,12 +54,45 @@ bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
 {
   if (!wxPanel::Create(parent, id, pos, size, wxBORDER_NONE))
     return false;
+  return CreateView();
+}
+
+bool CWebBrowser2::CreateDeferred(wxWindow* parent, wxWindowID id)
+{
+  if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE))
+    return false;
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    return false;
+  m_bDeferred = true;
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    i_OnFirstPaint();
+  });
+  return true;
+}
+
+// The page is on screen: the view comes once this paint is over, so the window shows
+// before WebKit starts.
+void CWebBrowser2::i_OnFirstPaint()
+{
+  if (m_pView || m_bViewAsked)
+    return;
+  m_bViewAsked = true;
+  CallAfter([this] { CreateView(); });
+}
+
+bool CWebBrowser2::CreateView()
+{
+  if (m_pView)
+    return true;
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
     return false;
   m_expected.push_back("about:blank");
   m_pView = wxWebView::New(this, wxID_ANY, "about:blank");
-  if (!m_pView)
+  if (!m_pView) {
+    m_expected.clear();
     return false;
+  }
   m_pView->EnableContextMenu(false);
   auto* fill = new wxBoxSizer(wxVERTICAL);
   fill->Add(m_pView, 1, wxEXPAND);
@@ -67,16 +101,45 @@ bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
   m_pView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
   m_pView->Bind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);
   m_pView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::i_OnMessage, this);
+  if (!m_bDeferred)
+    return true;
+  // What was asked while there was no view.
+  Layout();
+  if (!m_messageName.empty() && !m_pView->AddScriptMessageHandler(m_messageName)) {
+    m_messageName.clear();
+    m_onMessage = nullptr;
+  }
+  i_ApplyScripts();
+  if (m_bEditable)
+    m_pView->SetEditable(true);
+  if (m_pendingLoad) {
+    const i_Load_S load = *m_pendingLoad;
+    m_pendingLoad.reset();
+    i_Load(load);
+  }
   return true;
+}
+
+void CWebBrowser2::i_Load(const i_Load_S& load)
+{
+  m_bLoaded = false;
+  if (!m_pView) {
+    if (m_bDeferred)
+      m_pendingLoad = load; // only the last one matters to a page not yet shown
+    return;
+  }
+  if (load.html) {
+    m_expected.push_back(load.baseUrl);
+    m_pView->SetPage(load.text, load.baseUrl);
+  } else {
+    m_expected.push_back(load.text);
+    m_pView->LoadURL(load.text);
+  }
 }
 
 void CWebBrowser2::Navigate(const wxString& url)
 {
-  if (!m_pView)
-    return;
-  m_expected.push_back(url);
-  m_bLoaded = false;
-  m_pView->LoadURL(url);
+  i_Load({false, url, wxString()});
 }
 
 void CWebBrowser2::LoadFile(const std::filesystem::path& path)
@@ -86,11 +149,7 @@ void CWebBrowser2::LoadFile(const std::filesystem::path& path)
 
 void CWebBrowser2::LoadHtml(const wxString& html, const wxString& baseUrl)
 {
-  if (!m_pView)
-    return;
-  m_expected.push_back(baseUrl);
-  m_bLoaded = false;
-  m_pView->SetPage(html, baseUrl);
+  i_Load({true, html, baseUrl});
 }
 
 wxString CWebBrowser2::FileUrl(const std::filesystem::path& path)
@@ -105,7 +164,10 @@ wxString CWebBrowser2::GetCurrentURL() const
 
 bool CWebBrowser2::AddScriptMessageHandler(const wxString& name, MessageHandler handler)
 {
-  if (!m_pView || !m_messageName.empty() || name.empty() || !m_pView->AddScriptMessageHandler(name))
+  if (!m_messageName.empty() || name.empty() || (!m_pView && !m_bDeferred))
+    return false;
+  // A deferred view gets the handler when it is made.
+  if (m_pView && !m_pView->AddScriptMessageHandler(name))
     return false;
   m_messageName = name;
   m_onMessage = std::move(handler);
@@ -122,18 +184,25 @@ bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)
 
 void CWebBrowser2::SetEditable(bool on)
 {
+  m_bEditable = on;
   if (m_pView)
     m_pView->SetEditable(on);
 }
 
 bool CWebBrowser2::IsEditable() const
 {
-  return m_pView && m_pView->IsEditable();
+  return m_pView ? m_pView->IsEditable() : m_bEditable;
 }
 
 void CWebBrowser2::EnableJavaScript(bool on)
 {
   m_bScripts = on;
+  i_ApplyScripts();
+}
+
+void CWebBrowser2::i_ApplyScripts()
+{
+  const bool on = m_bScripts;
   if (!m_pView)
     return;
   GObject* settings = SettingsOf(m_pView);

@@ -4,12 +4,16 @@
 // the program's own loads pass: every other navigation (a clicked link, a "cmd:"
 // address the page sets) is refused at once and handed to the owner after WebKit's
 // callback has returned, in the order the page asked, so no handler runs inside WebKit.
+// A browser made with CreateDeferred starts its web view (and WebKit's processes) only
+// when the panel is first painted, that is when its page is first shown; what is asked
+// of it before then waits for the view.
 // Window layer over wxWidgets; the map page view, the info form, the media player and
 // the export preview build on it.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <wx/panel.h>
@@ -39,6 +43,13 @@ public:
   // (the panel stays, empty).
   bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
               const wxSize& size = wxDefaultSize);
+  // Creates the panel now and the browser once the panel is first painted.  The last
+  // load asked for, the script message handler, the script and editing switches are
+  // given to the browser as it comes; until then RunScript is false and the current URL
+  // empty.  False when no browser can be made here (the panel stays, empty).
+  bool CreateDeferred(wxWindow* parent, wxWindowID id = wxID_ANY);
+  // Makes a deferred browser now (nothing when it is there); false when none can be made.
+  bool CreateView();
 
   // ---- Loading: each opens the gate for one navigation of the program's own ----
   // url as given (https:, file:, about:).
@@ -78,6 +89,14 @@ public:
   wxWebView* GetWebView() const { return m_pView; }
 
 private:
+  struct i_Load_S {
+    bool html = false;
+    wxString text; // the address, or the HTML
+    wxString baseUrl;
+  };
+  void i_OnFirstPaint();
+  void i_Load(const i_Load_S& load);
+  void i_ApplyScripts();
   void i_OnNavigating(wxWebViewEvent& event);
   void i_OnNewWindow(wxWebViewEvent& event);
   void i_OnLoaded(wxWebViewEvent& event);
@@ -87,6 +106,10 @@ private:
   std::vector<wxString> m_expected; // the program's own loads whose navigation is still to come
   bool m_bLoaded = false;
   bool m_bScripts = true;
+  bool m_bDeferred = false;      // the view comes at the first paint
+  bool m_bViewAsked = false;     // ... and has been asked for
+  bool m_bEditable = false;      // for a view still to come
+  std::optional<i_Load_S> m_pendingLoad;
   NavigationHandler m_onNavigate;
   LoadedHandler m_onLoaded;
   wxString m_messageName;

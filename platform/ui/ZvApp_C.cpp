@@ -2,11 +2,15 @@
 // flag; a 200 ms timer on the UI thread looks at it.
 #include "platform/ui/ZvApp_C.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <vector>
 #include <clocale>
 #include <csignal>
 
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/window.h>
 
 namespace
@@ -18,6 +22,35 @@ extern "C" void i_OnQuitSignal(int sig)
 {
   g_quitSignal = sig;
 }
+
+// Every dialog whose ShowModal runs, in the order they nest (told by the toolkit's
+// hook around ShowModal, so a dialog stays here until its ShowModal has returned).
+class ZvModalStack_C : public wxModalDialogHook
+{
+public:
+  static ZvModalStack_C& Get()
+  {
+    static ZvModalStack_C s_stack;
+    return s_stack;
+  }
+  wxDialog* Innermost() const { return m_dialogs.empty() ? nullptr : m_dialogs.back(); }
+
+protected:
+  int Enter(wxDialog* dialog) override
+  {
+    m_dialogs.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override
+  {
+    auto it = std::find(m_dialogs.rbegin(), m_dialogs.rend(), dialog);
+    if (it != m_dialogs.rend())
+      m_dialogs.erase(std::next(it).base());
+  }
+
+private:
+  std::vector<wxDialog*> m_dialogs;
+};
 
 } // namespace
 
@@ -43,23 +76,26 @@ int ZvApp_C::OnExit()
 
 void ZvApp_C::WatchQuitSignals()
 {
+  ZvModalStack_C::Get().Register();
   std::signal(SIGTERM, i_OnQuitSignal);
   std::signal(SIGINT, i_OnQuitSignal);
   m_signalTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { i_CheckQuitSignal(); });
   m_signalTimer.Start(200);
 }
 
+// Modal loops nest, and only the innermost may end now: ending an outer one first
+// would quit the inner loop in its place (GTK ends the innermost main level) and leave
+// the outer dialog hidden but still on its caller's stack.  One that was ended waits
+// until its ShowModal has returned before the next one goes.  True while any modal
+// dialog is still running.
 bool ZvApp_C::i_EndModalDialogs()
 {
-  bool ended = false;
-  for (wxWindow* w : wxTopLevelWindows) {
-    auto* dialog = dynamic_cast<wxDialog*>(w);
-    if (dialog && dialog->IsModal()) {
-      dialog->EndModal(wxID_CANCEL);
-      ended = true;
-    }
-  }
-  return ended;
+  wxDialog* innermost = ZvModalStack_C::Get().Innermost();
+  if (!innermost)
+    return false;
+  if (innermost->IsModal())
+    innermost->EndModal(wxID_CANCEL);
+  return true;
 }
 
 // During the start-up there is no window to close yet: the signal stays pending, and
@@ -79,7 +115,8 @@ void ZvApp_C::i_CheckQuitSignal()
 void ZvApp_C::OnQuitSignal()
 {
   // A modal dialog lives on the stack of the code that showed it; closing the frame under
-  // it would destroy it there.  End the modal loops first and close once they have returned.
+  // it would destroy it there.  End the modal loops one by one, innermost first, and
+  // close once the last has returned.
   if (i_EndModalDialogs()) {
     CallAfter([this] { OnQuitSignal(); });
     return;

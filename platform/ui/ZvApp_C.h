@@ -1,7 +1,7 @@
 // ZvApp_C.h: the application base of the window program.  Starts the toolkit, puts
 // the numeric locale back to "C" once GTK has set the user's locale (files, journals
 // and protocol sentences keep '.' decimals), and closes the top window on SIGTERM or
-// SIGINT the way the user would, ending any modal dialog first (a signal during the
+// SIGINT the way the user would, ending the modal dialogs first, innermost first (a signal during the
 // start-up waits for the start-up to end, so the close path always runs).  Window
 // layer over wxWidgets; zelvoran's application object and the window tests'
 // application derive from it.

@@ -115,6 +115,9 @@ void PrjMgr_C::i_RemoveLeftoverCopies()
     // A copy another running program holds is in use; so is one whose database will not go.
     if (WorkCopyLock_C::IsInUse(folder.GetText()))
       continue;
+    // Changes a run left unsaved wait for the user's answer (FindUnsavedCopies).
+    if (IsFileExist(JoinPath(folder, kPrjUnsavedNote).GetText()))
+      continue;
     const zqStrW_C db = JoinPath(folder, kPrjDBFile);
     if (IsFileExist(db.GetText()) && !SysDeleteFile(db.GetText()))
       continue;

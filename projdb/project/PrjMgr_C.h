@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/PrjIntegrity.h"
@@ -76,6 +77,16 @@ public:
 // Subfolders of every project folder and the two data files.
 inline constexpr const char16_t* kPrjDescFile = u"qjuser.qjx";
 inline constexpr const char16_t* kPrjDBFile = u"qjuser.poi";
+// The note in a working copy that holds changes not yet saved: the project's name and
+// its project file, one line each (UTF-8).
+inline constexpr const char16_t* kPrjUnsavedNote = u"qjuser.unsaved";
+
+// A working copy left by a run that ended without saving its changes.
+struct UnsavedCopy_S {
+  zqStrW_C folder;      // the copy under the working root, no trailing slash
+  zqStrW_C name;        // the project it is a copy of
+  zqStrW_C projectFile; // the project file the document had ("" when none)
+};
 
 class qorvSqlConn_C;
 
@@ -148,6 +159,22 @@ public:
   int32_t CloseActiveProject();
   // Closes it first when it is the open project: 0, 9, 17, 7.
   int32_t DeleteProject(const char16_t* name);
+
+  // ---- Unsaved changes (kept in the working copy until saved or discarded) ----
+  // Writes the open copy's unsaved note (unsaved) or removes it; nothing without a
+  // working copy.
+  void SetWorkingCopyUnsaved(bool unsaved, const char16_t* projectFile);
+  // Commits the open database's changes into the working copy, so that a run that ends
+  // abnormally leaves them there; true when nothing was pending or the commit worked.
+  bool CommitWorkingCopy();
+  // The working copies with an unsaved note that no running program holds, newest first.
+  std::vector<UnsavedCopy_S> FindUnsavedCopies() const;
+  // Opens such a copy in place as the project (closing the open one): its saved folder
+  // is the workspace project of its name. Null with kPrjErrOpenProject (or
+  // kPrjErrBadName) when it cannot be opened; the copy is then left as it was.
+  PrjFile_C* OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code);
+  // Deletes such a copy (only under the working root, only when no one holds it).
+  void DiscardUnsavedCopy(const UnsavedCopy_S& copy);
 
   // ---- Project files (.qjm) ----
   // Packs the workspace project, or the open project (with its unsaved changes) when the

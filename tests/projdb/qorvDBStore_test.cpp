@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "projdb/qorvDB_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -149,6 +150,35 @@ TEST_F(StoreFixture, ChangesAfterTheLastFlushAreGoneWhenTheProgramIsKilled)
   EXPECT_EQ(db.CountObjects(kTypePOI, false), 2u);
   EXPECT_EQ(projdbtest::U8(db.FindObject(kTypePOI, 1)->GetName()), "P1");
   EXPECT_EQ(projdbtest::U8(db.FindObject(kTypePOI, 2)->GetName()), "flushed");
+  db.Close();
+  EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+}
+
+// The working copy's commits while the user works: rows and counters reach the file
+// without a flush; a reader holding the file makes the commit wait, never lose rows.
+TEST_F(StoreFixture, CommitHeldUpByAReaderKeepsItsChangesForTheNextTry)
+{
+  MakeFileWithPOIs(1);
+  ASSERT_TRUE(Open());
+  ASSERT_NE(db.NewPOI(kTypePOI, u"first", IntPoint_S(0, 0), GeoPoint_S(), nullptr, nullptr, 0), nullptr);
+  ASSERT_TRUE(db.CommitChanges());
+  EXPECT_EQ(Sqlite(file, "SELECT group_concat(fName) FROM POI; SELECT fObjNo FROM QJ_QORVLib WHERE fUserType = 9;"),
+            "P1,first\n2");
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT fName FROM POI;", -1, &read, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW); // holds the file's shared lock until reset
+  ASSERT_NE(db.NewPOI(kTypePOI, u"second", IntPoint_S(1, 1), GeoPoint_S(), nullptr, nullptr, 0), nullptr);
+  EXPECT_FALSE(db.CommitChanges());
+  sqlite3_finalize(read);
+  sqlite3_close(reader);
+
+  ASSERT_NE(db.NewPOI(kTypePOI, u"third", IntPoint_S(2, 2), GeoPoint_S(), nullptr, nullptr, 0), nullptr);
+  EXPECT_TRUE(db.CommitChanges());
+  EXPECT_EQ(Sqlite(file, "SELECT group_concat(fName) FROM POI; SELECT fObjNo FROM QJ_QORVLib WHERE fUserType = 9;"),
+            "P1,first,second,third\n4");
   db.Close();
   EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
 }

@@ -54,7 +54,8 @@ CGoogleMapView::CGoogleMapView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     m_browser = new CWebBrowser2();
-    if (m_browser->Create(this, kBrowserId)) {
+    // WebKit starts once the page is on screen, after the main window first shows.
+    if (m_browser->CreateDeferred(this, kBrowserId)) {
         sizer->Add(m_browser, 1, wxEXPAND);
         (new CThinFrame())->WrapWindow(m_browser);
     }

@@ -34,7 +34,8 @@ CMediaPlayerHtmlCtrl::CMediaPlayerHtmlCtrl(CMediaListDlg* owner) : m_owner(owner
 
 bool CMediaPlayerHtmlCtrl::Create(wxWindow* parent, int id)
 {
-  if (!CWebBrowser2::Create(parent, id))
+  // The player's web view starts when its page is first shown, not with the main window.
+  if (!CWebBrowser2::CreateDeferred(parent, id))
     return false;
   AddScriptMessageHandler(kMediaChannelName, [this](const wxString& text) { OnChannelText(text); });
   return true;

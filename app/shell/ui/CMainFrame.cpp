@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <wx/activityindicator.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
@@ -663,7 +665,19 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
   m_bStateValid = false; // the next update pass looks again
+  i_KeepUnsavedWork();
   event.Skip();
+}
+
+// Unsaved changes reach the working copy's file while the program waits for the user,
+// so a crash or a kill leaves them to be offered back at the next start.  Only in the
+// main loop: inside a dialog or a progress pump a command may be half done.
+void CMainFrame::i_KeepUnsavedWork()
+{
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (!loop || loop != wxTheApp->GetMainLoop() || loop->IsYielding() || !PrjDoc_C::GetInstance()->IsModified())
+    return;
+  PrjMgr_C::GetInstance()->CommitWorkingCopy();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)
@@ -690,12 +704,26 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
   // The first project file dropped opens like Open Project; other files are ignored.
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
     const zqStrW_C path = Zq(event.GetFiles()[i]);
-    if (IsProjectFileName(path)) {
-      if (PrjDoc_C::GetInstance()->SaveModifiedAndClear())
-        prjCmdObj_C::GetInstance()->OpenProject(path.GetText());
+    if (OpenProjectFile(path))
       return;
-    }
   }
+}
+
+bool CMainFrame::OpenProjectFile(const zqStrW_C& path)
+{
+  if (!IsProjectFileName(path))
+    return false;
+  if (PrjDoc_C::GetInstance()->SaveModifiedAndClear())
+    prjCmdObj_C::GetInstance()->OpenProject(path.GetText());
+  return true;
+}
+
+void CMainFrame::ComeForward()
+{
+  if (IsIconized())
+    Iconize(false);
+  Show();
+  Raise();
 }
 
 void CMainFrame::OnDispTimeZoneChanged(wxCommandEvent&)

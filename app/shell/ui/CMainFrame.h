@@ -47,6 +47,11 @@ public:
   void Reset();
   // Lets project files dropped on the window open like Open Project.
   void AcceptDroppedFiles();
+  // A project file (".qjm") opens like Open Project, after the question to save the
+  // modified one; false (nothing done) for another kind of file.
+  bool OpenProjectFile(const zqStrW_C& path);
+  // The window comes to the front (a second start asked for it).
+  void ComeForward();
   // Menus, tips, tabs, captions and panes again in the interface language.
   void ResetLocalizedResources();
 
@@ -108,6 +113,7 @@ private:
   wxMenuBar* i_BuildMenuBar() const;
   void i_ResetWndTabTexts();
   void i_ForEachPane(void (CPane_V::*call)());
+  void i_KeepUnsavedWork();
   void i_InstallServices();
   void i_RemoveServices();
 

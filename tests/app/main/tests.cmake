@@ -13,8 +13,18 @@ if(ZV_GUI)
   add_test(NAME app_main.PreviewOpensTrackKmlWithTheDesktop
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/preview_google_earth.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> $<TARGET_FILE:loggersim> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  add_test(NAME app_main.QuitSignalOverTwoModalDialogsEndsCleanly
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/quit_over_two_dialogs.sh $<TARGET_FILE:zelvoran>)
+  add_test(NAME app_main.SecondStartHandsItsFileToTheRunningProgram
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/second_start.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  add_test(NAME app_main.UnsavedSplitIsRecoveredAfterAKill
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/crash_recovery.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
   set_tests_properties(app_main.SmokeStartAndClose app_main.PreviewOpensTrackKmlWithTheDesktop app_main.StartExitAndLayout
-    app_main.ReplayInWindowsEqualsZvtool app_main.QuitSignalDuringStartUpTakesTheClosePath PROPERTIES TIMEOUT 180 LABELS "gui")
+    app_main.ReplayInWindowsEqualsZvtool app_main.QuitSignalDuringStartUpTakesTheClosePath
+    app_main.QuitSignalOverTwoModalDialogsEndsCleanly app_main.SecondStartHandsItsFileToTheRunningProgram
+    app_main.UnsavedSplitIsRecoveredAfterAKill PROPERTIES TIMEOUT 180 LABELS "gui")
 endif()
 
 # The installed desktop entry and the project file's MIME type pass their validators.

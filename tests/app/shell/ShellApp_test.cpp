@@ -9,16 +9,22 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
+#include "app/shell/InstanceChannel_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/util/Registry.h"
 #include "platform/ZvPaths.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvType_C.h"
 #include "tests/app/shell/CmdTestUtil.h"
 #include "tests/app/shell/ShellTestUtil.h"
 
@@ -160,6 +166,186 @@ TEST_F(ShellApp, SecondInstanceLeavesTheFirstInstancesMarkerAndProfileAlone)
   app.DoExitInstance();
   EXPECT_TRUE(fs::exists(marker));
   ::close(first);
+}
+
+// ---- One program per home ----
+
+namespace
+{
+
+// The program already running on the home: it holds the marker and listens.
+struct RunningProgram {
+  RunningProgram()
+  {
+    std::error_code ec;
+    ZvPaths::EnsurePrivateDir(ZvPaths::StateDir(), ec);
+    fd = ::open(ShellApp_C::RunMarkerPath().c_str(), O_RDWR | O_CREAT, 0600);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~RunningProgram() { ::close(fd); }
+  int fd = -1;
+  InstanceChannel_C channel;
+};
+
+} // namespace
+
+TEST_F(ShellApp, SecondStartTouchesNothingAndHandsItsProjectFileOver)
+{
+  RunningProgram first;
+  ASSERT_TRUE(first.channel.Listen(InstanceChannel_C::SocketPath()));
+  fs::create_directories(Workspace());
+  zvtest::WriteFileBytes(Workspace() / "cmdLog.cmd", "first run's journal");
+  zvtest::WriteFileBytes(GetDebugLogPath(), "first run's trace");
+  const std::string options = zvtest::ReadFileBytes(ZvPaths::ConfigDir() / "user.reg");
+
+  ShellApp_C& app = ShellApp_C::Get();
+  EXPECT_FALSE(app.RunHeadlessStartUp(Args({"trips/trip.qjm"})));
+  EXPECT_TRUE(app.IsAnotherProgramRunning());
+  EXPECT_FALSE(app.HoldsRunMarker());
+  EXPECT_EQ(first.channel.TakeRequest(), (fs::current_path() / "trips/trip.qjm").string());
+  EXPECT_TRUE(GetHeadlessUi()->GetRecords().empty()); // the running program shows the file
+  // A start without a file asks the running program to come forward and says why it ends.
+  app.ResetForTest();
+  EXPECT_FALSE(app.RunHeadlessStartUp(Args({"-log:" + (m_home.Path() / "other.cmd").string()})));
+  EXPECT_EQ(first.channel.TakeRequest(), "");
+  ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
+  EXPECT_EQ(GetHeadlessUi()->GetRecords()[0].text.ToUtf8(),
+            "Zelvoran is already running for this user. Please use its open window.");
+  EXPECT_FALSE(first.channel.TakeRequest());
+
+  app.ExitInstance();
+  CloseDebugLog();
+  EXPECT_EQ(zvtest::ReadFileBytes(Workspace() / "cmdLog.cmd"), "first run's journal");
+  EXPECT_EQ(zvtest::ReadFileBytes(GetDebugLogPath()), "first run's trace");
+  EXPECT_FALSE(fs::exists(m_home.Path() / "other.cmd"));
+  EXPECT_FALSE(fs::exists(Workspace() / "dump.log"));
+  EXPECT_TRUE(fs::exists(ShellApp_C::RunMarkerPath()));
+  EXPECT_EQ(zvtest::ReadFileBytes(ZvPaths::ConfigDir() / "user.reg"), options);
+}
+
+TEST_F(ShellApp, SecondStartWhoseFileFindsNoListenerSaysTheProgramRuns)
+{
+  RunningProgram first; // an older program without the channel
+  EXPECT_FALSE(ShellApp_C::Get().RunHeadlessStartUp(Args({"/tmp/trip.qjm"})));
+  ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
+  EXPECT_EQ(GetHeadlessUi()->GetRecords()[0].kind, UiRecord_S::kMessage);
+}
+
+TEST_F(ShellApp, TheRunningProgramListensUntilItsExit)
+{
+  ShellApp_C& app = ShellApp_C::Get();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  EXPECT_FALSE(app.TakeSecondStartRequest());
+  ASSERT_TRUE(InstanceChannel_C::Send(InstanceChannel_C::SocketPath(), "/w/a b.qjm"));
+  EXPECT_EQ(app.TakeSecondStartRequest(), "/w/a b.qjm");
+  app.ExitInstance();
+  EXPECT_FALSE(fs::exists(InstanceChannel_C::SocketPath()));
+  EXPECT_FALSE(InstanceChannel_C::Send(InstanceChannel_C::SocketPath(), "/w/a b.qjm"));
+}
+
+// ---- After an abnormal end ----
+
+namespace
+{
+
+// The run that dies: the headless start-up, one journalled command, an unsaved change
+// (a new type), marked and committed as the window program does while it waits, then
+// an end without any exit work (as a kill leaves things).
+void RunThatDies(const std::vector<std::string>& args)
+{
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    CCmdLineParser p;
+    p.ParseArgs(args);
+    bool ok = ShellApp_C::Get().RunHeadlessStartUp(p);
+    shelltest::EchoBody(u"before the crash");
+    ok = ok && PrjDB_C::AddType(PrjMgr_C::GetInstance()->GetPrjDB(), u"Unsaved Type", u"", nullptr, nullptr, 9, true);
+    PrjDoc_C::GetInstance()->SetModifiedFlag(true);
+    ok = ok && PrjMgr_C::GetInstance()->CommitWorkingCopy();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+bool HasType(const char16_t* name)
+{
+  zqPtrList_C types;
+  PrjMgr_C::GetInstance()->GetPrjDB()->ListTypes(types, nullptr);
+  for (void* data : types)
+    if (auto* t = static_cast<qorvObject_C*>(data)->As<qorvType_C>(); t && zqStrW_C(t->GetName()) == name)
+      return true;
+  return false;
+}
+
+// Answers the recovery question with Discard.
+class DiscardingUi : public HeadlessUi_C
+{
+public:
+  int32_t AskChoice(const char16_t* q, const std::vector<zqStrW_C>& c, int32_t def) override
+  {
+    HeadlessUi_C::AskChoice(q, c, def);
+    return 1;
+  }
+};
+
+} // namespace
+
+TEST_F(ShellApp, UnsavedChangesOfACrashedRunAreOfferedAndRecovered)
+{
+  RunThatDies({});
+  ShellApp_C& app = ShellApp_C::Get();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({"/tmp/not opened.qjm"})));
+  EXPECT_TRUE(app.PreviousRunCrashed());
+  ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
+  EXPECT_EQ(GetHeadlessUi()->GetRecords()[0].kind, UiRecord_S::kQuestion);
+  EXPECT_EQ(GetHeadlessUi()->GetRecords()[0].text.ToUtf8(),
+            "The program did not end normally last time, and the project 'New Project' has changes that were "
+            "not saved. Recover them, or discard them?");
+  // Recover (the default): the copy is the project again, with the change, still unsaved.
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "New Project");
+  EXPECT_TRUE(HasType(u"Unsaved Type"));
+  EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
+  EXPECT_EQ(PrjDoc_C::GetInstance()->GetTitle().ToUtf8(), "New Project*");
+
+  // The crashed run's journal stayed beside the new one.
+  const fs::path kept = app.GetKeptJournalPath().ToUtf8();
+  EXPECT_EQ(kept.parent_path(), Workspace());
+  EXPECT_EQ(kept.filename().string().substr(0, 7), "cmdLog-");
+  EXPECT_EQ(kept.extension(), ".cmd");
+  EXPECT_EQ(ReadUtf16File(kept), u"tEcho( { \"text\" : \"before the crash\" } );\r\r\n");
+  shelltest::EchoBody(u"after");
+  app.ExitInstance();
+  PrjMgr_C::GetInstance()->CloseActiveProject();
+  cmdMgr_C::GetInstance()->CloseFiles();
+  EXPECT_EQ(ReadUtf16File(Workspace() / "cmdLog.cmd"), u"tEcho( { \"text\" : \"after\" } );\r\r\nexitProg();\r\r\n");
+}
+
+TEST_F(ShellApp, DiscardedChangesAreGoneAndTheStartGoesOn)
+{
+  RunThatDies({});
+  DiscardingUi ui;
+  SetShellUi(&ui);
+  ShellApp_C& app = ShellApp_C::Get();
+  const bool started = app.RunHeadlessStartUp(Args({}));
+  SetShellUi(nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(ui.GetRecords().size(), 1u);
+  EXPECT_FALSE(HasType(u"Unsaved Type"));
+  EXPECT_FALSE(PrjDoc_C::GetInstance()->IsModified());
+  EXPECT_TRUE(PrjMgr_C::GetInstance()->FindUnsavedCopies().empty());
+  app.ExitInstance();
+  PrjMgr_C::GetInstance()->CloseActiveProject();
+
+  // A run that ends normally leaves nothing to offer.
+  app.ResetForTest();
+  GetHeadlessUi()->ClearRecords();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  EXPECT_FALSE(app.PreviousRunCrashed());
+  EXPECT_TRUE(GetHeadlessUi()->GetRecords().empty());
+  EXPECT_TRUE(app.GetKeptJournalPath().IsEmpty());
 }
 
 TEST_F(ShellApp, TimeOptionsBecomeBiases)

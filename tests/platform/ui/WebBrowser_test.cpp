@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
@@ -222,3 +225,49 @@ TEST_F(WebBrowserTest, ThinFrameTakesTheChildsPlaceAndKeepsItTwoPixelsInside)
 }
 
 } // namespace
+
+// A browser made with CreateDeferred on a page not shown: no web view (no WebKit
+// process) while the window shows other pages; what it was asked meanwhile (the last
+// load, the message handler) comes with the view once its page first shows.
+TEST(WebBrowserDeferred, StartsWhenItsPageFirstShowsWithWhatItWasAsked)
+{
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  EnsureUiApp();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Deferred browser test", wxDefaultPosition, wxSize(400, 300));
+  auto* book = new wxNotebook(frame, wxID_ANY);
+  auto* other = new wxPanel(book);
+  bool otherPainted = false;
+  other->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+    wxPaintDC dc(other);
+    otherPainted = true;
+  });
+  auto* browser = new CWebBrowser2;
+  ASSERT_TRUE(browser->CreateDeferred(book, 1069));
+  book->AddPage(other, "other", true);
+  book->AddPage(browser, "browser", false);
+  int loads = 0;
+  std::vector<wxString> messages;
+  browser->SetLoadedHandler([&](const wxString&) { ++loads; });
+  ASSERT_TRUE(browser->AddScriptMessageHandler("zvStatus", [&](const wxString& text) { messages.push_back(text); }));
+  EXPECT_FALSE(browser->AddScriptMessageHandler("other", nullptr)); // still one name per browser
+  browser->LoadHtml("<html><head><title>First</title></head></html>");
+  browser->LoadHtml("<html><head><title>Last</title></head></html>");
+  frame->Show();
+  ASSERT_TRUE(PumpUntil([&] { return otherPainted; }, kWaitMs));
+  PumpFor(100); // what the first paint posted has run
+  EXPECT_EQ(browser->GetWebView(), nullptr);
+  EXPECT_FALSE(browser->IsLoaded());
+  EXPECT_FALSE(browser->RunScript("1"));
+
+  book->SetSelection(1);
+  ASSERT_TRUE(PumpUntil([&] { return loads > 0; }, kWaitMs));
+  ASSERT_NE(browser->GetWebView(), nullptr);
+  wxString title;
+  EXPECT_TRUE(browser->RunScript("document.title", &title));
+  EXPECT_EQ(title, "Last");
+  EXPECT_TRUE(browser->RunScript("window.webkit.messageHandlers.zvStatus.postMessage('shown')"));
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages.front(), "shown");
+  frame->Destroy();
+  PumpFor(50);
+}

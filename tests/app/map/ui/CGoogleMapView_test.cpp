@@ -4,7 +4,10 @@
 // a placemark (checked with sqlite3) that the page then shows, an area map move moves
 // the page, and "cmd:" events of a page the view did not load are not taken.
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include "app/map/MapEvents.h"
@@ -152,4 +155,73 @@ TEST_F(GoogleMapViewWindowTest, EventsOfAnotherPageAreNotTaken)
     PumpFor(500);
     NotifyHub_C::GetInstance()->RemoveListener(id);
     EXPECT_TRUE(rec.seen.empty());
+}
+
+namespace {
+
+// The view as the main frame holds it: a page of a tab container, here behind another
+// page at first.
+class GoogleMapViewTabTest : public desttest::DestTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+        EnsureUiApp();
+    }
+
+    void SetUp() override
+    {
+        DestTest::SetUp();
+        SaveOptionText(u"MapTileURL", u"http://127.0.0.1:9/{z}/{x}/{y}.png");
+        RegisterGoogleMapPane();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Map tab test", wxDefaultPosition, wxSize(800, 600));
+        m_tabs = new wxAuiNotebook(m_frame, wxID_ANY);
+        auto* other = new wxPanel(m_tabs);
+        other->Bind(wxEVT_PAINT, [this, other](wxPaintEvent&) {
+            wxPaintDC dc(other);
+            m_otherPainted = true;
+        });
+        m_tabs->AddPage(other, "Track Editor", true);
+        m_view = new CGoogleMapView(m_tabs);
+        m_tabs->AddPage(m_view, "Google Map", false);
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(m_tabs, 1, wxEXPAND);
+        m_frame->SetSizer(fill);
+        m_frame->Show();
+        m_frame->Layout();
+    }
+
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        PumpFor(50);
+        DestTest::TearDown();
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxAuiNotebook* m_tabs = nullptr;
+    CGoogleMapView* m_view = nullptr;
+    bool m_otherPainted = false;
+};
+
+}  // namespace
+
+// No WebKit while the map tab has not been shown; the page loads and starts when it is.
+TEST_F(GoogleMapViewTabTest, PageStartsWhenItsTabIsFirstShown)
+{
+    CreateProject("tab");
+    m_view->RefreshIfActive();
+    ASSERT_TRUE(PumpUntil([&] { return m_otherPainted; }, kWaitMs));
+    PumpFor(100);  // what the first paint posted has run
+    EXPECT_EQ(m_view->GetBrowser()->GetWebView(), nullptr);
+
+    m_tabs->SetSelection(1);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            wxString out;
+            return m_view->GetBrowser()->RunScript("String(typeof zvMap === 'object' && zvMap !== null)", &out) &&
+                   out == "true";
+        },
+        kWaitMs));
+    EXPECT_NE(m_view->GetBrowser()->GetWebView(), nullptr);
 }

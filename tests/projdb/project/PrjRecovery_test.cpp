@@ -1,0 +1,154 @@
+// PrjRecovery_test.cpp: unsaved changes kept in the working copy and found again after
+// an abnormal end.  A forked child is the run that dies (it opens a project, changes it,
+// marks and commits the copy and ends with _exit, as a kill leaves things); the test is
+// the next start: it must find the copy, open it with the change, save it, and leave
+// alone what it must not touch.
+#include "projdb/project/PrjMgr_C.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjFile_C.h"
+#include "projdb/qorvType_C.h"
+#include "tests/projdb/project/ProjectTestUtil.h"
+
+using namespace prjtest;
+
+namespace
+{
+
+bool HasType(PrjDB_C* prj, const std::string& name)
+{
+  zqPtrList_C types;
+  prj->ListTypes(types, nullptr);
+  for (void* data : types)
+    if (auto* type = static_cast<qorvObject_C*>(data)->As<qorvType_C>(); type && U8(zqStrW_C(type->GetName())) == name)
+      return true;
+  return false;
+}
+
+// The run that dies: opens "Trip" (created by the test), adds a type, and ends without
+// closing anything.  markUnsaved and commit are what the document and the main frame
+// do while the user works.
+void RunThatDies(ProjectEnv& env, bool markUnsaved, bool commit)
+{
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int32_t code = 0;
+    bool ok = env.Mgr().OpenProject(u"Trip", code) != nullptr;
+    ok = ok && PrjDB_C::AddType(env.Mgr().GetPrjDB(), u"Crash Kept", u"", nullptr, nullptr, 9, true);
+    if (markUnsaved)
+      env.Mgr().SetWorkingCopyUnsaved(true, u"/somewhere/trip.qjm");
+    if (commit)
+      ok = ok && env.Mgr().CommitWorkingCopy();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class PrjRecovery : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_env.Create("Trip");
+    m_env.Mgr().SetActiveDoc(&m_doc);
+    ASSERT_EQ(m_env.Mgr().CloseActiveProject(), 0);
+  }
+  ProjectEnv m_env;
+  FakeDoc m_doc;
+};
+
+} // namespace
+
+TEST_F(PrjRecovery, CommittedChangesOfADeadRunAreFoundOpenedAndSaved)
+{
+  RunThatDies(m_env, true, true);
+  m_env.Restart(); // the next start's clean-up keeps the copy
+  const std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(U8(copies[0].name), "Trip");
+  EXPECT_EQ(U8(copies[0].projectFile), "/somewhere/trip.qjm");
+  EXPECT_TRUE(fs::path(U8(copies[0].folder)).parent_path() == m_env.ActiveRoot());
+
+  int32_t code = -1;
+  ASSERT_NE(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept"));
+  EXPECT_EQ(m_env.WorkCopy(), fs::path(U8(copies[0].folder))); // opened in place
+  EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty());       // held now
+
+  // Saving puts the change into the workspace project and takes the note away.
+  FakeDoc doc;
+  doc.m_modified = true;
+  m_env.Mgr().SetActiveDoc(&doc);
+  EXPECT_EQ(m_env.Mgr().SaveProject(), 0);
+  m_env.Mgr().SetWorkingCopyUnsaved(false, u"");
+  EXPECT_FALSE(fs::exists(m_env.WorkCopy() / "qjuser.unsaved"));
+  m_env.Mgr().SetActiveDoc(nullptr);
+  m_env.Restart();
+  EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty());
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_TRUE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept"));
+}
+
+TEST_F(PrjRecovery, CopiesWithoutANoteGoAtStartAndDiscardDeletes)
+{
+  RunThatDies(m_env, false, true); // saved work, or nothing changed: nothing to offer
+  m_env.Restart();
+  EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty());
+  EXPECT_TRUE(fs::is_empty(m_env.ActiveRoot()));
+
+  RunThatDies(m_env, true, true);
+  m_env.Restart();
+  const std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  m_env.Mgr().DiscardUnsavedCopy(copies[0]);
+  EXPECT_TRUE(fs::is_empty(m_env.ActiveRoot()));
+  int32_t code = -1;
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_FALSE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept")); // the saved project never had it
+}
+
+TEST_F(PrjRecovery, ACopyAnotherProgramHoldsIsNeitherOfferedNorDiscarded)
+{
+  RunThatDies(m_env, true, true);
+  m_env.Restart();
+  const std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  const fs::path folder = U8(copies[0].folder);
+  {
+    PrjMgr_C other; // another program that opened the same copy first
+    other.InitFolders(W(m_env.Data()).GetText());
+    other.SetWorkspaceFolder(W(m_env.Workspace()).GetText());
+    int32_t code = -1;
+    ASSERT_NE(other.OpenUnsavedCopy(copies[0], code), nullptr);
+    EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty());
+    m_env.Mgr().DiscardUnsavedCopy(copies[0]);
+    EXPECT_TRUE(fs::exists(folder / "qjuser.poi"));
+    int32_t again = -1;
+    EXPECT_EQ(m_env.Mgr().OpenUnsavedCopy(copies[0], again), nullptr);
+    EXPECT_EQ(again, kPrjErrOpenProject);
+  }
+}
+
+TEST_F(PrjRecovery, NotesThatNameNoProjectAreNotOffered)
+{
+  RunThatDies(m_env, true, true);
+  m_env.Restart();
+  const fs::path folder = U8(m_env.Mgr().FindUnsavedCopies().at(0).folder);
+  struct { const char* text; } rows[] = {{""}, {"no line end"}, {"../escape\n/f.qjm\n"}, {"a/b\n\n"}};
+  for (const auto& row : rows) {
+    std::ofstream(folder / "qjuser.unsaved", std::ios::trunc) << row.text;
+    EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty()) << row.text;
+  }
+}
