@@ -91,7 +91,7 @@ CGoogleMapView* CGoogleMapView::GetInstance()
 
 void CGoogleMapView::RefreshIfActive()
 {
-    m_core->LoadMapPage(true, nullptr);
+    m_core->RequestMapPage(true);
 }
 
 void CGoogleMapView::ClearContents()
@@ -162,6 +162,11 @@ void CGoogleMapView::HideTip()
     m_tip->Hide();
 }
 
+void CGoogleMapView::RunLater(std::function<void()> fn)
+{
+    CallAfter(std::move(fn));
+}
+
 void CGoogleMapView::SetBusy(bool busy)
 {
     m_busy += busy ? 1 : -1;
@@ -226,5 +231,5 @@ void RegisterGoogleMapPane()
 void ReloadGoogleMapPage(bool force)
 {
     if (CGoogleMapView* view = CGoogleMapView::GetInstance())
-        view->GetCore().LoadMapPage(force, nullptr);
+        view->GetCore().RequestMapPage(force);
 }
