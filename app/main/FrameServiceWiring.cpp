@@ -143,7 +143,7 @@ void i_InstallMapServices()
       list->SetMapShowsEarth(earth);
   };
   GetFrameServices().reloadMapPage = &ReloadGoogleMapPage;
-  s.askMapKey = [] { return AskMapKey(i_Parent()); };
+  GetFrameServices().askMapKey = [] { return AskMapKey(i_Parent()); };
 }
 
 void i_InstallIconServices(FrameServices_S& s)
