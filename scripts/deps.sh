@@ -12,6 +12,7 @@ PKGS=(
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
   libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
+  gir1.2-atspi-2.0 python3-gi at-spi2-core dbus
   chromium ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
 )

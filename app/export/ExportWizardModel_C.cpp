@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/photos/photoCmdObj_C.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/shell/prjCmdObj_C.h"
@@ -92,7 +93,13 @@ ExportPathParts_S SplitExportPath(const std::u16string& path)
 std::u16string AskMapKeyText()
 {
   zqStrW_C key;
-  if (!GetShellUi()->AskText(LoadLocalizedString(kStrMapKeyPrompt).GetText(), key) || key.GetLength() == 0)
+  // The map key dialog where the frame has one, else the plain prompt.
+  const auto& dialog = GetFrameServices().askMapKey;
+  if (dialog)
+    key = dialog();
+  else if (!GetShellUi()->AskText(LoadLocalizedString(kStrMapKeyPrompt).GetText(), key))
+    return {};
+  if (key.GetLength() == 0)
     return {};
   return u"&key=" + std::u16string(key.GetText());
 }

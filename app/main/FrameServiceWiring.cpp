@@ -14,6 +14,7 @@
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
+#include "app/map/ui/CGoogleMapKeyDlg.h"
 #include "app/map/ui/CIconMgrDlg.h"
 #include "app/map/ui/CPlacemarkPropDlg.h"
 #include "app/map/ui/CGoogleMapView.h"
@@ -142,6 +143,7 @@ void i_InstallMapServices()
       list->SetMapShowsEarth(earth);
   };
   GetFrameServices().reloadMapPage = &ReloadGoogleMapPage;
+  GetFrameServices().askMapKey = [] { return AskMapKey(i_Parent()); };
 }
 
 void i_InstallIconServices(FrameServices_S& s)

@@ -114,3 +114,14 @@ BalloonPoint_S InfoPageContentSize(std::u16string_view page)
   }
   return shown > 500 ? BalloonPoint_S{400, 300} : BalloonPoint_S{200, 100};
 }
+
+BalloonPoint_S FitInfoPageContent(BalloonPoint_S box, BalloonPoint_S scroll, BalloonPoint_S view)
+{
+  constexpr int32_t kMaxWidth = 400;
+  constexpr int32_t kMaxHeight = 300;
+  auto grow = [](int32_t size, int32_t content, int32_t shown, int32_t most) {
+    const int64_t over = content > shown ? int64_t(content) - shown : 0;
+    return int32_t(std::max<int64_t>(size, std::min<int64_t>(most, int64_t(size) + over)));
+  };
+  return {grow(box.x, scroll.x, view.x, kMaxWidth), grow(box.y, scroll.y, view.y, kMaxHeight)};
+}

@@ -64,3 +64,8 @@ std::vector<BalloonPoint_S> BalloonOutline(const BalloonGeometry_S& g);
 // character reference counting one): file addresses and encoded names would make any
 // page's markup longer than that.
 BalloonPoint_S InfoPageContentSize(std::u16string_view page);
+
+// The content size once the page is laid out in a box of that size: grown by what the
+// page overflows its view (scroll size beyond view size), up to 400 x 300; never
+// smaller than the box.
+BalloonPoint_S FitInfoPageContent(BalloonPoint_S box, BalloonPoint_S scroll, BalloonPoint_S view);

@@ -211,6 +211,33 @@ void GoogleMapView_C::LoadMapPage(bool force, const std::u16string* state)
     m_pBrowser->SetBusy(false);
 }
 
+void GoogleMapView_C::RequestMapPage(bool force)
+{
+    m_requested = true;
+    m_requestForced = m_requestForced || force;
+    i_PostFlush();
+}
+
+void GoogleMapView_C::i_PostFlush()
+{
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    m_pBrowser->RunLater([this] { i_FlushMapPage(); });
+}
+
+void GoogleMapView_C::i_FlushMapPage()
+{
+    const bool requested = m_requested;
+    const bool force = m_requestForced;
+    const bool asked = m_pageAsked;
+    m_flushPosted = m_requested = m_requestForced = m_pageAsked = false;
+    m_heldBack = requested && asked;
+    m_heldForced = force;
+    if (requested && !asked)
+        LoadMapPage(force, nullptr);
+}
+
 void GoogleMapView_C::OnSetFocus()
 {
     if (m_reloadPending) {
@@ -249,7 +276,7 @@ void GoogleMapView_C::i_OnNotify(int32_t code, void* data)
     case kNotifyProjectChanged:
     case kNotifyContentImported:
     case kNotifyMapOptionsChanged:
-        LoadMapPage(false, nullptr);
+        RequestMapPage(false);
         break;
     case kNotifyPhotoListChanged:
     case kNotifyMediaChanged: {
@@ -335,9 +362,9 @@ void GoogleMapView_C::i_OnNotify(int32_t code, void* data)
     }
 }
 
-void GoogleMapView_C::i_Call(const char* function, const std::vector<std::u16string>& args)
+bool GoogleMapView_C::i_Call(const char* function, const std::vector<std::u16string>& args)
 {
-    m_pBrowser->RunScript(MapPageCallText(function, args));
+    return m_pBrowser->RunScript(MapPageCallText(function, args));
 }
 
 void GoogleMapView_C::i_CallMarker(const char* function, qorvPOI_C* poi)
@@ -447,5 +474,17 @@ void GoogleMapView_C::JsPhotoShow(bool show, CPhoto* photo)
 
 void GoogleMapView_C::JsAppReload()
 {
-    i_Call("appReload", {});
+    // Set before the call: the browser may handle posted work while the script runs.
+    // Only the map page answers; another page would leave a held rewrite undone.
+    m_pageAsked = m_mapPageShown;
+    m_heldBack = false;
+    if (i_Call("appReload", {})) {
+        i_PostFlush();
+        return;
+    }
+    // The page cannot answer: a rewrite held back for its answer is done without it.
+    m_pageAsked = false;
+    if (m_heldBack)
+        RequestMapPage(m_heldForced);
+    m_heldBack = false;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     virtual void HideTip() = 0;
     // The wait cursor during a page rewrite.
     virtual void SetBusy(bool busy) = 0;
+    // Runs fn once the event being handled now is over (the window posts it to its event
+    // queue); without an event loop it runs at once.
+    virtual void RunLater(std::function<void()> fn) { fn(); }
 };
 
 // The windows and services that page events open or reach.
@@ -78,6 +82,11 @@ public:
     // Writes the page for the open project and navigates to it; hidden and not forced:
     // only records the request (the last state text wins). state null: not called by reload.
     void LoadMapPage(bool force, const std::u16string* state);
+    // The rewrite the bus and the document ask for: the requests made while one event is
+    // handled give one page (forced when any was), written once that event is over. When
+    // the shown page was asked for its state in the same event (appReload), the page's
+    // answer (RefreshStatus) writes it instead, so the user's centre and zoom stay.
+    void RequestMapPage(bool force);
     // The tab got the focus: a pending rewrite, the zoom and the remembered selection.
     void OnSetFocus();
 
@@ -120,7 +129,9 @@ private:
     static int32_t i_OnBus(int32_t sender, int32_t code, void* data, void* user);
     void i_OnNotify(int32_t code, void* data);
     void i_Reload();
-    void i_Call(const char* function, const std::vector<std::u16string>& args);
+    bool i_Call(const char* function, const std::vector<std::u16string>& args);
+    void i_PostFlush();
+    void i_FlushMapPage();
     void i_CallMarker(const char* function, qorvPOI_C* poi);
     void i_CallLine(const char* function, qorvLine_C* line);
     bool i_Visible() const;
@@ -146,6 +157,15 @@ private:
     std::string m_pageUrl;
     int32_t m_listenerId = 0;
     MapPageOption_S m_lastOptions;
+    // RequestMapPage: a rewrite asked for (and forced), its flush posted, the page asked
+    // for its state.
+    bool m_requested = false;
+    bool m_requestForced = false;
+    bool m_flushPosted = false;
+    bool m_pageAsked = false;
+    // A flush that ran while the page was being asked held its rewrite back (forced).
+    bool m_heldBack = false;
+    bool m_heldForced = false;
 };
 
 // The area map view changed its centre or zoom: the map page view follows (not forced).

@@ -94,6 +94,11 @@ void MapPageState_S::ApplyTo(MapPageOption_S& option) const
     option.m_balloonOnFocus = m_fields[5] == u"true" ? 1 : 0;
 }
 
+const char* MapPageStringTableName()
+{
+    return MapPageLanguageName(GetGoogleMapLanguageIndex());
+}
+
 const char* MapPageLanguageName(int32_t index)
 {
     return index >= 0 && index < kLanguageCount ? kLanguageNames[index] : kLanguageNames[0];

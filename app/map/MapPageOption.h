@@ -82,3 +82,6 @@ int32_t MapLanguageIdOfLocale(std::string_view locale);
 // The page language of the display language option, or of the user's locale when that
 // option is 0.
 int32_t GetGoogleMapLanguageIndex();
+// The page's string table for the display language: "web/js/gmap/stbl/<name>.js" with
+// this name (the live page and the exported page take the same table).
+const char* MapPageStringTableName();

@@ -57,6 +57,8 @@ struct FrameServices_S {
   std::function<void(int32_t id)> viewCmd;
   // The map page view writes its page again (force: also while its tab is hidden).
   std::function<void(bool force)> reloadMapPage;
+  // The map key dialog: the key as typed on OK, else empty.
+  std::function<zqStrW_C()> askMapKey;
   // Windows of the shell itself.
   std::function<void()> showOptions;
   std::function<void()> invokeIconManager;

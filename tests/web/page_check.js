@@ -278,6 +278,9 @@ async function main() {
     const addIndex = added.findIndex((e) => e[0] === 'go' && e[1].startsWith('cmd:UserAddPOI:'));
     check(addIndex > 0 && added[addIndex - 1][0] === 'status' && added[addIndex - 1][1] === added[addIndex][1],
           'UserAddPOI is posted to zvStatus first');
+    const mapClasses = await page.evaluate(() => document.getElementById('zvMap').className);
+    check(/\bleaflet-container\b/.test(mapClasses) && !/\bzvAdding\b/.test(mapClasses),
+          'the add tool leaves the map element its Leaflet classes: ' + mapClasses);
     await clearLog(page);
     await page.mouse.click(cx - 100, cy - 60, {button: 'right'});
     await page.click('.zvMenu .zvAddDest');
@@ -285,16 +288,16 @@ async function main() {
     check(ev.length === 1 && ev[0].startsWith('cmd:UserAddDest:') && fields(ev[0]).length === 4,
           'the context menu sends UserAddDest: ' + ev);
 
-    // ---- A language table without translations completes itself from English ----
+    // ---- Another language's table: its own texts ----
     const german = path.join(work, 'GoogleMapTempFile1.htm');
     const text = fs.readFileSync(path.join(work, 'GoogleMapTempFile0.htm')).toString('utf16le');
     fs.writeFileSync(german, Buffer.from(text.replace('/stbl/EN.js', '/stbl/German.js'), 'utf16le'));
     const p3 = await context.newPage();
     await p3.goto('file://' + german);
     await p3.waitForFunction(() => window.zvLog && window.zvLog.some((e) => e[1] === 'cmd:onInitLayout'));
-    const german3 = await p3.evaluate(() => [gvoStr.zvLang, document.querySelector('.zvReload').textContent].join(' '));
-    check(german3 ===
-          'EN Reload', 'the German table falls back to the English texts');
+    const german3 = await p3.evaluate(() => [zvStr('reload'), zvStr('addPOI'), zvStr('edit'),
+                                             document.querySelector('.zvReload').textContent].join('|'));
+    check(german3 === 'Neu laden|Ortsmarke hinzufügen|Bearbeiten|Neu laden', 'the German table gives German texts: ' + german3);
     await p3.close();
 
     // ---- The start page's link and the map page's fallback link ----

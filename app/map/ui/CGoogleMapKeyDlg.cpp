@@ -54,6 +54,13 @@ void CGoogleMapKeyDlg::i_OnOk()
   EndModal(wxID_OK);
 }
 
+zqStrW_C AskMapKey(wxWindow* parent)
+{
+  CGoogleMapKeyDlg dlg(parent);
+  dlg.ShowModal();
+  return dlg.GetMapKey();
+}
+
 void CGoogleMapKeyDlg::i_OnLink()
 {
   const zqStrW_C target = Zq(GetLinkTarget());

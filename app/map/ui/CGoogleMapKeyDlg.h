@@ -34,6 +34,9 @@ private:
   zqStrW_C m_key;
 };
 
+// Runs the dialog over parent; the key, or empty when none was given.
+zqStrW_C AskMapKey(wxWindow* parent);
+
 // The option naming the tile service's key page (default: the default tile service's
 // tile usage policy).
 inline constexpr const char16_t* kOptMapKeySignupURL = u"MapKeySignupURL";

@@ -92,7 +92,7 @@ CGoogleMapView* CGoogleMapView::GetInstance()
 
 void CGoogleMapView::RefreshIfActive()
 {
-    m_core->LoadMapPage(true, nullptr);
+    m_core->RequestMapPage(true);
 }
 
 void CGoogleMapView::ClearContents()
@@ -163,6 +163,11 @@ void CGoogleMapView::HideTip()
     m_tip->Hide();
 }
 
+void CGoogleMapView::RunLater(std::function<void()> fn)
+{
+    CallAfter(std::move(fn));
+}
+
 void CGoogleMapView::SetBusy(bool busy)
 {
     m_busy += busy ? 1 : -1;
@@ -227,5 +232,5 @@ void RegisterGoogleMapPane()
 void ReloadGoogleMapPage(bool force)
 {
     if (CGoogleMapView* view = CGoogleMapView::GetInstance())
-        view->GetCore().LoadMapPage(force, nullptr);
+        view->GetCore().RequestMapPage(force);
 }

@@ -52,6 +52,7 @@ private:
     void ShowTip(const std::u16string& text) override;
     void HideTip() override;
     void SetBusy(bool busy) override;
+    void RunLater(std::function<void()> fn) override;
     // MapPageActions_V
     bool EditPlacemark(qorvPOI_C* poi) override;
     bool EditDestination(qorvPOI_C* poi, int32_t mode) override;

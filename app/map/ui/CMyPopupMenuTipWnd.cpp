@@ -68,7 +68,26 @@ bool CMyPopupMenuTipWnd::ShowTip(wxWindow* parent, const wxRect& targetIn, bool 
   if (!m_bCreated && !CreateBalloon(parent))
     return false;
   m_target = target;
+  i_Layout();
 
+  if (immediate)
+    Appear();
+  else
+    m_showTimer.StartOnce(wasShown ? 20 : 500);
+  m_checkTimer.Start(kCheckMs);
+  m_checkTimer2.Start(kCheckMs);
+  return true;
+}
+
+void CMyPopupMenuTipWnd::Reshape()
+{
+  if (m_bCreated && !m_target.IsEmpty())
+    i_Layout();
+}
+
+void CMyPopupMenuTipWnd::i_Layout()
+{
+  const wxRect target = m_target;
   const wxPoint centre(target.x + target.width / 2, target.y + target.height / 2);
   const int display = wxDisplay::GetFromPoint(centre);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea();
@@ -96,14 +115,6 @@ bool CMyPopupMenuTipWnd::ShowTip(wxWindow* parent, const wxRect& targetIn, bool 
   SetShape(region);
   PlaceContent();
   Refresh();
-
-  if (immediate)
-    Appear();
-  else
-    m_showTimer.StartOnce(wasShown ? 20 : 500);
-  m_checkTimer.Start(kCheckMs);
-  m_checkTimer2.Start(kCheckMs);
-  return true;
 }
 
 void CMyPopupMenuTipWnd::HideTip()

@@ -43,9 +43,12 @@ protected:
   virtual void OnTipTimer(int id);
   // After the balloon took its size: place what fills its body.
   virtual void PlaceContent() {}
+  // Shapes and places the balloon again for its target (after a new content size).
+  void Reshape();
   void Appear();
 
 private:
+  void i_Layout();
   void i_Paint();
   void i_OnAppActivate(wxActivateEvent& event);
 

@@ -1,6 +1,7 @@
 // CObjInfoForm.cpp: the info balloon's form (CObjInfoForm.h).
 #include "app/map/ui/CObjInfoForm.h"
 
+#include <wx/arrstr.h>
 #include <wx/sizer.h>
 
 #include "app/map/ObjInfoPage.h"
@@ -21,7 +22,7 @@ bool CObjInfoForm::Create(wxWindow* parent)
   }
   m_pBrowser->EnableJavaScript(false);
   m_pBrowser->SetNavigationHandler([this](const BrowserNavigation_S& nav) { m_lastUrl = nav.url; });
-  m_pBrowser->SetLoadedHandler([this](const wxString&) { m_pBrowser->SetDesignMode(false); });
+  m_pBrowser->SetLoadedHandler([this](const wxString&) { i_OnLoaded(); });
   auto* fill = new wxBoxSizer(wxVERTICAL);
   fill->Add(m_pBrowser, 1, wxEXPAND);
   SetSizer(fill);
@@ -32,6 +33,27 @@ bool CObjInfoForm::Create(wxWindow* parent)
       e.Skip();
   });
   return true;
+}
+
+void CObjInfoForm::i_OnLoaded()
+{
+  m_pBrowser->SetDesignMode(false);
+  if (!m_onMeasure)
+    return;
+  // The page's own scripts are off; the program's measuring script still runs.
+  wxString sizes;
+  if (!m_pBrowser->RunScript("(function(){var e=document.documentElement;"
+                             "return [e.scrollWidth,e.scrollHeight,window.innerWidth,window.innerHeight].join(',');})()",
+                             &sizes))
+    return;
+  long v[4] = {0, 0, 0, 0};
+  wxArrayString parts = wxSplit(sizes, ',');
+  if (parts.size() != 4)
+    return;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (!parts[i].ToLong(&v[i]) || v[i] < 0 || v[i] > 100000)
+      return;
+  m_onMeasure(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
 }
 
 void CObjInfoForm::BuildInfoPage(bool navigate)

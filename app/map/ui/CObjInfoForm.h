@@ -39,6 +39,9 @@ public:
   const std::filesystem::path& GetPageFile() const { return m_pageFile; }
   // The address of the last navigation the page asked for (and was refused).
   const wxString& GetLastUrl() const { return m_lastUrl; }
+  // Once a page has loaded: its scroll size and its view size, in pixels.
+  using MeasureHandler = std::function<void(int scrollWidth, int scrollHeight, int viewWidth, int viewHeight)>;
+  void SetMeasureHandler(MeasureHandler handler) { m_onMeasure = std::move(handler); }
   // Escape in the form: the balloon hides.
   void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
 
@@ -48,4 +51,7 @@ private:
   std::filesystem::path m_pageFile;
   wxString m_lastUrl;
   std::function<void()> m_onClose;
+  MeasureHandler m_onMeasure;
+
+  void i_OnLoaded();
 };

@@ -18,6 +18,7 @@ bool CObjPopupInfoWnd::CreateBalloon(wxWindow* owner)
     return false;
   m_pForm->Hide();
   m_pForm->SetCloseHandler([this] { HideTip(); });
+  m_pForm->SetMeasureHandler([this](int sw, int sh, int vw, int vh) { i_FitPage(sw, sh, vw, vh); });
   return true;
 }
 
@@ -58,6 +59,18 @@ void CObjPopupInfoWnd::OnTipTimer(int id)
   }
   if (id == kTimerShow)
     CMyPopupMenuTipWnd::OnTipTimer(id);
+}
+
+void CObjPopupInfoWnd::i_FitPage(int scrollWidth, int scrollHeight, int viewWidth, int viewHeight)
+{
+  if (!m_bActive)
+    return;
+  const wxSize box = GetContentSize();
+  const BalloonPoint_S fit = FitInfoPageContent({box.x, box.y}, {scrollWidth, scrollHeight}, {viewWidth, viewHeight});
+  if (fit.x == box.x && fit.y == box.y)
+    return;
+  SetContentSize(wxSize(fit.x, fit.y));
+  Reshape();
 }
 
 void CObjPopupInfoWnd::PlaceContent()

@@ -33,6 +33,9 @@ protected:
   void PlaceContent() override;
 
 private:
+  // The loaded page overflows its box: the balloon grows to hold it (up to 400 x 300).
+  void i_FitPage(int scrollWidth, int scrollHeight, int viewWidth, int viewHeight);
+
   CObjInfoForm* m_pForm = nullptr;
   qorvObject_C* m_pObject = nullptr;
   bool m_bActive = false;

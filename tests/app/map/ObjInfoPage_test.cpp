@@ -402,4 +402,24 @@ TEST(BalloonGeometry, SizesFlipsAndTheArrowTip)
   EXPECT_EQ(InfoPageContentSize(u"<p>" + std::u16string(500, u'y') + u"</p>"), (BalloonPoint_S{200, 100}));
 }
 
+// A laid-out page that overflows its box grows the box by the overflow, never past
+// 400 x 300 and never below the box it had.
+TEST(InfoPageSize, BoxGrowsByTheOverflowWithinTheBounds)
+{
+  struct Case {
+    BalloonPoint_S box, scroll, view, want;
+  };
+  const Case cases[] = {
+      {{200, 100}, {200, 100}, {204, 100}, {200, 100}}, // fits
+      {{200, 100}, {204, 160}, {204, 100}, {200, 160}}, // taller: grows down
+      {{200, 100}, {260, 100}, {204, 100}, {256, 100}}, // wider
+      {{200, 100}, {900, 2000}, {204, 100}, {400, 300}}, // capped
+      {{400, 300}, {404, 500}, {404, 300}, {400, 300}}, // already the largest
+      {{200, 100}, {10, 10}, {204, 100}, {200, 100}},   // smaller content keeps the box
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitInfoPageContent(c.box, c.scroll, c.view), c.want)
+        << c.scroll.x << "x" << c.scroll.y << " in " << c.view.x << "x" << c.view.y;
+}
+
 } // namespace

@@ -251,7 +251,7 @@ function initLayout() {
   var status = zvEl('div', 'zvStatusBar');
   status.id = 'zvStatusBar';
   body.appendChild(status);
-  var fallback = zvEl('a', 'zvFallback', 'Reload the map');
+  var fallback = zvEl('a', 'zvFallback', zvStr('reloadMap'));
   fallback.id = 'zvFallback';
   fallback.href = 'cmd:ReloadGoogleMapPage';
   fallback.onclick = function (ev) {
@@ -260,6 +260,8 @@ function initLayout() {
     return false;
   };
   body.appendChild(fallback);
+  // The browser's own menu never opens on the page: the map has its own.
+  document.addEventListener('contextmenu', function (ev) { ev.preventDefault(); });
 }
 
 function zvButton(bar, cls, title, image, action) {
@@ -296,11 +298,12 @@ function zvBuildToolBar() {
     });
 }
 
+// Only the page's own classes change: the map element also carries Leaflet's.
 function zvSetAddMode(on) {
   zvAddMode = on;
   var b = document.querySelector('.zvAddPoi');
-  if (b) b.className = 'zvButton zvAddPoi' + (on ? ' zvOn' : '');
-  document.getElementById('zvMap').className = 'zvMap' + (on ? ' zvAdding' : '');
+  if (b) b.classList.toggle('zvOn', on);
+  document.getElementById('zvMap').classList.toggle('zvAdding', on);
 }
 
 function zvStateText() {
@@ -637,7 +640,11 @@ function zvStart() {
   if (zvMap) return;
   zvBuildToolBar();
   if (!zvOption('sBar')) document.getElementById('zvStatusBar').style.display = 'none';
-  zvMap = L.map('zvMap', {zoomControl: true, minZoom: 0, maxZoom: 20, attributionControl: true});
+  // No tap handler: Leaflet takes WebKitGTK for a touch Safari and would send every
+  // mouse click twice (a balloon opened by the first click is closed by the second, a
+  // right click's menu by its stray left click).
+  zvMap = L.map('zvMap', {zoomControl: false, minZoom: 0, maxZoom: 20, attributionControl: true, tap: false});
+  L.control.zoom({zoomInTitle: zvStr('zoomIn'), zoomOutTitle: zvStr('zoomOut')}).addTo(zvMap);
   var tiles = zvTileLayer();
   if (tiles) tiles.addTo(zvMap);
   L.control.scale({imperial: false}).addTo(zvMap);

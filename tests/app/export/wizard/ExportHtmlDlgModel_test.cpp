@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/export/ExportWizardModel_C.h"
+#include "app/shell/FrameServices.h"
 #include "tests/app/shell/FrameTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -112,3 +114,20 @@ TEST_F(ExportHtmlDlgModel, CancelIsNotAFailureAndMissingPreviewOrFolderIs)
 }
 
 } // namespace
+
+// The map key comes from the frame's map key dialog when the frame has one: taken as
+// typed (blanks kept), and an empty key gives no "&key=" part.
+TEST_F(ExportHtmlDlgModel, MapKeyIsAskedThroughTheFramesKeyDialog)
+{
+  int asked = 0;
+  zqStrW_C typed(u" k1 ");
+  GetFrameServices().askMapKey = [&] {
+    ++asked;
+    return typed;
+  };
+  EXPECT_EQ(AskMapKeyText(), u"&key= k1 ");
+  typed = zqStrW_C(u"");
+  EXPECT_EQ(AskMapKeyText(), u"");
+  EXPECT_EQ(asked, 2);
+  GetFrameServices().askMapKey = nullptr;
+}

@@ -5,6 +5,8 @@
 // text, the page language and the position readout.
 #include "app/map/GoogleMapView_C.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/map/MapEvents.h"
@@ -34,7 +36,7 @@ public:
     bool RunScript(const std::string& script) override
     {
         calls.push_back(script);
-        return true;
+        return scriptsRun;
     }
     bool IsMapTabActive() const override { return visible; }
     void GetClientSize(int& w, int& h) const override
@@ -54,7 +56,26 @@ public:
     }
     void HideTip() override { tipShown = false; }
     void SetBusy(bool) override {}
+    // With deferring, posted work waits for RunPosted (the end of the window's event).
+    void RunLater(std::function<void()> fn) override
+    {
+        if (deferring)
+            posted.push_back(std::move(fn));
+        else
+            fn();
+    }
+    void RunPosted()
+    {
+        while (!posted.empty()) {
+            auto fn = std::move(posted.front());
+            posted.erase(posted.begin());
+            fn();
+        }
+    }
 
+    std::vector<std::function<void()>> posted;
+    bool deferring = false;
+    bool scriptsRun = true;
     std::vector<std::string> urls, calls;
     bool visible = true;
     std::u16string status, tip;
@@ -390,6 +411,60 @@ TEST_F(GoogleMapViewTest, HiddenRewritesCollapseAndTheLastStateWins)
     m_browser.visible = false;
     m_view->LoadMapPage(true, nullptr);
     EXPECT_EQ(m_browser.urls.size(), 2u);
+}
+
+TEST_F(GoogleMapViewTest, RewritesAskedInOneEventGiveOnePage)
+{
+    CreateProject("once");
+    Placemark(u"Cafe", 8.5, 47.3);
+    m_browser.deferring = true;
+    // A project open: the document's forced refresh and the bus event 0 (tab hidden).
+    m_browser.visible = false;
+    m_view->RequestMapPage(true);
+    NotifyHub_C::GetInstance()->Broadcast(0, kNotifyProjectChanged, nullptr);
+    EXPECT_TRUE(m_browser.urls.empty());
+    m_browser.RunPosted();
+    ASSERT_EQ(m_browser.urls.size(), 1u);
+    EXPECT_FALSE(m_view->IsReloadPending());  // forced: written although hidden
+    EXPECT_EQ(m_view->GetLastOptions().m_calledByReload, 0);
+    // Requests in a later event give a page of their own.
+    m_browser.visible = true;
+    NotifyHub_C::GetInstance()->Broadcast(0, kNotifyContentImported, nullptr);
+    NotifyHub_C::GetInstance()->Broadcast(0, kNotifyContentImported, nullptr);
+    m_browser.RunPosted();
+    EXPECT_EQ(m_browser.urls.size(), 2u);
+}
+
+TEST_F(GoogleMapViewTest, PhotosAddedKeepThePagesViewAndAPageThatCannotAnswerIsWrittenAnyway)
+{
+    CreateProject("photos");
+    Placemark(u"Cafe", 8.5, 47.3);
+    m_view->LoadMapPage(true, nullptr);
+    ASSERT_TRUE(m_view->IsMapPageShown());
+    m_browser.deferring = true;
+    m_browser.urls.clear();
+    m_browser.calls.clear();
+    // Photos added: the document refreshes its views and the view asks the page for its
+    // state; the page's answer writes the one page, with the page's zoom and centre.
+    int32_t kind = 0;
+    m_view->RequestMapPage(true);
+    NotifyHub_C::GetInstance()->Broadcast(0, kNotifyPhotoListChanged, &kind);
+    ASSERT_FALSE(m_browser.calls.empty());
+    EXPECT_EQ(m_browser.calls.back(), Call("appReload", {}));
+    m_browser.RunPosted();
+    EXPECT_TRUE(m_browser.urls.empty());
+    EXPECT_TRUE(Dispatch(u"cmd:RefreshStatus:0:15:47.31:8.49:0:false"));
+    ASSERT_EQ(m_browser.urls.size(), 1u);
+    EXPECT_EQ(m_view->GetLastOptions().m_zoomLevel, 15);
+    EXPECT_EQ(m_view->GetLastOptions().m_startLat, 47.31);
+    EXPECT_EQ(m_view->GetLastOptions().m_calledByReload, 1);
+    // A page whose script cannot run cannot answer: the rewrite is not lost.
+    m_browser.scriptsRun = false;
+    m_view->RequestMapPage(true);
+    NotifyHub_C::GetInstance()->Broadcast(0, kNotifyPhotoListChanged, &kind);
+    m_browser.RunPosted();
+    ASSERT_EQ(m_browser.urls.size(), 2u);
+    EXPECT_EQ(m_view->GetLastOptions().m_calledByReload, 0);
 }
 
 TEST_F(GoogleMapViewTest, PageFilesCycleThroughFiveNamesAndEmptyProjectsStartAtDefault)

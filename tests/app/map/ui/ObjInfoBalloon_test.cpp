@@ -133,9 +133,25 @@ TEST_F(InfoBalloonTest, ClickOnAPlacemarkShowsItsPageInTheBalloon)
   CMyHtmlEditCtrl* browser = form->GetBrowser();
   ASSERT_TRUE(PumpUntil([&] { return balloon->IsShown() && browser->IsLoaded(); }, kWaitMs));
 
-  // 224 x 170 with the 204 x 100 form; the arrow's tip 6 inside the target square's corner.
-  EXPECT_EQ(balloon->GetSize(), wxSize(224, 170));
-  EXPECT_EQ(form->GetSize(), wxSize(204, 100));
+  // The balloon holds its page without scrolling: from 200 x 100 it grows as far as the
+  // page needs, up to 400 x 300; the window is 24 x 70 larger than that content, the form
+  // 4 wider; the arrow's tip 6 inside the target square's corner.
+  auto fits = [&] {
+    wxString t;
+    return browser->RunScript("String(document.documentElement.scrollHeight <= window.innerHeight && "
+                              "document.documentElement.scrollWidth <= window.innerWidth)",
+                              &t) &&
+           t == "true";
+  };
+  ASSERT_TRUE(PumpUntil([&] { return fits() || balloon->GetContentSize() == wxSize(400, 300); }, kWaitMs))
+      << balloon->GetContentSize().x << "x" << balloon->GetContentSize().y;
+  const wxSize content = balloon->GetContentSize();
+  EXPECT_GE(content.x, 200);
+  EXPECT_GE(content.y, 100);
+  EXPECT_LE(content.x, 400);
+  EXPECT_LE(content.y, 300);
+  EXPECT_EQ(balloon->GetSize(), content + wxSize(24, 70));
+  EXPECT_EQ(form->GetSize(), content + wxSize(4, 0));
   EXPECT_EQ(form->GetPosition(), wxPoint(10, 10));
   const wxPoint onScreen = wnd->ClientToScreen(wxPoint(p.x, p.y));
   const BalloonGeometry_S& g = balloon->GetGeometry();

@@ -17,4 +17,15 @@ if(ZV_GUI)
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_links.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
   set_tests_properties(app_map_ui.RealMapPageAndAreaMapFollowEachOther PROPERTIES TIMEOUT 240 LABELS "gui")
+  # The same, the page's elements found in the accessibility tree: a placemark's balloon
+  # and its Edit link, the page's own context menu, the bar after Add placemark, one page
+  # per open and a photo's rewrite keeping the user's zoom; then a German page.
+  add_test(NAME app_map_ui.RealMapPageBalloonMenuAndReloads
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_balloon.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  add_test(NAME app_map_ui.RealMapPageInGerman
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_german.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  set_tests_properties(app_map_ui.RealMapPageBalloonMenuAndReloads app_map_ui.RealMapPageInGerman
+    PROPERTIES TIMEOUT 400 LABELS "gui")
 endif()

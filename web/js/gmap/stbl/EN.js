@@ -14,5 +14,8 @@ var gvoStr = {
   close: 'Close',
   prev: 'Previous',
   next: 'Next',
-  photo: 'Photo %1 of %2'
+  photo: 'Photo %1 of %2',
+  reloadMap: 'Reload the map',
+  zoomIn: 'Zoom in',
+  zoomOut: 'Zoom out'
 };

@@ -1,4 +1,20 @@
-// French.js: the map page's texts in this language; missing texts come from EN.js.
+// French.js: the map page's texts in French (Français); a text missing here comes from EN.js.
 var gvoStr = {
-  zvLang: 'French'
+  zvLang: 'French',
+  reload: 'Recharger',
+  slideShow: 'Diaporama',
+  addPOI: 'Ajouter un repère',
+  addDest: 'Ajouter une destination ici',
+  edit: 'Modifier',
+  saveAsTarget: 'Enregistrer comme cible',
+  lat: 'Lat',
+  lon: 'Lon',
+  zoom: 'Zoom',
+  close: 'Fermer',
+  prev: 'Précédent',
+  next: 'Suivant',
+  photo: 'Photo %1 sur %2',
+  reloadMap: 'Recharger la carte',
+  zoomIn: 'Zoom avant',
+  zoomOut: 'Zoom arrière'
 };

@@ -1,0 +1,111 @@
+# map_page_a11y.sh: sourced by the real map page runs that find the page's elements in
+# the accessibility tree (AT-SPI; WebKitGTK exposes the page's buttons, links and
+# placemarks with their places on the screen). Re-runs the calling script on a D-Bus
+# session of its own (the accessibility bus is started on it), makes a fresh home with
+# the logger fixture's project packed as trip.qjm (tiles off: a loopback address nobody
+# serves), starts zelvoran on it and waits for the page's Reload button (RELOAD_TEXT,
+# default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
+# words). Every wait has a deadline; nothing sleeps a fixed time.
+# Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
+# page_files, page_value, stop_zelvoran.
+if [ -z "${ZV_A11Y_SESSION:-}" ]; then
+  ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+export TZ=UTC LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1
+unset NO_AT_BRIDGE
+home=$(mktemp -d)
+trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export ZELVORAN_HOME=$home
+pid=0
+a11y_py="$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py"
+. "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
+journal() { printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"; }
+journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
+
+# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line.
+a11y_tree() { /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
+# Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
+# its centre "x y".
+a11y_wait() {
+  local end=$((SECONDS + ${3:-30})) xy
+  while [ $SECONDS -lt $end ]; do
+    xy=$(/usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) && { echo "$xy"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.3
+  done
+  return 1
+}
+# Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
+a11y_wait_gone() {
+  local end=$((SECONDS + ${3:-30}))
+  while [ $SECONDS -lt $end ]; do
+    /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1 || return 0
+    sleep 0.3
+  done
+  return 1
+}
+# The node's box "x,y,w,h" (first showing match) or nothing.
+a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
+click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
+# A showing window (frame or dialog) of zelvoran whose title matches the
+# regular expression $1, within $2 seconds (default 30); prints "x,y,w,h".
+i_window_box() {
+  a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
+}
+wait_window() {
+  local end=$((SECONDS + ${2:-30})) b
+  while [ $SECONDS -lt $end ]; do
+    b=$(i_window_box "$1")
+    [ -n "$b" ] && { echo "$b"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.3
+  done
+  return 1
+}
+wait_window_gone() {
+  local end=$((SECONDS + ${2:-30}))
+  while [ $SECONDS -lt $end ]; do
+    [ -z "$(i_window_box "$1")" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+# The map pages of the open project newer than file $1 (all when no file is given).
+page_files() {
+  find "$home/data/ActiveProject/trip" -name 'GoogleMapTempFile*.htm' ${1:+-newer "$1"} 2>/dev/null
+}
+# Waits up to $2 seconds (default 40) for a page newer than file $1; prints its path.
+wait_page_after() {
+  local end=$((SECONDS + ${2:-40})) p
+  while [ $SECONDS -lt $end ]; do
+    p=$(page_files "$1" | head -1)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+# A start option's value in a page file: page_value FILE zoomLevel
+page_value() { iconv -f UTF-16LE -t UTF-8 "$1" | grep -o "'$2':[^,]*" | head -1 | cut -d: -f2; }
+# A mark in time: files written from now on are newer than it.
+new_mark() { touch "$home/$1"; sleep 1.1; }
+stop_zelvoran() {
+  kill -TERM $pid
+  local end=$((SECONDS + 20))
+  while [ $SECONDS -lt $end ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
+  wait $pid
+}
+
+"$zvtool" import "$dump" --project Trip >"$home/import.log" 2>&1 || { cat "$home/import.log"; exit 1; }
+"$zvtool" options set MapTileURL 'http://127.0.0.1:9/{z}/{x}/{y}.png' >/dev/null || exit 1
+for o in ${ZV_OPTIONS:-}; do "$zvtool" options set "${o%%=*}" "${o#*=}" >/dev/null || exit 1; done
+journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName\" : \"Trip\" } );" "$home/e.cmd"
+"$zvtool" play "$home/e.cmd" >"$home/e.log" 2>&1 && [ -s "$home/trip.qjm" ] || { cat "$home/e.log"; exit 1; }
+journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "$home/j.cmd"
+
+"$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
+pid=$!
+reload_xy=$(a11y_wait "push button" "${RELOAD_TEXT:-Reload}" 90) ||
+  { echo "the map page's ${RELOAD_TEXT:-Reload} button never showed"; a11y_tree | head -80; tail -30 "$home/out.log"; exit 1; }
