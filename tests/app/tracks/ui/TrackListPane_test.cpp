@@ -165,6 +165,8 @@ TEST_F(TrackListWindow, EditsReachTheDatabaseAndNoKeepsTheTracks)
   const int row = rowOf(line);
   const std::string colourBefore = Sql(ProjectDb(), "SELECT fVSFColor FROM VStyle WHERE fZero=0");
   page->Grid()->GetTable()->SetValue(row, CTrackObjGridListWnd::kColWidth, "7");
+  // Applied once the grid is done with its editor.
+  ASSERT_TRUE(PumpUntil([&] { return page->Grid()->GetCellValue(row, CTrackObjGridListWnd::kColWidth) == "7"; }, 5000));
   trackCmdObj_C::GetInstance()->SetTrackColour(line, 10, 20, 30, -1);
   trackCmdObj_C::GetInstance()->RenameTrack(line, u"Ridge", -1);
   EXPECT_EQ(Sql(ProjectDb(), "SELECT fVSWidth FROM VStyle WHERE fZero=0"), "7\n");
