@@ -355,7 +355,9 @@ CTrackListDlg::CTrackListDlg(wxWindow* parent)
   m_grid = new CTrackObjGridListWnd(this, kIdGrid, m_model);
   m_play = new wxButton(this, kIdPlay, wxString());
   m_speed = new wxChoice(this, kIdSpeed);
-  m_delete = new wxBitmapButton(this, kIdDelete, ThemeIcon("edit-delete", 16));
+  // The theme's delete picture, else the program's own.
+  wxBitmap deletePicture = ThemeIcon("edit-delete", 16);
+  m_delete = new wxBitmapButton(this, kIdDelete, deletePicture.IsOk() ? deletePicture : ThemeIcon("251", 16));
   m_sliderCtrl = new wxSlider(this, kIdSlider, 0, 0, TrackSlider_C::kMax);
   m_sliderCtrl->SetTickFreq(250);
   m_time = new wxStaticText(this, kIdTime, wxString());

@@ -25,6 +25,7 @@
 #include <wx/uiaction.h>
 
 #include "app/main/PhotoSlideShow.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/tracks/TrackEvents.h"
@@ -476,32 +477,50 @@ TEST_F(TrackListWindow, GraphShowsTheNextTrackAfterItsTrackIsDeleted)
   EXPECT_EQ(choice->GetCount(), 2u);
 }
 
-// Every column and the property labels are as wide as their texts need in the fonts in
-// use (a long name, the header "Line Wdith", "Total Distance"), never narrower than the
-// layout's widths; the delete button shows a picture.
+// In English and German, every column and the property labels are as wide as their
+// texts need in the fonts in use (a long name, the header "Line Wdith", "Total
+// Distance"), never narrower than the layout's widths; the graph page's curve choice and
+// radio buttons take the width their texts need; the delete button shows a picture.
 TEST_F(TrackListWindow, ColumnsAndLabelsTakeTheWidthTheirTextsNeed)
 {
+  auto* graphPage = static_cast<CSpeedAltitudeViewDlg*>(CreateSpeedAltitudePane(book));
+  book->AddPage(graphPage, "Speed/Altitude View");
   qorvLine_C* line = Walk(u"A walk along the whole northern shore of the lake and back again", false);
-  page->RefreshTrackList(true);
-  page->SelectTrack(line);
-  wxGrid* g = page->Grid();
-  wxClientDC dc(g->GetGridWindow());
-  const int least[] = {150, 95, 60, 80};
-  for (int col = 0; col < CTrackObjGridListWnd::kColCount; ++col) {
-    dc.SetFont(g->GetLabelFont());
-    const int header = dc.GetTextExtent(g->GetColLabelValue(col)).x;
-    dc.SetFont(g->GetDefaultCellFont());
-    const int cell = dc.GetTextExtent(g->GetCellValue(0, col)).x + (col == 0 ? CTrackObjGridListWnd::kCellButton : 0);
-    EXPECT_GE(g->GetColSize(col), std::max({header, cell, least[col]})) << col;
+  for (const int32_t language : {1033, 1031}) {
+    ASSERT_EQ(SetUiLanguage(language), language);
+    page->ResetLocalizedResources();
+    graphPage->ResetLocalizedResources();
+    page->RefreshTrackList(true);
+    page->SelectTrack(line);
+    wxGrid* g = page->Grid();
+    wxClientDC dc(g->GetGridWindow());
+    const int least[] = {150, 95, 60, 80};
+    for (int col = 0; col < CTrackObjGridListWnd::kColCount; ++col) {
+      dc.SetFont(g->GetLabelFont());
+      const int header = dc.GetTextExtent(g->GetColLabelValue(col)).x;
+      dc.SetFont(g->GetDefaultCellFont());
+      const int cell = dc.GetTextExtent(g->GetCellValue(0, col)).x + (col == 0 ? CTrackObjGridListWnd::kCellButton : 0);
+      EXPECT_GE(g->GetColSize(col), std::max({header, cell, least[col]})) << language << " column " << col;
+    }
+    wxGrid* props = page->Properties();
+    dc.SetFont(props->GetLabelFont());
+    for (int row = 0; row < 5; ++row)
+      EXPECT_GT(props->GetRowLabelSize(), dc.GetTextExtent(props->GetRowLabelValue(row)).x) << language << " row " << row;
+    dc.SetFont(props->GetDefaultCellFont());
+    EXPECT_GT(props->GetColSize(0), dc.GetTextExtent(props->GetCellValue(0, 0)).x) << language;
+    for (int id : {CSpeedAltitudeViewDlg::kIdCurves, CSpeedAltitudeViewDlg::kIdDistance, CSpeedAltitudeViewDlg::kIdTime}) {
+      wxWindow* ctrl = graphPage->FindWindow(id);
+      EXPECT_GE(ctrl->GetSize().x, ctrl->GetBestSize().x) << language << " control " << id;
+    }
+    PumpFor(50);
+    ScreenshotAs(language == 1033 ? "track_list_en" : "track_list_de", frame);
+    book->SetSelection(2);
+    PumpFor(50);
+    ScreenshotAs(language == 1033 ? "graph_page_en" : "graph_page_de", frame);
+    book->SetSelection(0);
   }
-  wxGrid* props = page->Properties();
-  dc.SetFont(props->GetLabelFont());
-  for (int row = 0; row < 5; ++row)
-    EXPECT_GT(props->GetRowLabelSize(), dc.GetTextExtent(props->GetRowLabelValue(row)).x) << row;
-  dc.SetFont(props->GetDefaultCellFont());
-  EXPECT_GT(props->GetColSize(0), dc.GetTextExtent(props->GetCellValue(0, 0)).x);
+  SetUiLanguage(1033);
   auto* del = dynamic_cast<wxBitmapButton*>(page->FindWindow(CTrackListDlg::kIdDelete));
   ASSERT_NE(del, nullptr);
   EXPECT_TRUE(del->GetBitmapLabel().IsOk());
-  ScreenshotAs("track_list_widths", frame);
 }
