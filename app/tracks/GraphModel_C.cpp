@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "base/util/UnitConv_C.h"
+#include "projdb/track/qorvLine_C.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ void GraphModel_C::RebuildSeries()
   m_layoutDirty = true;
   ++m_generation;
   ++m_dataGeneration;
+  ++m_layoutGeneration;
   m_samples.clear();
   m_marks.clear();
   m_span = m_stopped = 0;
@@ -560,6 +562,7 @@ void GraphModel_C::BuildCurvePoints()
   m_layoutDirty = false;
   m_viewDirty = true;
   ++m_generation;
+  ++m_layoutGeneration;
   const int64_t w = m_plot.Width(), h = m_plot.Height();
   if (w <= 0 || m_viewLength == 0)
     return;
@@ -637,7 +640,7 @@ void GraphModel_C::BuildVisiblePoints()
   if (m_viewLength <= 0)
     return;
   const int64_t w = m_plot.Width();
-  const int64_t startPx = w * m_viewStart / m_viewLength;
+  const int64_t startPx = StartPixel();
   const int64_t endPx = w * (m_viewStart + m_viewLength) / m_viewLength;
   for (GraphCurve_S& c : m_curve) {
     c.m_visible.clear();
@@ -669,6 +672,11 @@ void GraphModel_C::BuildVisiblePoints()
   }
   for (GraphMark_S& m : m_marks)
     m.m_screenX = ClampInt(m_plot.m_left + m.m_pixelX - startPx);
+}
+
+int64_t GraphModel_C::StartPixel() const
+{
+  return m_viewLength > 0 ? int64_t(m_plot.Width()) * m_viewStart / m_viewLength : 0;
 }
 
 void GraphModel_C::ZoomIn()
@@ -849,4 +857,29 @@ double GraphModel_C::AverageSpeed() const
 {
   const int64_t seconds = MovingTime() / kUnitsPerSecond;
   return seconds > 0 ? m_data.m_totalKm * 3600 / double(seconds) : 0.0;
+}
+
+qorvLine_C* PickTrackAfterRemoval(const std::vector<uint32_t>& listed, uint32_t lastShown,
+                                  const std::vector<qorvLine_C*>& remaining)
+{
+  auto find = [&remaining](uint32_t id) -> qorvLine_C* {
+    for (qorvLine_C* line : remaining)
+      if (line->GetId() == id)
+        return line;
+    return nullptr;
+  };
+  if (remaining.empty())
+    return nullptr;
+  if (qorvLine_C* line = find(lastShown))
+    return line;
+  const auto at = std::find(listed.begin(), listed.end(), lastShown);
+  if (at == listed.end())
+    return remaining.front();
+  for (auto it = at + 1; it != listed.end(); ++it)
+    if (qorvLine_C* line = find(*it))
+      return line;
+  for (auto it = at; it != listed.begin();)
+    if (qorvLine_C* line = find(*--it))
+      return line;
+  return remaining.front();
 }

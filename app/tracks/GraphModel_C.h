@@ -226,6 +226,12 @@ public:
   double Descent() const { return m_descent; }
   // Grows whenever a rebuild changed what the layers below the hover read-out show.
   uint64_t Generation() const { return m_generation; }
+  // Grows whenever the samples or the curves' pixel records were rebuilt: what a scroll
+  // leaves alone.
+  uint64_t LayoutGeneration() const { return m_layoutGeneration; }
+  // The view start's pixel column counted from the start of the full range: a screen x
+  // is plot left + a pixel x at the current zoom - this.
+  int64_t StartPixel() const;
   bool DataDirty() const { return m_dataDirty; }
   bool LayoutDirty() const { return m_layoutDirty; }
   bool ViewDirty() const { return m_viewDirty; }
@@ -262,6 +268,7 @@ private:
   bool m_dataDirty = false, m_layoutDirty = false, m_viewDirty = false;
   uint64_t m_generation = 0;
   uint64_t m_dataGeneration = 0;  // grows with every rebuild of the samples
+  uint64_t m_layoutGeneration = 0;
   struct HeightCache_S {
     std::array<int64_t, 4> key{-1, -1, -1, -1};
     std::vector<int64_t> heights;
@@ -276,3 +283,10 @@ private:
   int64_t m_span = 0, m_stopped = 0;
   double m_maxSpeed = 0.0, m_ascent = 0.0, m_descent = 0.0;
 };
+
+// The track a graph shows once a track was removed: lastShown when it remains, else the
+// first remaining track that the graph's track list (listed, ids in its order) had after
+// it, else the nearest remaining one before it, else the first remaining track; null
+// when none remains.
+qorvLine_C* PickTrackAfterRemoval(const std::vector<uint32_t>& listed, uint32_t lastShown,
+                                  const std::vector<qorvLine_C*>& remaining);

@@ -2,6 +2,7 @@
 #include "app/tracks/GraphPaint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "base/util/UnitConv_C.h"
@@ -49,10 +50,28 @@ const std::u16string& UnitText(const GraphModel_C& g, GraphModel_C& mut, int kin
   return none;
 }
 
+// On the curves' pixel grid, so that a tick moves by exactly as many pixels as the
+// curves when the view scrolls.
 int TickX(const GraphModel_C& g, int64_t value)
 {
   const GraphRect_S& p = g.PlotRect();
-  return int(p.m_left + int64_t(p.Width()) * (value - g.ViewStart()) / g.ViewLength());
+  return int(p.m_left + int64_t(p.Width()) * value / g.ViewLength() - g.StartPixel());
+}
+
+constexpr int kLabelGap = 12;
+
+// 1, 2, 5, 10, 20, 50, 100, ...
+int64_t NextRoundFactor(int64_t k)
+{
+  int64_t decade = 1;
+  while (k / decade >= 10)
+    decade *= 10;
+  return k / decade == 2 ? k / 2 * 5 : k * 2;
+}
+
+bool Reaches(int left, int right, int fromX, int toX)
+{
+  return right >= fromX && left < toX;
 }
 
 void DrawStatistics(GraphModel_C& g, GraphCanvas_V& dc)
@@ -80,15 +99,44 @@ void DrawGrid(const GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
     dc.Line(p.m_left, p.m_bottom - k * h, p.m_right, p.m_bottom - k * h, kGrid, 1, false);
 }
 
-void DrawXAxis(const GraphModel_C& g, GraphCanvas_V& dc)
+void DrawXAxis(const GraphModel_C& g, GraphCanvas_V& dc, int fromX, int toX)
 {
   const GraphRect_S& p = g.PlotRect();
-  for (int64_t v : XTickValues(g)) {
+  const int half = XTickLabelWidth(g, dc) / 2 + 2;
+  for (int64_t v : XTicksThatFit(g, dc)) {
     const int x = TickX(g, v);
+    if (!Reaches(x - half, x + half, fromX, toX))
+      continue;
     dc.Line(x, p.m_top, x, p.m_bottom, kTick, 1, true);
     dc.Text(XTickLabel(g, v), GraphRect_S{x - 300, p.m_bottom + 3, x + 300, p.m_bottom + 50}, GraphCanvas_V::kCentre,
             kTickText);
   }
+}
+
+// The curve's polyline, or of it the runs of segments that reach the columns.
+void DrawCurve(const GraphCurve_S& cv, GraphCanvas_V& dc, int fromX, int toX)
+{
+  const std::vector<GraphPixel_S>& pts = cv.m_visible;
+  if (fromX == INT_MIN && toX == INT_MAX) {
+    dc.Polyline(pts, cv.m_rgb, cv.m_width);
+    return;
+  }
+  // A segment's pen and its joins reach a few pixels beyond its ends.
+  const int reach = cv.m_width + 3;
+  std::vector<GraphPixel_S> run;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const int lo = std::min(pts[i].m_x, pts[i + 1].m_x), hi = std::max(pts[i].m_x, pts[i + 1].m_x);
+    if (Reaches(lo - reach, hi + reach, fromX, toX)) {
+      if (run.empty())
+        run.push_back(pts[i]);
+      run.push_back(pts[i + 1]);
+    } else if (!run.empty()) {
+      dc.Polyline(run, cv.m_rgb, cv.m_width);
+      run.clear();
+    }
+  }
+  if (!run.empty())
+    dc.Polyline(run, cv.m_rgb, cv.m_width);
 }
 
 void DrawYAxes(GraphModel_C& g, GraphCanvas_V& dc)
@@ -165,6 +213,34 @@ void DrawHoverInfo(GraphModel_C& g, GraphCanvas_V& dc)
 }
 
 } // namespace
+
+int XTickLabelWidth(const GraphModel_C& g, GraphCanvas_V& dc)
+{
+  int w = 0, h = 0;
+  dc.TextExtent(XTickLabel(g, std::max(g.FullRange(), g.ViewStart() + g.ViewLength())), w, h);
+  return w;
+}
+
+std::vector<int64_t> XTicksThatFit(const GraphModel_C& g, GraphCanvas_V& dc)
+{
+  const int64_t step = g.TickStep(), length = g.ViewLength(), width = g.PlotRect().Width();
+  if (step <= 0 || length <= 0 || width <= 0)
+    return XTickValues(g);
+  const double need = XTickLabelWidth(g, dc) + kLabelGap;
+  int64_t every = step;
+  for (int64_t k = 1; double(width) * double(every) / double(length) < need && every < length;) {
+    k = NextRoundFactor(k);
+    every = step * k;
+  }
+  if (every == step)
+    return XTickValues(g);
+  std::vector<int64_t> out;
+  const int64_t start = g.ViewStart(), end = start + length;
+  for (int64_t v = start >= 0 ? (start / every + 1) * every : 0; v < end && out.size() < 200; v += every)
+    if (v > start)
+      out.push_back(v);
+  return out;
+}
 
 std::vector<int64_t> XTickValues(const GraphModel_C& g)
 {
@@ -254,26 +330,49 @@ void PaintGraph(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
 void PaintGraphBase(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
 {
   g.Update();
-  const GraphRect_S& p = g.PlotRect();
-  const GraphRect_S a = g.GraphArea();
+  PaintGraphStatistics(g, dc);
+  PaintGraphScrolling(g, dc, background, INT_MIN, INT_MAX);
+  PaintGraphFrame(g, dc, background);
+}
+
+void PaintGraphStatistics(GraphModel_C& g, GraphCanvas_V& dc)
+{
   if (g.GetShowStatistics())
     DrawStatistics(g, dc);
+}
+
+void PaintGraphScrolling(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background, int fromX, int toX)
+{
+  const GraphRect_S& p = g.PlotRect();
   DrawGrid(g, dc, background);
   if (g.MouseState() == 2)
     dc.FillRect(GraphRect_S{std::min(g.PressX(), g.LastX()), p.m_top, std::max(g.PressX(), g.LastX()), p.m_bottom},
                 kBand);
-  DrawXAxis(g, dc);
+  DrawXAxis(g, dc, fromX, toX);
   for (int c = 0; c < 2; ++c)
     if (g.Curve(c).m_kind != kGraphNone)
-      dc.Polyline(g.Curve(c).m_visible, g.Curve(c).m_rgb, g.Curve(c).m_width);
+      DrawCurve(g.Curve(c), dc, fromX, toX);
   for (int c = 0; c < 2; ++c)
     if (g.Curve(c).m_kind != kGraphNone)
       for (const GraphMark_S& m : g.Marks())
-        dc.Mark(m.m_screenX, int(m.m_screenY[c]), g.Curve(c).m_rgb);
+        if (Reaches(m.m_screenX - 6, m.m_screenX + 6, fromX, toX))
+          dc.Mark(m.m_screenX, int(m.m_screenY[c]), g.Curve(c).m_rgb);
+}
+
+void PaintGraphFrame(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background)
+{
+  const GraphRect_S& p = g.PlotRect();
+  const GraphRect_S a = g.GraphArea();
   dc.FillRect(GraphRect_S{a.m_left, a.m_top, p.m_left - 1, a.m_bottom}, background);
   dc.FillRect(GraphRect_S{p.m_right + 1, a.m_top, a.m_right, a.m_bottom}, background);
   DrawYAxes(g, dc);
   DrawTitles(g, dc);
+}
+
+int ScrollEdgeMargin(const GraphModel_C& g, GraphCanvas_V& dc)
+{
+  const int pen = std::max(g.Curve(0).m_width, g.Curve(1).m_width);
+  return std::max(XTickLabelWidth(g, dc) / 2 + 4, pen + 8);
 }
 
 void PaintGraphOverlay(GraphModel_C& g, GraphCanvas_V& dc)

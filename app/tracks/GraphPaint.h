@@ -26,10 +26,20 @@ public:
                     uint32_t background = 0xFFFFFFFF) = 0;
   // The photo's thumbnail (height 100) with its right edge at right and top at top.
   virtual void Thumbnail(const std::u16string& path, int right, int top) = 0;
+  // Limits what is drawn to r until the next call; null: no limit.
+  virtual void Clip(const GraphRect_S* r) { (void)r; }
 };
 
 // The x tick values drawn: step multiples after the view start, before its end, at most 200.
 std::vector<int64_t> XTickValues(const GraphModel_C& g);
+// The x ticks drawn: the step's multiples as XTickValues gives them, or, when their
+// labels would come closer than a gap, the multiples of the smallest of 2, 5, 10, 20,
+// 50 ... times the step whose labels keep it; at most 200, spread over the whole view.
+// The labels are measured at the full range's end (the widest), so a scroll keeps the
+// choice.
+std::vector<int64_t> XTicksThatFit(const GraphModel_C& g, GraphCanvas_V& dc);
+// The width of the widest x tick label of the track (the one at its full range's end).
+int XTickLabelWidth(const GraphModel_C& g, GraphCanvas_V& dc);
 // "%.1f" of thousandths, or "%.2d:%.2d:%.2d" of seconds.
 std::u16string XTickLabel(const GraphModel_C& g, int64_t value);
 // The statistics panel's texts, row by row, two a row (three or four rows).
@@ -44,3 +54,17 @@ void PaintGraph(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background);
 // keep the first half's picture while only the hover moves.
 void PaintGraphBase(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background);
 void PaintGraphOverlay(GraphModel_C& g, GraphCanvas_V& dc);
+// PaintGraphBase in three parts, for a window that shifts the picture when the view
+// scrolls (the model brought up to date beforehand):
+// - the statistics panel (when shown);
+void PaintGraphStatistics(GraphModel_C& g, GraphCanvas_V& dc);
+// - the layers that move with the view inside the graph area (background, grid, drag
+//   band, x ticks, curves, marks), only what reaches the columns fromX to toX (excluded);
+//   the canvas is clipped to them by the caller;
+void PaintGraphScrolling(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background, int fromX, int toX);
+// - what stands still over them (side margins, value axes, titles).
+void PaintGraphFrame(GraphModel_C& g, GraphCanvas_V& dc, uint32_t background);
+// How far in from the plot's sides a picture of the moving layers differs from the
+// same layers drawn for another view start (labels of ticks beyond the view's ends,
+// curve ends): a scrolled picture keeps only what lies further in.
+int ScrollEdgeMargin(const GraphModel_C& g, GraphCanvas_V& dc);

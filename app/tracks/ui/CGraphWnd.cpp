@@ -1,6 +1,8 @@
 // CGraphWnd.cpp: the graph window's painting through wx, its mouse and its bus link.
 #include "app/tracks/ui/CGraphWnd.h"
 
+#include <climits>
+
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
@@ -90,6 +92,12 @@ public:
     m_dc.SetTextForeground(WxRgb(rgb));
     m_dc.DrawText(s, x, r.m_top);
   }
+  void Clip(const GraphRect_S* r) override
+  {
+    m_dc.DestroyClippingRegion();
+    if (r)
+      m_dc.SetClippingRegion(r->m_left, r->m_top, r->Width(), r->Height());
+  }
   void Thumbnail(const std::u16string& path, int right, int top) override
   {
     wxImage img;
@@ -149,6 +157,8 @@ void CQuillaneGraphWnd::ShowLine(qorvLine_C* line, bool refillCombo)
   if (refillCombo)
     i_FillTrackCombo(line);
   m_model.ShowLine(line);
+  if (line)
+    m_lastShownId = line->GetId();
   UpdateScrollAndZoomButtons();
   Refresh(false);
 }
@@ -207,15 +217,34 @@ void CQuillaneGraphWnd::i_FillTrackCombo(qorvLine_C* line)
     return;
   zqPtrList_C lines;
   prj->ListLines(lines, nullptr, true);
+  m_comboIds.clear();
   int i = 0;
   for (void* item : lines) {
     auto* l = static_cast<qorvLine_C*>(item);
     m_comboLines.push_back(l);
+    m_comboIds.push_back(l->GetId());
     m_tracks->Append(Wx(l->GetName() ? l->GetName() : u""));
     if (l == line)
       m_tracks->SetSelection(i);
     ++i;
   }
+}
+
+// The track to show once a track has been removed: the last shown one when it is still
+// there (a removal announced with no track selected first), else the first remaining
+// one that the choice listed after it, else the last remaining one before it.
+qorvLine_C* CQuillaneGraphWnd::i_TrackAfterRemoval(uint32_t removedId) const
+{
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  if (!prj)
+    return nullptr;
+  zqPtrList_C lines;
+  prj->ListLines(lines, nullptr, true);
+  std::vector<qorvLine_C*> remaining;
+  for (void* item : lines)
+    if (static_cast<qorvLine_C*>(item)->GetId() != removedId)
+      remaining.push_back(static_cast<qorvLine_C*>(item));
+  return PickTrackAfterRemoval(m_comboIds, m_lastShownId, remaining);
 }
 
 void CQuillaneGraphWnd::OnTrackComboSelect()
@@ -258,10 +287,11 @@ void CQuillaneGraphWnd::i_Notify(int32_t code, void* data)
       ShowLine(static_cast<TrackSelectedMsg_S*>(data)->m_track, true);
     break;
   case 11: {
-    // A removed track is no longer shown (its pointer dies with it).
+    // A removed track is no longer shown (its pointer dies with it): the graph moves on
+    // to the track that followed it, as if that one had been selected.
     const auto* msg = static_cast<const ObjChangedMsg_S*>(data);
-    if (msg && msg->m_subCode == 2 && m_model.GetLine() && m_model.GetLine()->GetId() == uint32_t(msg->m_id)) {
-      ShowLine(nullptr, true);
+    if (msg && msg->m_subCode == 2 && (!m_model.GetLine() || m_model.GetLine()->GetId() == uint32_t(msg->m_id))) {
+      ShowLine(i_TrackAfterRemoval(uint32_t(msg->m_id)), true);
       break;
     }
     m_model.MarkDataDirty();
@@ -297,12 +327,12 @@ wxBitmap CQuillaneGraphWnd::RenderToBitmap()
   return bmp;
 }
 
-// Everything the layers below the hover read-out depend on besides the model's rebuilds.
+// Everything the layers below the hover read-out depend on but the view's start.
 std::string CQuillaneGraphWnd::i_BaseKey(uint32_t background) const
 {
   const GraphModel_C& g = m_model;
   const bool band = g.MouseState() == 2;
-  std::string key = std::to_string(g.Generation()) + ' ' + std::to_string(g.ClientWidth()) + 'x' +
+  std::string key = std::to_string(g.LayoutGeneration()) + ' ' + std::to_string(g.ClientWidth()) + 'x' +
                     std::to_string(g.ClientHeight()) + ' ' + std::to_string(g.Curve(0).m_kind) +
                     std::to_string(g.Curve(1).m_kind) + std::to_string(g.GetUnitSystem()) +
                     std::to_string(g.IsXByTime()) + std::to_string(g.GetShowStatistics()) +
@@ -326,31 +356,103 @@ void CQuillaneGraphWnd::i_Draw(wxDC& dc)
     SetCursor(wxCursor(wxCURSOR_WAIT));
   const wxColour bg = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
   const uint32_t background = uint32_t(bg.Red()) << 16 | uint32_t(bg.Green()) << 8 | bg.Blue();
-  // The layers below the hover read-out are drawn into a back buffer only when they
-  // change; a hover repaints the buffer and its read-out over it.
   m_model.Update();
-  const std::string key = i_BaseKey(background);
   const wxString font = GetFont().GetNativeFontInfoDesc();
   if (font != m_extentsFont) {
     m_extents.clear();
     m_extentsFont = font;
   }
-  if (key != m_baseKey || !m_base.IsOk() || m_base.GetSize() != wxSize(std::max(size.x, 1), std::max(size.y, 1))) {
-    m_base = wxBitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
-    wxMemoryDC base(m_base);
-    base.SetFont(GetFont());
-    base.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    WxCanvas_C canvas(base, m_extents);
-    PaintGraphBase(m_model, canvas, background);
-    base.SelectObject(wxNullBitmap);
+  // The layers below the hover read-out are kept in a back buffer, and the layers that
+  // move with the view in a picture of their own: a scroll shifts that picture and draws
+  // only the columns it uncovers; a hover draws the buffer and its read-out over it.
+  const std::string key = i_BaseKey(background);
+  const wxSize want(std::max(size.x, 1), std::max(size.y, 1));
+  const int64_t startPx = m_model.StartPixel();
+  if (key != m_baseKey || !m_base.IsOk() || m_base.GetSize() != want) {
+    m_layer = wxBitmap(want, 24);
+    m_spare = wxBitmap(want, 24);
+    i_DrawLayer(m_layer, background, INT_MIN, INT_MAX);
+    m_base = wxBitmap(want, 24);
+    i_ComposeBase(background, true);
     m_baseKey = key;
+  } else if (startPx != m_layerStartPx) {
+    i_ShiftLayer(int(startPx - m_layerStartPx), background);
+    i_ComposeBase(background, false);
   }
+  m_layerStartPx = startPx;
   dc.DrawBitmap(m_base, 0, 0);
   dc.SetFont(GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   WxCanvas_C canvas(dc, m_extents);
   PaintGraphOverlay(m_model, canvas);
   SetCursor(wxNullCursor);
+}
+
+// Draws the moving layers into the picture, in the columns fromX to toX only.
+void CQuillaneGraphWnd::i_DrawLayer(wxBitmap& bmp, uint32_t background, int fromX, int toX)
+{
+  wxMemoryDC dc(bmp);
+  dc.SetFont(GetFont());
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  WxCanvas_C canvas(dc, m_extents);
+  const GraphRect_S a = m_model.GraphArea();
+  if (fromX != INT_MIN || toX != INT_MAX) {
+    const GraphRect_S strip{std::max(fromX, a.m_left), a.m_top, std::min(toX, a.m_right), a.m_bottom};
+    if (strip.Width() <= 0)
+      return;
+    canvas.Clip(&strip);
+  }
+  PaintGraphScrolling(m_model, canvas, background, fromX, toX);
+  dc.SelectObject(wxNullBitmap);
+}
+
+// Moves the picture of the moving layers by dx columns to the left (right when
+// negative) and draws what the move uncovered, and the edges, whose tick labels and
+// curve ends differ from view to view.
+void CQuillaneGraphWnd::i_ShiftLayer(int dx, uint32_t background)
+{
+  const GraphRect_S a = m_model.GraphArea();
+  const GraphRect_S& p = m_model.PlotRect();
+  if (std::abs(dx) >= p.Width() / 2) {
+    i_DrawLayer(m_layer, background, INT_MIN, INT_MAX);
+    return;
+  }
+  {
+    wxMemoryDC from(m_layer);
+    wxMemoryDC to(m_spare);
+    const int width = a.Width() - std::abs(dx);
+    to.Blit(dx > 0 ? a.m_left : a.m_left - dx, a.m_top, width, a.Height(), &from, dx > 0 ? a.m_left + dx : a.m_left,
+            a.m_top);
+  }
+  std::swap(m_layer, m_spare);
+  int margin = 0;
+  {
+    wxMemoryDC dc(m_layer);
+    dc.SetFont(GetFont());
+    WxCanvas_C canvas(dc, m_extents);
+    margin = ScrollEdgeMargin(m_model, canvas);
+  }
+  i_DrawLayer(m_layer, background, a.m_left, p.m_left + margin + std::max(0, -dx));
+  i_DrawLayer(m_layer, background, p.m_right - margin - std::max(0, dx), a.m_right);
+}
+
+// The back buffer: the statistics panel (when everything is drawn anew), the moving
+// layers' picture and the frame over it.
+void CQuillaneGraphWnd::i_ComposeBase(uint32_t background, bool withStatistics)
+{
+  wxMemoryDC base(m_base);
+  base.SetFont(GetFont());
+  base.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  WxCanvas_C canvas(base, m_extents);
+  if (withStatistics)
+    PaintGraphStatistics(m_model, canvas);
+  const GraphRect_S a = m_model.GraphArea();
+  {
+    wxMemoryDC layer(m_layer);
+    base.Blit(a.m_left, a.m_top, a.Width(), a.Height(), &layer, a.m_left, a.m_top);
+  }
+  PaintGraphFrame(m_model, canvas, background);
+  base.SelectObject(wxNullBitmap);
 }
 
 void CQuillaneGraphWnd::i_OnSize(wxSizeEvent& event)

@@ -54,10 +54,14 @@ private:
   static int32_t i_OnNotify(int32_t sender, int32_t code, void* data, void* user);
   void i_Notify(int32_t code, void* data);
   void i_FillTrackCombo(qorvLine_C* line);
+  qorvLine_C* i_TrackAfterRemoval(uint32_t removedId) const;
   void i_OnPaint(wxPaintEvent& event);
   void i_OnSize(wxSizeEvent& event);
   void i_OnMouse(wxMouseEvent& event);
   void i_Draw(wxDC& dc);
+  void i_DrawLayer(wxBitmap& bmp, uint32_t background, int fromX, int toX);
+  void i_ShiftLayer(int dx, uint32_t background);
+  void i_ComposeBase(uint32_t background, bool withStatistics);
   std::string i_BaseKey(uint32_t background) const;
 
   GraphModel_C m_model;
@@ -67,7 +71,12 @@ private:
   wxBitmapButton* m_zoomOut = nullptr;
   wxChoice* m_tracks = nullptr;
   std::vector<qorvLine_C*> m_comboLines;
+  std::vector<uint32_t> m_comboIds;  // the ids of the tracks the choice lists
+  uint32_t m_lastShownId = 0;        // the last track shown, kept while none is
   wxBitmap m_base;         // the layers below the hover read-out, as last drawn
+  wxBitmap m_layer;        // of them, those that move with the view
+  wxBitmap m_spare;        // the picture a scroll shifts m_layer into
+  int64_t m_layerStartPx = 0;  // the view start's pixel column m_layer was drawn for
   std::string m_baseKey;   // what they were drawn from
   TextSizes m_extents;
   wxString m_extentsFont;  // the font they were measured in

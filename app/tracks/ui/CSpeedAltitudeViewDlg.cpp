@@ -64,6 +64,9 @@ void CSpeedAltitudeViewDlg::ResetLocalizedResources()
   m_curves->Append(WxString(358));
   m_curves->Append(WxString(359));
   m_curves->SetSelection(selected == wxNOT_FOUND ? 0 : selected);
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_curves, m_distance, m_time})
+    w->InvalidateBestSize();
+  i_Layout();
   m_graph->Refresh(false);
 }
 
@@ -103,12 +106,17 @@ void CSpeedAltitudeViewDlg::i_Layout()
   const int zoomW = std::max(20, zoom.x);
   const int rowH = std::max({20, zoom.y, m_time->GetBestSize().y, m_distance->GetBestSize().y});
   const int row2 = 3 + choiceH + 3, top = row2 + rowH + 3;
-  m_tracks->SetSize(3, 3, R - 126 - 3, choiceH);
-  m_curves->SetSize(R - 126, 3, 123, choiceH);
+  // The curve choice and the radio buttons are as wide as their texts need in the font
+  // in use, at least as wide as the original layout made them.
+  const int curvesW = std::max(123, m_curves->GetBestSize().x);
+  const int distanceW = std::max(80, m_distance->GetBestSize().x);
+  const int timeW = std::max(80, m_time->GetBestSize().x);
+  m_tracks->SetSize(3, 3, std::max(R - curvesW - 6, 20), choiceH);
+  m_curves->SetSize(R - curvesW - 3, 3, curvesW, choiceH);
   m_zoomIn->SetSize(3, row2, zoomW, rowH);
   m_zoomOut->SetSize(3 + zoomW + 3, row2, zoomW, rowH);
-  m_time->SetSize(R - 166, row2, 80, rowH);
-  m_distance->SetSize(R - 83, row2, 80, rowH);
+  m_time->SetSize(R - 3 - distanceW - 3 - timeW, row2, timeW, rowH);
+  m_distance->SetSize(R - 3 - distanceW, row2, distanceW, rowH);
   m_graph->SetSize(0, top, R, B - 18 - top);
   m_scroll->SetSize(0, B - 18, R, 18);
 }

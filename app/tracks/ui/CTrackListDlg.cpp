@@ -1,11 +1,16 @@
 // CTrackListDlg.cpp: the track list page: grid, properties, deletion and playback.
 #include "app/tracks/ui/CTrackListDlg.h"
 
+#include <algorithm>
+#include <functional>
+
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -46,13 +51,12 @@ public:
     default: return wxString();
     }
   }
+  // The width chosen in the cell's list; the grid applies it once the edit has ended.
   void SetValue(int row, int col, const wxString& value) override
   {
     long width = 0;
-    if (col != CTrackObjGridListWnd::kColWidth || !value.ToLong(&width))
-      return;
-    qorvLine_C* line = m_model.Rows()[size_t(row)].m_line;
-    trackCmdObj_C::GetInstance()->SetTrackWidth(line, int32_t(width), m_sender);
+    if (col == CTrackObjGridListWnd::kColWidth && value.ToLong(&width) && m_onWidth)
+      m_onWidth(m_model.Rows()[size_t(row)].m_line, int32_t(width));
   }
   wxString GetColLabelValue(int col) override
   {
@@ -63,6 +67,8 @@ public:
     default: return WxString(251);
     }
   }
+  // The grid keeps the editor it shows until it hides it again: every call hands out the
+  // same editor and renderers, never new ones.
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
   {
     auto* attr = new wxGridCellAttr;
@@ -73,21 +79,19 @@ public:
       attr->SetTextColour(r.m_drift == TrackGridModel_C::kDrift ? wxColour(255, 0, 0) : wxColour(128, 128, 128));
     if (col == CTrackObjGridListWnd::kColColour) {
       attr->SetBackgroundColour(WxRgb(r.m_rgb));
-      attr->SetRenderer(new SwatchRenderer_C);
+      attr->SetRenderer(Shared(m_swatch));
     }
     if (col == CTrackObjGridListWnd::kColWidth) {
-      wxArrayString items;
-      for (int i = 1; i <= 8; ++i)
-        items.Add(wxString::Format("%d", i));
-      attr->SetEditor(new wxGridCellChoiceEditor(items));
+      attr->SetEditor(Shared(m_widthEditor));
       attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     }
-    if (col <= CTrackObjGridListWnd::kColDrift)
-      attr->SetRenderer(new EllipsisRenderer_C(col == CTrackObjGridListWnd::kColName ||
-                                               r.m_drift == TrackGridModel_C::kDrift));
+    if (col == CTrackObjGridListWnd::kColName)
+      attr->SetRenderer(Shared(m_withButton));
+    else if (col == CTrackObjGridListWnd::kColDrift)
+      attr->SetRenderer(Shared(r.m_drift == TrackGridModel_C::kDrift ? m_withButton : m_plain));
     return attr;
   }
-  int32_t m_sender = 0;
+  std::function<void(qorvLine_C*, int32_t)> m_onWidth;
 
   // A text cell with a small "..." button at its right end.
   class EllipsisRenderer_C : public wxGridCellStringRenderer
@@ -111,7 +115,7 @@ public:
       dc.DrawLabel("...", b, wxALIGN_CENTRE);
     }
     wxGridCellRenderer* Clone() const override { return new EllipsisRenderer_C(m_button); }
-    static constexpr int kButton = 20;
+    static constexpr int kButton = CTrackObjGridListWnd::kCellButton;
 
   private:
     bool m_button;
@@ -139,7 +143,24 @@ public:
   };
 
 private:
+  template <class T> static T* Shared(const wxObjectDataPtr<T>& p)
+  {
+    p->IncRef();
+    return p.get();
+  }
+  static wxGridCellChoiceEditor* i_WidthEditor()
+  {
+    wxArrayString items;
+    for (int i = 1; i <= 8; ++i)
+      items.Add(wxString::Format("%d", i));
+    return new wxGridCellChoiceEditor(items);
+  }
+
   TrackGridModel_C& m_model;
+  wxObjectDataPtr<wxGridCellChoiceEditor> m_widthEditor{i_WidthEditor()};
+  wxObjectDataPtr<EllipsisRenderer_C> m_withButton{new EllipsisRenderer_C(true)};
+  wxObjectDataPtr<EllipsisRenderer_C> m_plain{new EllipsisRenderer_C(false)};
+  wxObjectDataPtr<SwatchRenderer_C> m_swatch{new SwatchRenderer_C};
 };
 
 bool Selected(const CTrackObjGridListWnd* grid, int row)
@@ -151,11 +172,20 @@ bool Selected(const CTrackObjGridListWnd* grid, int row)
 
 // ---- The grid -------------------------------------------------------------------------------
 
-CTrackObjGridListWnd::CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridModel_C& model, int32_t sender)
-  : wxGrid(parent, id), m_model(model), m_sender(sender)
+// The grid sends under an id of its own, so that its pane hears what it announces.
+CTrackObjGridListWnd::CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridModel_C& model)
+  : wxGrid(parent, id),
+    m_model(model),
+    m_sender(NotifyHub_C::GetInstance()->AddListener([](int32_t, int32_t, void*, void*) { return int32_t(0); }, this))
 {
   auto* table = new TrackGridTable_C(model);
-  table->m_sender = sender;
+  // The width is applied after the grid has closed its editor: the change refills the grid.
+  table->m_onWidth = [this](qorvLine_C* line, int32_t width) {
+    CallAfter([this, line, width] {
+      if (m_model.RowOf(line) >= 0)
+        trackCmdObj_C::GetInstance()->SetTrackWidth(line, width, m_sender);
+    });
+  };
   SetTable(table, true, wxGridSelectRows);
   HideRowLabels();
   SetColSize(kColName, 150);
@@ -175,6 +205,11 @@ CTrackObjGridListWnd::CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridMo
   });
 }
 
+CTrackObjGridListWnd::~CTrackObjGridListWnd()
+{
+  NotifyHub_C::GetInstance()->RemoveListener(m_sender);
+}
+
 void CTrackObjGridListWnd::FillGrid()
 {
   qorvLine_C* focused = FocusedTrack();
@@ -190,12 +225,33 @@ void CTrackObjGridListWnd::FillGrid()
     ProcessTableMessage(msg);
   }
   EndBatch();
+  i_FitColumns();
   ClearSelection();
   if (focused && m_model.RowOf(focused) >= 0)
     SelectTrack(focused);
   else if (after > 0)
     SetGridCursor(0, 0);
   ForceRefresh();
+}
+
+// Each column is as wide as its header and its widest cell need in the fonts in use,
+// and never narrower than its least width.
+void CTrackObjGridListWnd::i_FitColumns()
+{
+  static const int least[kColCount] = {150, 95, 60, 80};
+  constexpr int kPad = 12;
+  wxClientDC dc(GetGridWindow());
+  for (int col = 0; col < kColCount; ++col) {
+    dc.SetFont(GetLabelFont());
+    int width = dc.GetTextExtent(GetColLabelValue(col)).x + kPad;
+    dc.SetFont(GetDefaultCellFont());
+    for (size_t row = 0; row < m_model.Rows().size(); ++row) {
+      const bool button = col == kColName || (col == kColDrift && m_model.Rows()[row].m_drift == TrackGridModel_C::kDrift);
+      const int text = dc.GetTextExtent(GetCellValue(int(row), col)).x + kPad;
+      width = std::max(width, text + (button ? kCellButton : 0));
+    }
+    SetColSize(col, std::max(least[col], width));
+  }
 }
 
 qorvLine_C* CTrackObjGridListWnd::FocusedTrack() const
@@ -209,8 +265,11 @@ void CTrackObjGridListWnd::SelectTrack(const qorvLine_C* line)
   const int row = line ? m_model.RowOf(line) : -1;
   if (row < 0)
     return;
-  SetGridCursor(row, GetGridCursorCol() < 0 ? 0 : GetGridCursorCol());
-  SelectRow(row);
+  // The row the user just clicked keeps the rows selected with it.
+  if (row != GetGridCursorRow())
+    SetGridCursor(row, GetGridCursorCol() < 0 ? 0 : GetGridCursorCol());
+  if (!Selected(this, row))
+    SelectRow(row);
   MakeCellVisible(row, 0);
 }
 
@@ -240,7 +299,7 @@ void CTrackObjGridListWnd::i_OnCellClick(wxGridEvent& event)
     return;
   const wxRect cell = CellToRect(row, col);
   const int x = CalcUnscrolledPosition(event.GetPosition()).x;
-  const bool onButton = x >= cell.GetRight() - 20;
+  const bool onButton = x >= cell.GetRight() - kCellButton;
   if (col == kColName && onButton)
     CallAfter([this, row] { RenameRow(row); });
   else if (col == kColDrift && onButton && m_model.Rows()[size_t(row)].m_drift == TrackGridModel_C::kDrift)
@@ -256,7 +315,6 @@ void CTrackObjGridListWnd::RenameRow(int row)
   if (dlg.ShowModal() != wxID_OK)
     return;
   trackCmdObj_C::GetInstance()->RenameTrack(line, dlg.m_strNewName.GetText(), m_sender);
-  FillGrid();
 }
 
 void CTrackObjGridListWnd::CorrectRow(int row)
@@ -268,6 +326,8 @@ void CTrackObjGridListWnd::CorrectRow(int row)
     count = m_model.CorrectDrift(line);
   }
   ShellMessageBox(Zq(wxString::Format("%d drift points corrected", count)).GetText(), kMbOk);
+  // The pane refilled the rows while the correction was announced, before the track
+  // was kept as corrected.
   FillGrid();
 }
 
@@ -281,7 +341,6 @@ void CTrackObjGridListWnd::PickColour(int row)
     return;
   const wxColour c = dlg.GetColourData().GetColour();
   trackCmdObj_C::GetInstance()->SetTrackColour(r.m_line, c.Red(), c.Green(), c.Blue(), m_sender);
-  FillGrid();
 }
 
 // ---- The page -------------------------------------------------------------------------------
@@ -293,10 +352,12 @@ CTrackListDlg::CTrackListDlg(wxWindow* parent)
     m_playback(m_slider, NotifyHub_C::GetInstance(), m_listener, m_sliderListener),
     m_timer(this)
 {
-  m_grid = new CTrackObjGridListWnd(this, kIdGrid, m_model, m_listener);
+  m_grid = new CTrackObjGridListWnd(this, kIdGrid, m_model);
   m_play = new wxButton(this, kIdPlay, wxString());
   m_speed = new wxChoice(this, kIdSpeed);
-  m_delete = new wxButton(this, kIdDelete, "X", wxDefaultPosition, wxSize(40, -1));
+  // The theme's delete picture, else the program's own.
+  wxBitmap deletePicture = ThemeIcon("edit-delete", 16);
+  m_delete = new wxBitmapButton(this, kIdDelete, deletePicture.IsOk() ? deletePicture : ThemeIcon("251", 16));
   m_sliderCtrl = new wxSlider(this, kIdSlider, 0, 0, TrackSlider_C::kMax);
   m_sliderCtrl->SetTickFreq(250);
   m_time = new wxStaticText(this, kIdTime, wxString());
@@ -375,6 +436,7 @@ void CTrackListDlg::ResetLocalizedResources()
     m_speed->SetSelection(selected);
   for (int row = 0; row < 5; ++row)
     m_props->SetRowLabelValue(row, WxString(TrackPropertyLabelId(row)));
+  i_FitProperties();
   i_ShowSlider();
 }
 
@@ -440,6 +502,23 @@ void CTrackListDlg::i_ShowProperties(qorvLine_C* line)
   const std::vector<std::u16string> values = TrackPropertyValues(line, LoadDistanceUnitFromReg());
   for (int row = 0; row < 5; ++row)
     m_props->SetCellValue(row, 0, Wx(values[size_t(row)].c_str()));
+  i_FitProperties();
+}
+
+// The labels and values take the width their texts need, at least 100 and 250 pixels.
+void CTrackListDlg::i_FitProperties()
+{
+  constexpr int kPad = 12;
+  wxClientDC dc(m_props);
+  int labels = 0, values = 0;
+  dc.SetFont(m_props->GetLabelFont());
+  for (int row = 0; row < 5; ++row)
+    labels = std::max(labels, dc.GetTextExtent(m_props->GetRowLabelValue(row)).x + kPad);
+  dc.SetFont(m_props->GetDefaultCellFont());
+  for (int row = 0; row < 5; ++row)
+    values = std::max(values, dc.GetTextExtent(m_props->GetCellValue(row, 0)).x + kPad);
+  m_props->SetRowLabelSize(std::max(100, labels));
+  m_props->SetColSize(0, std::max(250, values));
 }
 
 void CTrackListDlg::DeleteSelected()

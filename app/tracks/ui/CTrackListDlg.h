@@ -30,7 +30,11 @@ public:
   enum : int { kColName = 0, kColDrift, kColColour, kColWidth, kColCount };
   // The selection colour's frame around a selected row's colour swatch, in pixels.
   static constexpr int kSwatchFrame = 3;
-  CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridModel_C& model, int32_t sender);
+  // The width of the "..." button at the right end of the name and drift cells.
+  static constexpr int kCellButton = 20;
+  CTrackObjGridListWnd(wxWindow* parent, int id, TrackGridModel_C& model);
+  ~CTrackObjGridListWnd() override;
+  int32_t ListenerId() const { return m_sender; }
   // Refills the rows from the project; the focus stays on the same track when it can.
   void FillGrid();
   qorvLine_C* FocusedTrack() const;
@@ -44,6 +48,7 @@ public:
 private:
   void i_OnCellClick(wxGridEvent& event);
   void i_AnnounceFocus();
+  void i_FitColumns();
 
   TrackGridModel_C& m_model;
   int32_t m_sender;
@@ -83,6 +88,7 @@ private:
   static int32_t i_OnSliderNotify(int32_t sender, int32_t code, void* data, void* user);
   void i_Notify(int32_t code, void* data);
   void i_ShowProperties(qorvLine_C* line);
+  void i_FitProperties();
   void i_SliderMoved();
   void i_ShowSlider();
   void i_EnableDelete();

@@ -356,3 +356,31 @@ TEST(GraphRules, LongTrackDistancesAreTheWalkingSums)
   for (size_t i = 0; i < want.size(); ++i)
     ASSERT_EQ(samples[i].m_distance, want[i]) << i;
 }
+
+// A track of two years on a narrow plot: the table's largest time step (12 h) would put
+// 200 labels into the first hundred days. The labels drawn never overlap and spread
+// over the whole axis; a short track keeps the table's step.
+TEST(GraphRules, TimeAxisLabelsThinToTheSpace)
+{
+  const int64_t twoYears = 2 * 365 * 86400;
+  Shown_S s(Data({0, twoYears / 2, twoYears}, {}, {}), true, 390, 300);
+  Canvas_C dc;
+  PaintGraph(s.g, dc, 0xFFFFFF);
+  const GraphRect_S& p = s.g.PlotRect();
+  std::vector<std::pair<int, int>> spans;  // each tick label's left and right edge
+  for (const Canvas_C::Text_S& t : dc.texts)
+    if (t.r.m_top == p.m_bottom + 3) {
+      const int w = int(t.text.size()) * 7, centre = (t.r.m_left + t.r.m_right) / 2;
+      spans.emplace_back(centre - w / 2, centre + w / 2);
+    }
+  ASSERT_GE(spans.size(), 2u);
+  for (size_t i = 1; i < spans.size(); ++i)
+    EXPECT_LT(spans[i - 1].second, spans[i].first) << "labels " << i - 1 << " and " << i << " overlap";
+  EXPECT_GT(spans.back().first, p.m_left + p.Width() / 2);
+
+  // An hour on 1000 pixels keeps the table's 120 s ticks.
+  Shown_S hour(Data(Seconds(11, 360), {}, {}), true, 1090, 300);
+  Canvas_C hourDc;
+  EXPECT_EQ(XTicksThatFit(hour.g, hourDc), XTickValues(hour.g));
+  EXPECT_EQ(XTickValues(hour.g).front(), 600);
+}

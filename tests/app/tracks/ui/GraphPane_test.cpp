@@ -194,3 +194,60 @@ TEST(GraphPane, DragBandClickCursorAndReadout)
   EXPECT_EQ(beyond, 0);
   ScreenshotAs("graph_pane_readout", w.frame);
 }
+
+namespace {
+
+// A long drive: many points to a pixel column, with a placemark-free curve that rises
+// and falls in every stretch of the view.
+qorvLine_C* LongDrive(Project& p, int points)
+{
+  qorvLine_C* line = CreateLineObject(p.Prj(), u"Long", p.LineType(), nullptr, nullptr);
+  qorvWayPoint_C* pred = nullptr;
+  for (int i = 0; i < points; ++i)
+    pred = CreateWayPointInLineWithLog(p.Prj(), line, IntPoint_S(),
+                                       GeoPoint_S(8 + i * 1e-4, 47, 300 + 90 * std::sin(i / 37.0)), nullptr, pred,
+                                       zqTime_S(kT0 + uint64_t(i) * 10000000), 30 + 25 * std::sin(i / 23.0));
+  line->SetStartTime(zqTime_S(kT0));
+  return line;
+}
+
+// Pixels that differ between two pictures of the same size.
+int Differing(const wxImage& a, const wxImage& b)
+{
+  int n = 0;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      n += !Near(a, x, y, b.GetRed(x, y), b.GetGreen(x, y), b.GetBlue(x, y), 0);
+  return n;
+}
+
+} // namespace
+
+// A scroll shifts the picture it drew before and draws only what came into view: after
+// steps either way, by lines, pages and the thumb, in distance and time, the picture is
+// the one a second graph draws anew for the same view.
+TEST(GraphPane, ScrolledPictureEqualsAFullRedraw)
+{
+  Project p;
+  Page_S w, fresh;
+  qorvLine_C* line = LongDrive(p, 6000);
+  for (const bool byTime : {false, true}) {
+    for (Page_S* page : {&w, &fresh}) {
+      page->graph->ShowLine(line, false);
+      page->graph->SetXAxisByTime(byTime);
+      page->graph->ZoomIn();
+      page->graph->ZoomIn();
+    }
+    w.Image();
+    struct Step_S { int code, thumb; } steps[] = {{1, 0}, {1, 0}, {3, 0}, {5, 403}, {0, 0}, {2, 0}, {5, 377}, {7, 0}, {0, 0}};
+    for (const Step_S& s : steps) {
+      w.graph->OnScroll(s.code, s.thumb);
+      fresh.graph->OnScroll(s.code, s.thumb);
+      fresh.graph->Model().MarkDataDirty();  // everything drawn anew
+      ASSERT_EQ(w.graph->Model().ViewStart(), fresh.graph->Model().ViewStart());
+      EXPECT_EQ(Differing(w.Image(), fresh.Image()), 0)
+        << "time " << byTime << " after code " << s.code << " at " << w.graph->Model().GetScrollPos();
+    }
+  }
+  ScreenshotAs("graph_pane_scrolled", w.frame);
+}

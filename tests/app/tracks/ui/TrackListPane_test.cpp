@@ -11,18 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "app/main/PhotoSlideShow.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/tracks/TrackEvents.h"
 #include "app/tracks/trackCmdObj_C.h"
+#include "app/tracks/ui/CGraphWnd.h"
+#include "app/tracks/ui/CSpeedAltitudeViewDlg.h"
 #include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvUiText.h"
 #include "projdb/PrjDB_C.h"
@@ -40,20 +49,20 @@ namespace {
 
 constexpr uint64_t kT0 = 0x01D9'0000'0000'0000ULL;
 
-qorvLine_C* Walk(const char16_t* name, bool spike)
+qorvLine_C* Walk(const char16_t* name, bool spike, int points = 120, uint64_t t0 = kT0)
 {
   PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
   qorvLine_C* line = CreateLineObject(prj, name, GetRouteType(prj), nullptr, nullptr);
   CreateObjectVStyle(prj, line)->SetWidth(3);
   qorvWayPoint_C* pred = nullptr;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < points; ++i) {
     GeoPoint_S at(8.5 + i * 0.00002, 47.0, 400);
     if (spike && i == 60)
       at = GeoPoint_S(8.53, 47.01, 400);
     pred = CreateWayPointInLineWithLog(prj, line, IntPoint_S(), at, nullptr, pred,
-                                       zqTime_S(kT0 + uint64_t(i) * 10000000), 5);
+                                       zqTime_S(t0 + uint64_t(i) * 10000000), 5);
   }
-  line->SetStartTime(zqTime_S(kT0));
+  line->SetStartTime(zqTime_S(t0));
   line->ComputeWayPointLevels();
   return line;
 }
@@ -157,6 +166,8 @@ TEST_F(TrackListWindow, EditsReachTheDatabaseAndNoKeepsTheTracks)
   const int row = rowOf(line);
   const std::string colourBefore = Sql(ProjectDb(), "SELECT fVSFColor FROM VStyle WHERE fZero=0");
   page->Grid()->GetTable()->SetValue(row, CTrackObjGridListWnd::kColWidth, "7");
+  // Applied once the grid is done with its editor.
+  ASSERT_TRUE(PumpUntil([&] { return page->Grid()->GetCellValue(row, CTrackObjGridListWnd::kColWidth) == "7"; }, 5000));
   trackCmdObj_C::GetInstance()->SetTrackColour(line, 10, 20, 30, -1);
   trackCmdObj_C::GetInstance()->RenameTrack(line, u"Ridge", -1);
   EXPECT_EQ(Sql(ProjectDb(), "SELECT fVSWidth FROM VStyle WHERE fZero=0"), "7\n");
@@ -343,4 +354,173 @@ TEST_F(TrackListWindow, SlideShowPausesAtACollectionPhotoOnlyWhenAsked)
   EXPECT_EQ(log.m_events.size(), 3u);
   NotifyHub_C::GetInstance()->RemoveListener(listener);
   photos->ClearPhotos();
+}
+
+namespace {
+
+// A real click (through the X server and the grid's own mouse handling) in a grid cell,
+// left of a "..." button.
+void ClickCell(wxGrid* g, int row, int col)
+{
+  const wxRect r = g->CellToRect(row, col);
+  const wxPoint at = g->CalcScrolledPosition(wxPoint(r.x + std::min(10, r.width / 2), r.y + r.height / 2));
+  wxUIActionSimulator sim;
+  sim.MouseMove(g->GetGridWindow()->ClientToScreen(at));
+  sim.MouseClick();
+}
+
+// Clicks the cell until its editor shows (a click on the current cell starts it).
+bool OpenEditor(wxGrid* g, int row, int col)
+{
+  for (int attempt = 0; attempt < 4 && !g->IsCellEditControlShown(); ++attempt) {
+    ClickCell(g, row, col);
+    PumpUntil([&] { return g->IsCellEditControlShown(); }, 2000);
+  }
+  return g->IsCellEditControlShown();
+}
+
+// The track points that events 9 announce.
+struct Points_S {
+  Points_S() { m_id = NotifyHub_C::GetInstance()->AddListener(&Points_S::On, this); }
+  ~Points_S() { NotifyHub_C::GetInstance()->RemoveListener(m_id); }
+  static int32_t On(int32_t, int32_t code, void* data, void* user)
+  {
+    if (code == 9 && data)
+      static_cast<Points_S*>(user)->lines.push_back(static_cast<PointMsg_S*>(data)->m_point->GetLineId());
+    return 0;
+  }
+  int32_t m_id;
+  std::vector<uint32_t> lines;
+};
+
+} // namespace
+
+// Clicks in every column but the colour's (which opens the colour chooser): a click on
+// the width cell opens its list; the next click elsewhere closes it without a crash, and
+// the width picked in it shows in the grid and reaches the database.
+TEST_F(TrackListWindow, ClicksInTheGridAndTheWidthEditShows)
+{
+  Walk(u"First", false);
+  Walk(u"Second", false);
+  page->RefreshTrackList(true);
+  wxGrid* g = page->Grid();
+  ASSERT_TRUE(PumpUntil([&] { return g->IsShownOnScreen(); }, 5000));
+  const int width = CTrackObjGridListWnd::kColWidth;
+  for (int round = 0; round < 2; ++round)
+    for (int col : {int(CTrackObjGridListWnd::kColName), int(CTrackObjGridListWnd::kColDrift), width}) {
+      ASSERT_TRUE(OpenEditor(g, 0, width)) << "round " << round;
+      ClickCell(g, 1, col);
+      ASSERT_TRUE(PumpUntil([&] { return !g->IsCellEditControlShown() && g->GetGridCursorRow() == 1; }, 5000));
+      ClickCell(g, 0, col);
+      ASSERT_TRUE(PumpUntil([&] { return g->GetGridCursorRow() == 0; }, 5000));
+    }
+
+  ASSERT_TRUE(OpenEditor(g, 0, width));
+  auto* list = dynamic_cast<wxComboBox*>(g->GetCellEditor(0, width)->GetControl());
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(6);  // "7"
+  ClickCell(g, 1, CTrackObjGridListWnd::kColName);
+  EXPECT_TRUE(PumpUntil([&] { return g->GetCellValue(0, width) == "7"; }, 5000)) << g->GetCellValue(0, width);
+  const std::string widths = Sql(ProjectDb(), "SELECT fVSWidth FROM VStyle WHERE fZero=0 ORDER BY fID");
+  EXPECT_NE(widths.find("7\n"), std::string::npos) << widths;
+  ScreenshotAs("track_list_width_edit", frame);
+}
+
+// A click on the second row makes it the slider's track: the slider spans its time and
+// playback announces its points only.
+TEST_F(TrackListWindow, ClickedRowDrivesSliderAndPlayback)
+{
+  Walk(u"Short", false, 60);
+  qorvLine_C* second = Walk(u"Longer", false, 200, kT0 + 3600ULL * 10000000);
+  page->RefreshTrackList(true);
+  wxGrid* g = page->Grid();
+  ASSERT_TRUE(PumpUntil([&] { return g->IsShownOnScreen(); }, 5000));
+  ASSERT_NE(page->Slider().GetTrack(), second);
+  ClickCell(g, rowOf(second), CTrackObjGridListWnd::kColDrift);
+  ASSERT_TRUE(PumpUntil([&] { return page->Slider().GetTrack() == second; }, 5000));
+  EXPECT_EQ(page->Slider().GetDuration(), 199LL * 10000000);
+
+  Points_S heard;
+  page->Slider().SetPos(0);
+  page->TogglePlay();
+  for (int i = 0; i < 10; ++i)
+    page->PlaybackTick();
+  page->TogglePlay();
+  ASSERT_FALSE(heard.lines.empty());
+  for (uint32_t id : heard.lines)
+    EXPECT_EQ(id, second->GetId());
+}
+
+// The graph page beside the list: deleting the track it shows moves it to the next one.
+TEST_F(TrackListWindow, GraphShowsTheNextTrackAfterItsTrackIsDeleted)
+{
+  auto* graphPage = static_cast<CSpeedAltitudeViewDlg*>(CreateSpeedAltitudePane(book));
+  book->AddPage(graphPage, "Speed/Altitude View");
+  Walk(u"One", false);
+  qorvLine_C* two = Walk(u"Two", false);
+  Walk(u"Three", false);
+  page->RefreshTrackList(true);
+  TrackSelectedMsg_S sel{two, 1};
+  NotifyHub_C::GetInstance()->Broadcast(page->Grid()->ListenerId(), 8, &sel);
+  ASSERT_EQ(graphPage->Graph()->Model().GetLine(), two);
+
+  page->Grid()->ClearSelection();
+  page->Grid()->SelectRow(rowOf(two));
+  TestShellUiScope_C ui;
+  ui.Ui().QueueBoxAnswer(kIdYes);
+  page->DeleteSelected();
+  qorvLine_C* shown = graphPage->Graph()->Model().GetLine();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::u16string(shown->GetName()), u"Three");
+  auto* choice = static_cast<wxChoice*>(graphPage->FindWindow(CSpeedAltitudeViewDlg::kIdTracks));
+  EXPECT_EQ(choice->GetStringSelection(), "Three");
+  EXPECT_EQ(choice->GetCount(), 2u);
+}
+
+// In English and German, every column and the property labels are as wide as their
+// texts need in the fonts in use (a long name, the header "Line Wdith", "Total
+// Distance"), never narrower than the layout's widths; the graph page's curve choice and
+// radio buttons take the width their texts need; the delete button shows a picture.
+TEST_F(TrackListWindow, ColumnsAndLabelsTakeTheWidthTheirTextsNeed)
+{
+  auto* graphPage = static_cast<CSpeedAltitudeViewDlg*>(CreateSpeedAltitudePane(book));
+  book->AddPage(graphPage, "Speed/Altitude View");
+  qorvLine_C* line = Walk(u"A walk along the whole northern shore of the lake and back again", false);
+  for (const int32_t language : {1033, 1031}) {
+    ASSERT_EQ(SetUiLanguage(language), language);
+    page->ResetLocalizedResources();
+    graphPage->ResetLocalizedResources();
+    page->RefreshTrackList(true);
+    page->SelectTrack(line);
+    wxGrid* g = page->Grid();
+    wxClientDC dc(g->GetGridWindow());
+    const int least[] = {150, 95, 60, 80};
+    for (int col = 0; col < CTrackObjGridListWnd::kColCount; ++col) {
+      dc.SetFont(g->GetLabelFont());
+      const int header = dc.GetTextExtent(g->GetColLabelValue(col)).x;
+      dc.SetFont(g->GetDefaultCellFont());
+      const int cell = dc.GetTextExtent(g->GetCellValue(0, col)).x + (col == 0 ? CTrackObjGridListWnd::kCellButton : 0);
+      EXPECT_GE(g->GetColSize(col), std::max({header, cell, least[col]})) << language << " column " << col;
+    }
+    wxGrid* props = page->Properties();
+    dc.SetFont(props->GetLabelFont());
+    for (int row = 0; row < 5; ++row)
+      EXPECT_GT(props->GetRowLabelSize(), dc.GetTextExtent(props->GetRowLabelValue(row)).x) << language << " row " << row;
+    dc.SetFont(props->GetDefaultCellFont());
+    EXPECT_GT(props->GetColSize(0), dc.GetTextExtent(props->GetCellValue(0, 0)).x) << language;
+    for (int id : {CSpeedAltitudeViewDlg::kIdCurves, CSpeedAltitudeViewDlg::kIdDistance, CSpeedAltitudeViewDlg::kIdTime}) {
+      wxWindow* ctrl = graphPage->FindWindow(id);
+      EXPECT_GE(ctrl->GetSize().x, ctrl->GetBestSize().x) << language << " control " << id;
+    }
+    PumpFor(50);
+    ScreenshotAs(language == 1033 ? "track_list_en" : "track_list_de", frame);
+    book->SetSelection(2);
+    PumpFor(50);
+    ScreenshotAs(language == 1033 ? "graph_page_en" : "graph_page_de", frame);
+    book->SetSelection(0);
+  }
+  SetUiLanguage(1033);
+  auto* del = dynamic_cast<wxBitmapButton*>(page->FindWindow(CTrackListDlg::kIdDelete));
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(del->GetBitmapLabel().IsOk());
 }
