@@ -12,6 +12,7 @@
 #include "app/export/ui/CUploadWizards.h"
 #include "app/logger/ui/CDestinationProgDlg.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
+#include "app/map/ImageGrid.h"
 #include "app/map/MapTrackCmds_V.h"
 #include "app/map/ui/CAreaMapPage_C.h"
 #include "app/map/ui/CGoogleMapKeyDlg.h"
@@ -26,8 +27,10 @@
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/FrameServices.h"
+#include "app/shell/ui/CMainFrame.h"
 #include "app/tracks/trackCmdObj_C.h"
 #include "base/zqSys/zqPtrList_C.h"
+#include "projdb/project/PrjMgr_C.h"
 
 namespace
 {
@@ -146,6 +149,34 @@ void i_InstallMapServices()
   GetFrameServices().askMapKey = [] { return AskMapKey(i_Parent()); };
 }
 
+// The frame's map commands reach the area map view it shows as the editor page.
+CMainAreaMapWnd* i_ActiveAreaMap()
+{
+  CMainFrame* frame = CMainFrame::Get();
+  return frame ? dynamic_cast<CMainAreaMapWnd*>(frame->GetAreaMapView()) : nullptr;
+}
+
+void i_InstallViewServices(FrameServices_S& s)
+{
+  s.viewCmdState = [](int32_t id) {
+    CMainAreaMapWnd* view = i_ActiveAreaMap();
+    if (!view)
+      return ViewCmdState::kDisabled;
+    const CommandState_S state = view->GetView().GetCommandState(id);
+    return !state.enabled ? ViewCmdState::kDisabled : state.checked ? ViewCmdState::kChecked : ViewCmdState::kEnabled;
+  };
+  s.viewCmd = [](int32_t id) {
+    if (CMainAreaMapWnd* view = i_ActiveAreaMap())
+      view->RunViewCommand(id);
+  };
+  s.addRasterMapImage = [](const zqStrW_C& file, int32_t& status) {
+    int code = 0;
+    qorvMap_C* map = AddRasterMapImage(PrjMgr_C::GetInstance(), std::filesystem::path(file.ToUtf8()), code);
+    status = code;
+    return map;
+  };
+}
+
 void i_InstallIconServices(FrameServices_S& s)
 {
   s.invokeIconManager = [] { ShowIconManager(i_Parent()); };
@@ -163,5 +194,6 @@ void InstallFrameServices()
   i_InstallTrackServices(s);
   i_InstallWizardServices(s);
   i_InstallMapServices();
+  i_InstallViewServices(s);
   i_InstallIconServices(s);
 }

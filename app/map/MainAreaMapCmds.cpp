@@ -288,6 +288,13 @@ void MainAreaMapView_C::RunCommand(int32_t id)
     i_MarkModified();
     break;
   }
+  case kCmdDocAddPoi: ToggleAddPlacemarkTool(); break;
+  case kCmdDocZoomIn:
+    if (i_ProjectOpen() && m_pMap && !IsBkImageEmpty())
+      ZoomInGuarded();
+    break;
+  case kCmdDocFitToWindow: FitToWindow(); break;
+  case kCmdDocAreaZoom: ToggleZoomAreaTool(); break;
   case kCmdSplitTrack:
     if (m_selection.size() == 1 && i_Type(first) == kTypeWayPoint) {
       auto* point = static_cast<qorvWayPoint_C*>(first);
@@ -342,6 +349,11 @@ CommandState_S MainAreaMapView_C::GetCommandState(int32_t id)
   }
   case kCmdDeletePoint:
   case kCmdSplitTrack: return {onePoint, false};
+  case kCmdDocAddPoi: return {m_pMap != nullptr, m_pMap && m_bAddTool && m_toolKind == kToolPlacemark};
+  case kCmdDocZoomIn: return {true, false};
+  case kCmdDocZoom100:
+  case kCmdDocFitToWindow: return {m_pMap != nullptr, false};
+  case kCmdDocAreaZoom: return {m_pMap != nullptr, m_pMap && m_bZoomAreaTool};
   case kCmdTrackLinks: {
     bool linked = false;
     if (auto* poi = first ? first->As<qorvPOI_C>() : nullptr) {

@@ -40,6 +40,12 @@ enum : int32_t {
   kCmdDeletePoint = 32961,
   kCmdSplitTrack = 33021,
   kCmdTrackLinks = 32963,
+  // The document's map commands, which drive the view active in the frame.
+  kCmdDocAddPoi = 32800,
+  kCmdDocZoomIn = 32811,
+  kCmdDocZoom100 = 32839,
+  kCmdDocFitToWindow = 32840,
+  kCmdDocAreaZoom = 32841,
 };
 
 // Cursor ids by mouse state.

@@ -63,8 +63,25 @@ const std::vector<FrameMenuItem_S> kMainMenu = {
   {M::kSeparator, 0, nullptr, nullptr},
   {M::kItem, kIdProperties, "menu:32982", u"&Properties"},
   {M::kEnd, 0, nullptr, nullptr},
+  // The map commands, captioned by their tips, as on the map tool bar.
+  {M::kPopup, 0, "menu:Map", u"&Map"},
+  {M::kItem, kIdInsertMap, nullptr, u"Insert Map"},
+  {M::kItem, kIdAddPoi, nullptr, u"Add New POI"},
+  {M::kItem, kIdFitToWindow, nullptr, u"Fit to window"},
+  {M::kItem, kIdAreaZoom, nullptr, u"Area zoom"},
+  {M::kSeparator, 0, nullptr, nullptr},
+  {M::kItem, kIdAddRoute, nullptr, u"Add a new route"},
+  {M::kItem, kIdAddCalibPoint, nullptr, u"Add a calibration point"},
+  {M::kSeparator, 0, nullptr, nullptr},
+  {M::kItem, kIdToggleCalibPoints, nullptr, u"Toggle to show or hide calibration points"},
+  {M::kItem, kIdToggleExternalPoi, nullptr, u"Toggle to show or hide external POI"},
+  {M::kItem, kIdToggleInfoTip, nullptr, u"Toggle to show/hide information tip"},
+  {M::kEnd, 0, nullptr, nullptr},
   {M::kPopup, 0, "menu:Tools", u"T&ools"},
   {M::kItem, kIdOptions, "menu:32804", u"&Options..."},
+  {M::kSeparator, 0, nullptr, nullptr},
+  {M::kItem, kIdInvokeIconManager, nullptr, u"Icon Manager"},
+  {M::kItem, kIdImportIcons, nullptr, u"Import icons"},
   {M::kEnd, 0, nullptr, nullptr},
   {M::kPopup, 0, "menu:Help", u"&Help"},
   {M::kItem, kIdUsersManual, "menu:32951", u"Users &Manual"},
@@ -100,6 +117,25 @@ const std::vector<FrameToolItem_S> kToolBar = {
   {kIdLocrUpload, "locr", u"Upload photos to Locr"},
   {0, nullptr, nullptr},
 };
+
+const std::vector<FrameToolItem_S> kMapToolBar = {
+  {kIdInsertMap, "insert_map", u"Insert Map"},
+  {kIdAddPoi, "add_poi", u"Add New POI"},
+  {kIdFitToWindow, "fit_window", u"Fit to window"},
+  {kIdAreaZoom, "area_zoom", u"Area zoom"},
+  {0, nullptr, nullptr},
+  {kIdAddRoute, "add_route", u"Add a new route"},
+  {kIdAddCalibPoint, "add_calib", u"Add a calibration point"},
+  {kIdToggleCalibPoints, "show_calib", u"Toggle to show or hide calibration points"},
+  {kIdToggleExternalPoi, "show_external", u"Toggle to show or hide external POI"},
+  {kIdToggleInfoTip, "info_tip", u"Toggle to show/hide information tip"},
+  {0, nullptr, nullptr},
+  {kIdInvokeIconManager, "icon_manager", u"Icon Manager"},
+  {kIdImportIcons, "import_icons", u"Import icons"},
+};
+
+constexpr int32_t kCheckCommands[] = {kIdAddPoi,           kIdAreaZoom,          kIdAddRoute,     kIdAddCalibPoint,
+                                      kIdToggleCalibPoints, kIdToggleExternalPoi, kIdToggleInfoTip};
 
 FrameServices_S& S()
 {
@@ -140,6 +176,26 @@ const std::vector<FrameToolItem_S>& GetToolBarTable()
   return kToolBar;
 }
 
+const std::vector<FrameToolItem_S>& GetMapToolBarTable()
+{
+  return kMapToolBar;
+}
+
+bool IsCheckCommand(int32_t id)
+{
+  return std::find(std::begin(kCheckCommands), std::end(kCheckCommands), id) != std::end(kCheckCommands);
+}
+
+int32_t ViewCommandOf(int32_t id)
+{
+  switch (id) {
+  case kIdSplitTrack: return kIdSplitTrack2;
+  case kIdRemoveSelected: return kIdViewDeleteSelected;
+  case kIdProperties: return kIdViewShowProperties;
+  default: return id;
+  }
+}
+
 std::vector<int32_t> GetFrameCommandIds()
 {
   std::vector<int32_t> ids;
@@ -151,6 +207,8 @@ std::vector<int32_t> GetFrameCommandIds()
     if (m.kind == FrameMenuItem_S::kItem)
       add(m.id);
   for (const FrameToolItem_S& t : kToolBar)
+    add(t.id);
+  for (const FrameToolItem_S& t : kMapToolBar)
     add(t.id);
   return ids;
 }
@@ -172,15 +230,30 @@ zqStrW_C TextOr(uint32_t id, const char16_t* english)
   return s.IsEmpty() ? zqStrW_C(english) : s;
 }
 
+zqStrW_C CommandTip(int32_t id, const char16_t* english)
+{
+  const std::u16string text = LoadLocalizedMessage(static_cast<uint32_t>(id)).Std();
+  if (text.empty())
+    return zqStrW_C(english);
+  const size_t lf = text.find(u'\n');
+  std::u16string tip = lf == std::u16string::npos ? text : text.substr(lf + 1);
+  const size_t first = tip.find_first_not_of(u' ');
+  const size_t last = tip.find_last_not_of(u' ');
+  tip = first == std::u16string::npos ? std::u16string() : tip.substr(first, last - first + 1);
+  return tip.empty() ? zqStrW_C(english) : zqStrW_C(tip.c_str());
+}
+
 zqStrW_C ToolTipText(const FrameToolItem_S& item)
 {
   const std::string key = "tool:" + std::to_string(item.id);
   zqStrW_C s = LoadLocalizedText(key.c_str());
-  return s.IsEmpty() ? zqStrW_C(item.tip) : s;
+  return s.IsEmpty() ? CommandTip(item.id, item.tip) : s;
 }
 
 zqStrW_C MenuCaption(const FrameMenuItem_S& item)
 {
+  if (!item.key && item.kind == FrameMenuItem_S::kItem)
+    return CommandTip(item.id, item.text);
   if (!item.key)
     return zqStrW_C();
   zqStrW_C s = LoadLocalizedText(item.key);
@@ -252,7 +325,19 @@ bool FrameCmds_C::IsEnabled(int32_t id, const FrameState_S& st)
   case kIdRemoveSelected:
   case kIdProperties:
   case kIdFilePrint:
-  case kIdPrintPreview: return i_ViewEnabled(id);
+  case kIdPrintPreview:
+  case kIdAddPoi:
+  case kIdZoom100:
+  case kIdFitToWindow:
+  case kIdAreaZoom:
+  case kIdAddCalibPoint:
+  case kIdToggleCalibPoints:
+  case kIdToggleExternalPoi:
+  case kIdToggleInfoTip:
+  case kIdAddRoute:
+  case kIdAddRouteHere: return i_ViewEnabled(ViewCommandOf(id));
+  case kIdZoomInStep: return true;
+  case kIdInsertMap: return st.projectOpen && i_Has(s.addRasterMapImage);
   case kIdMergeTracks: return st.trackCount > 1 && i_Has(s.mergeTracks);
   case kIdViewInGoogleEarth:
   case kIdViewInGoogleEarth2: return st.projectOpen && i_Has(s.viewInGoogleEarth);
@@ -270,7 +355,7 @@ bool FrameCmds_C::IsChecked(int32_t id)
 {
   if (id == kIdDaylightSaving)
     return LoadDaylightSavingFromReg() == 1;
-  return S().viewCmdState && S().viewCmdState(id) == ViewCmdState::kChecked;
+  return S().viewCmdState && S().viewCmdState(ViewCommandOf(id)) == ViewCmdState::kChecked;
 }
 
 // ---- Handlers -----------------------------------------------------------------------------
@@ -327,9 +412,21 @@ bool FrameCmds_C::Run(int32_t id)
   case kIdProperties:
   case kIdFilePrint:
   case kIdPrintPreview:
+  case kIdAddPoi:
+  case kIdZoomInStep:
+  case kIdZoom100:
+  case kIdFitToWindow:
+  case kIdAreaZoom:
+  case kIdAddCalibPoint:
+  case kIdToggleCalibPoints:
+  case kIdToggleExternalPoi:
+  case kIdToggleInfoTip:
+  case kIdAddRoute:
+  case kIdAddRouteHere:
     if (s.viewCmd)
-      s.viewCmd(id);
+      s.viewCmd(ViewCommandOf(id));
     return true;
+  case kIdInsertMap: PrjDoc_C::GetInstance()->OnInsertMap(); return true;
   case kIdMergeTracks: i_Merge(); return true;
   case kIdViewInGoogleEarth:
   case kIdViewInGoogleEarth2: s.viewInGoogleEarth(); return true;

@@ -60,6 +60,22 @@ enum FrameCmdId : int32_t {
   kIdOptions = 32804,
   kIdInvokeIconManager = 32863,
   kIdImportIcons = 32861,
+  // The document's map commands; all but 32793 drive the active area map view.
+  kIdInsertMap = 32793,
+  kIdAddPoi = 32800,
+  kIdZoomInStep = 32811,
+  kIdZoom100 = 32839,
+  kIdFitToWindow = 32840,
+  kIdAreaZoom = 32841,
+  // The area map view's own commands that the frame offers too.
+  kIdAddCalibPoint = 32919,
+  kIdToggleCalibPoints = 32923,
+  kIdToggleExternalPoi = 32927,
+  kIdToggleInfoTip = 32943,
+  kIdAddRoute = 32955,
+  kIdAddRouteHere = 32958,
+  kIdViewDeleteSelected = 32956, // the view's ids behind the Track menu's items
+  kIdViewShowProperties = 32849,
   kIdUsersManual = 32951,
   kIdOnlineSupport = 33005,
   kIdSoftwareUpdate = 33012,
@@ -76,7 +92,8 @@ struct FrameMenuItem_S {
   enum Kind : uint8_t { kPopup, kItem, kSeparator, kEnd };
   Kind kind;
   int32_t id;            // kItem; 0 otherwise
-  const char* key;       // named string-table key of the caption
+  const char* key;       // named string-table key of the caption; none for a command
+                         // whose caption is the tip half of its own string
   const char16_t* text;  // English caption ("&" marks the mnemonic; "\t" the shortcut)
 };
 
@@ -101,15 +118,27 @@ const std::vector<FrameMenuItem_S>& GetMainMenuTable();
 const std::vector<FrameAccel_S>& GetFrameAccelTable();
 // The tool bar's buttons before the display time-zone controls.
 const std::vector<FrameToolItem_S>& GetToolBarTable();
-// Every command id of the menu and the tool bar, each once, menu first.
+// The map tool bar beside it: the document's map commands, the area map view's tools
+// and toggles, and the icon manager.
+const std::vector<FrameToolItem_S>& GetMapToolBarTable();
+// Every command id of the menu and the tool bars, each once, menu first.
 std::vector<int32_t> GetFrameCommandIds();
+// True for the commands that show a check mark (tools that stay armed, toggles).
+bool IsCheckCommand(int32_t id);
+// The area map view's command behind a frame command id (Split Track, Remove Selected
+// Object and Properties have ids of their own in the view); other ids stay.
+int32_t ViewCommandOf(int32_t id);
 // True for a project file's name ("*.qjm", any case): what a drop may open.
 bool IsProjectFileName(const zqStrW_C& path);
 // The caption of a menu row in the interface language (the English text when the
 // tables hold none).
 zqStrW_C MenuCaption(const FrameMenuItem_S& item);
-// The tip of a tool-bar button in the interface language.
+// The tip of a tool-bar button in the interface language: its "tool:<id>" text, else
+// the tip half of the command's own string ("prompt\ntip"), else the English tip.
 zqStrW_C ToolTipText(const FrameToolItem_S& item);
+// The tip half of a command's string ("Insert a new map\n Insert Map" gives "Insert
+// Map"; a string of one line is its own tip); english when the table holds none.
+zqStrW_C CommandTip(int32_t id, const char16_t* english);
 // A string-table text, or english when the table holds none for the id.
 zqStrW_C TextOr(uint32_t id, const char16_t* english);
 

@@ -12,6 +12,7 @@
 #include "base/zqSys/zqStrW_C.h"
 
 class qorvLine_C;
+class qorvMap_C;
 
 // State a forwarded area-map-view command reports: disabled, enabled, or enabled
 // and checked.
@@ -55,6 +56,9 @@ struct FrameServices_S {
   // The main frame's area map view: its state for a command id, and the command.
   std::function<ViewCmdState(int32_t id)> viewCmdState;
   std::function<void(int32_t id)> viewCmd;
+  // Map insertion: cuts the image file into the open project's image grid and adds its
+  // raster-map object; null on failure, with status the project error code.
+  std::function<qorvMap_C*(const zqStrW_C& file, int32_t& status)> addRasterMapImage;
   // The map page view writes its page again (force: also while its tab is hidden).
   std::function<void(bool force)> reloadMapPage;
   // The map key dialog: the key as typed on OK, else empty.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/logger/DestMgr_C.h"
+#include "app/shell/FrameServices.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
@@ -331,6 +332,39 @@ void PrjDoc_C::OnFileOpen()
     return;
   UiWaitCursor_C wait;
   prjCmdObj_C::GetInstance()->OpenProject(paths[0].GetText());
+}
+
+void PrjDoc_C::OnInsertMap()
+{
+  FrameServices_S& services = GetFrameServices();
+  if (!i_Mgr()->GetPrjDB() || !services.addRasterMapImage)
+    return;
+  if (m_pViews)
+    m_pViews->HideMapPopups();
+  FileDialog_S dlg;
+  dlg.filter =
+    u"Image File (BMP;JPEG;GIF;TIFF;PNG)|*.BMP;*.DIB;*.RLE;*.JPG;*.JPEG;*.JPE;*.JFIF;*.GIF;*.TIF;*.TIFF;*.PNG|"
+    u"BMP (*.BMP;*.DIB;*.RLE)|*.BMP;*.DIB;*.RLE|JPEG (*.JPG;*.JPEG;*.JPE;*.JFIF)|*.JPG;*.JPEG;*.JPE;*.JFIF|"
+    u"GIF (*.GIF)|*.GIF|TIFF (*.TIF;*.TIFF)|*.TIF;*.TIFF|PNG (*.PNG)|*.PNG||";
+  dlg.mustExist = true;
+  dlg.filterIndex = m_nInsertMapFilter;
+  int32_t chosenFilter = m_nInsertMapFilter;
+  dlg.chosenFilter = &chosenFilter;
+  std::vector<zqStrW_C> paths;
+  if (!GetShellUi()->AskFile(dlg, paths) || paths.empty() || paths[0].IsEmpty())
+    return;
+  m_nInsertMapFilter = chosenFilter;
+  for (const zqStrW_C& path : paths) {
+    int32_t status = 0;
+    qorvMap_C* map = services.addRasterMapImage(path, status);
+    if (!map) {
+      ReportPrjMgrError(path.GetText(), status ? status : kPrjErrCreateMap);
+      return;
+    }
+    if (m_pViews)
+      m_pViews->OpenNewMapView(map);
+    SetModifiedFlag(true);
+  }
 }
 
 // ---- Views and the bus ---------------------------------------------------------------

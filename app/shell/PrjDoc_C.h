@@ -12,6 +12,8 @@
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/PrjMgr_C.h"
 
+class qorvMap_C;
+
 // What the window form does when the document's project changes; the headless
 // document runs without one.
 class PrjDocViews_V
@@ -28,6 +30,10 @@ public:
   virtual void SetTitle(const zqStrW_C& title) = 0;
   // The Google Maps page reloads (force: even when unchanged).
   virtual void ReloadMapPage(bool force) = 0;
+  // A map just added to the project gets its view, with its image, as the editor page.
+  virtual void OpenNewMapView(qorvMap_C* /*map*/) {}
+  // The map view's popup info window and tip go (a dialog is opening).
+  virtual void HideMapPopups() {}
 };
 
 class PrjDoc_C : public PrjMgrDoc_V
@@ -88,6 +94,11 @@ public:
   void OnFileNew();
   // Open Project: after SaveModifiedAndClear, a file dialog, then openProject.
   void OnFileOpen();
+  // Insert Map: an image file dialog (the filter chosen last time offered first); the
+  // image becomes a raster map of the open project (the installed map insertion), gets
+  // its view and marks the project modified.  A failure is reported with the path.
+  void OnInsertMap();
+  int32_t GetInsertMapFilter() const { return m_nInsertMapFilter; }
 
   int32_t GetNotifyId() const { return m_nNotifyId; }
 
@@ -104,6 +115,7 @@ private:
   zqStrW_C m_title;
   zqStrW_C m_projectFile;
   int32_t m_nNotifyId = 0;
+  int32_t m_nInsertMapFilter = 0; // the insert-map dialog's filter chosen last
 };
 
 // The localized "Untitled" (string 341).

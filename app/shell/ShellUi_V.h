@@ -86,6 +86,8 @@ struct FileDialog_S {
   bool multiSelect = false;
   bool mustExist = false;
   bool overwritePrompt = false;
+  int32_t filterIndex = 0;          // the filter offered first
+  int32_t* chosenFilter = nullptr;  // when set, receives the filter chosen at OK
 };
 
 // A progress display run by a long operation on the UI thread.

@@ -40,3 +40,39 @@ draw flickr -fill '#0063dc' -stroke none -draw "circle 10,16 10,9" -fill '#ff008
 # Upload to locr: a pin over an upward arrow.
 draw locr -fill '#7ab51d' -stroke '#4e7512' -draw "circle 16,10 16,3" -draw "polygon 11,13 21,13 16,22" \
   -stroke '#1b4a85' -draw "line 16,31 16,24"
+
+# ---- The map tool bar: 24x24 buttons.
+S="-size 24x24 xc:none -strokewidth 2"
+# Insert map: a folded map sheet with a plus.
+draw insert_map -fill '#e8e0b0' -stroke '#8a7a3a' -draw "polygon 2,5 8,3 14,5 20,3 20,19 14,21 8,19 2,21" \
+  -stroke '#8a7a3a' -strokewidth 1 -draw "line 8,3 8,19" -draw "line 14,5 14,21" \
+  -stroke '#24702f' -strokewidth 3 -draw "line 19,13 19,23" -draw "line 14,18 24,18"
+# Add a placemark: a red pin with a plus.
+draw add_poi -fill '#d0312d' -stroke '#8c1d1a' -draw "circle 10,8 10,3" -draw "polygon 6,10 14,10 10,20" \
+  -stroke '#24702f' -strokewidth 3 -draw "line 19,12 19,22" -draw "line 14,17 24,17"
+# Fit to window: four corner arrows in a frame.
+draw fit_window -fill none -stroke '#1b4a85' -draw "rectangle 4,4 19,19" \
+  -draw "line 1,1 7,7" -draw "line 22,1 16,7" -draw "line 1,22 7,16" -draw "line 22,22 16,16"
+# Area zoom: a magnifier over a dashed box.
+draw area_zoom -fill none -stroke '#555555' -strokewidth 1 -draw "stroke-dasharray 2 2 rectangle 1,1 14,14" \
+  -stroke '#1b4a85' -strokewidth 2 -draw "circle 12,12 12,6" -strokewidth 3 -draw "line 16,16 22,22"
+# Add a route: a zigzag line with dots.
+draw add_route -fill none -stroke '#2f6fbf' -draw "polyline 2,20 8,8 15,16 22,4" \
+  -fill '#2f6fbf' -draw "circle 2,20 3,20" -draw "circle 8,8 9,8" -draw "circle 15,16 16,16" -draw "circle 22,4 23,4"
+# Add a calibration point: cross hairs with a plus.
+draw add_calib -fill none -stroke '#d9822b' -draw "circle 10,10 10,4" -draw "line 10,1 10,19" -draw "line 1,10 19,10" \
+  -stroke '#24702f' -strokewidth 3 -draw "line 19,13 19,23" -draw "line 14,18 24,18"
+# Show calibration points: cross hairs.
+draw show_calib -fill none -stroke '#d9822b' -draw "circle 12,12 12,5" -draw "line 12,1 12,23" -draw "line 1,12 23,12"
+# Show external placemarks: a grey pin beside a blue one.
+draw show_external -fill '#888888' -stroke '#444444' -draw "circle 8,8 8,3" -draw "polygon 4,10 12,10 8,20" \
+  -fill '#2f6fbf' -stroke '#1b4a85' -draw "circle 17,10 17,5" -draw "polygon 13,12 21,12 17,22"
+# Show information tip: a speech balloon with an i.
+draw info_tip -fill '#fff8d0' -stroke '#8a7a3a' -draw "roundrectangle 2,2 22,16 3,3" -draw "polygon 6,16 12,16 5,22" \
+  -fill '#1b4a85' -stroke none -draw "circle 12,6 13,6" -draw "rectangle 11,9 13,14"
+# Icon manager: a grid of four small icons.
+draw icon_manager -fill '#d0312d' -stroke none -draw "rectangle 2,2 10,10" -fill '#3fa34d' -draw "rectangle 13,2 21,10" \
+  -fill '#2f6fbf' -draw "rectangle 2,13 10,21" -fill '#f0c419' -draw "rectangle 13,13 21,21"
+# Import icons: two small icons and an arrow into them.
+draw import_icons -fill '#d0312d' -stroke none -draw "rectangle 2,13 10,21" -fill '#2f6fbf' -draw "rectangle 13,13 21,21" \
+  -fill '#3fa34d' -stroke '#24702f' -draw "polygon 12,11 6,5 10,5 10,1 14,1 14,5 18,5"

@@ -231,6 +231,13 @@ void CMainAreaMapWnd::OnCommand(wxCommandEvent& event)
   SetFocus();
 }
 
+void CMainAreaMapWnd::RunViewCommand(int32_t id)
+{
+  m_view->RunCommand(id);
+  i_UpdateButtons();
+  Invalidate(true);
+}
+
 // ---- Painting ----
 
 void CMainAreaMapWnd::i_Render()

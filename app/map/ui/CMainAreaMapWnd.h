@@ -25,6 +25,9 @@ public:
   ~CMainAreaMapWnd() override;
 
   MainAreaMapView_C& GetView() { return *m_view; }
+  // A command from the frame's menu or tool bars: the view runs it, the buttons and the
+  // picture follow.
+  void RunViewCommand(int32_t id);
   // Where the cursor position text goes (the frame's pane 32810) and the prompt of the
   // route tool (pane 0).
   void SetStatusSink(std::function<void(int pane, const std::u16string&)> sink) { m_statusSink = std::move(sink); }

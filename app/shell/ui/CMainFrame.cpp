@@ -41,6 +41,9 @@ constexpr const char16_t* kAppTitle = u"Vornix GPS Zelvoran RA Vurazuz O5";
 constexpr const char* kLeftTabsName = "LeftTabs";
 constexpr const char* kWndTabsName = "WndTabs";
 constexpr const char* kToolBarName = "ToolBar";
+constexpr const char* kMapToolBarName = "MapToolBar";
+constexpr int kToolSide = 32;
+constexpr int kMapToolSide = 24;
 constexpr int kWndTabsWidth = 400;
 constexpr int kMinTrackSize = 200;
 constexpr int kStatusHeight = 25;
@@ -152,6 +155,7 @@ bool CMainFrame::CreateFrame()
   m_mgr.SetManagedWindow(this);
   i_CreateLeftWndTabs();
   i_CreateMenuAndToolBar();
+  i_CreateMapToolBar();
   i_CreateRightWndTabsBar();
   i_DockPanes();
   i_LoadLayout();
@@ -199,18 +203,7 @@ void CMainFrame::i_CreateMenuAndToolBar()
   i_Trace(u">>CMainFrame::i_CreateMenuAndToolBar\n");
   m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-  m_toolBar->SetToolBitmapSize(wxSize(32, 32));
-  const std::filesystem::path images = ZvPaths::ShareDir() / "res" / "toolbar";
-  for (const FrameToolItem_S& t : GetToolBarTable()) {
-    if (!t.id) {
-      m_toolBar->AddSeparator();
-      continue;
-    }
-    wxBitmap bmp((images / (std::string(t.image) + ".png")).string(), wxBITMAP_TYPE_PNG);
-    if (!bmp.IsOk())
-      bmp = wxBitmap(32, 32);
-    m_toolBar->AddTool(WxIdOf(t.id), wxString(), bmp, Wx(ToolTipText(t)));
-  }
+  i_AddTools(m_toolBar, GetToolBarTable(), kToolSide);
 
   m_statusBar = new wxStatusBar(this, wxID_ANY);
   m_locationBaseWidth = i_LocationWidthFor(Wx(kLocationText));
@@ -232,6 +225,46 @@ void CMainFrame::i_CreateMenuAndToolBar()
 
   i_CreateDispTimeZoneCtrl();
   m_toolBar->Realize();
+}
+
+// Each button's picture comes from res/toolbar; its tip is also its label, which the
+// bar does not draw (no text style) but hands on as the button's name.
+void CMainFrame::i_AddTools(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table, int side)
+{
+  bar->SetToolBitmapSize(wxSize(side, side));
+  const std::filesystem::path images = ZvPaths::ShareDir() / "res" / "toolbar";
+  for (const FrameToolItem_S& t : table) {
+    if (!t.id) {
+      bar->AddSeparator();
+      continue;
+    }
+    wxBitmap bmp((images / (std::string(t.image) + ".png")).string(), wxBITMAP_TYPE_PNG);
+    if (!bmp.IsOk())
+      bmp = wxBitmap(side, side);
+    const wxString tip = Wx(ToolTipText(t));
+    bar->AddTool(WxIdOf(t.id), tip, bmp, tip, IsCheckCommand(t.id) ? wxITEM_CHECK : wxITEM_NORMAL);
+  }
+}
+
+void CMainFrame::i_ResetToolTips(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table)
+{
+  for (const FrameToolItem_S& t : table) {
+    if (!t.id)
+      continue;
+    const wxString tip = Wx(ToolTipText(t));
+    bar->SetToolShortHelp(WxIdOf(t.id), tip);
+    bar->SetToolLabel(WxIdOf(t.id), tip);
+  }
+}
+
+void CMainFrame::i_CreateMapToolBar()
+{
+  i_Trace(u">>CMainFrame::i_CreateMapToolBar\n");
+  m_mapToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+  m_mapToolBar->SetName(kMapToolBarName);
+  i_AddTools(m_mapToolBar, GetMapToolBarTable(), kMapToolSide);
+  m_mapToolBar->Realize();
 }
 
 void CMainFrame::i_CreateDispTimeZoneCtrl()
@@ -289,6 +322,8 @@ void CMainFrame::i_DockPanes()
   i_Trace(u">>CMainFrame::i_DockToolbar\n");
   m_mgr.AddPane(m_toolBar, wxAuiPaneInfo().Name(kToolBarName).ToolbarPane().Top().LeftDockable(false)
                              .RightDockable(false).BottomDockable(false).Gripper(false));
+  m_mgr.AddPane(m_mapToolBar, wxAuiPaneInfo().Name(kMapToolBarName).ToolbarPane().Top().Row(0).Position(1)
+                                .LeftDockable(false).RightDockable(false).BottomDockable(false).Gripper(false));
   m_mgr.AddPane(m_leftTabs, wxAuiPaneInfo().Name(kLeftTabsName).CenterPane().PaneBorder(false));
   m_mgr.AddPane(m_rightTabs, wxAuiPaneInfo().Name(kWndTabsName).Right().Layer(0)
                                .BestSize(kWndTabsWidth, 400).MinSize(100, 100)
@@ -309,7 +344,8 @@ wxMenuBar* CMainFrame::i_BuildMenuBar() const
       break;
     case FrameMenuItem_S::kItem:
       // The command's prompt shows in the status bar while the item is highlighted.
-      stack.back()->Append(WxIdOf(m.id), i_MenuLabel(m), Wx(LoadLocalizedString(static_cast<uint32_t>(m.id))));
+      stack.back()->Append(WxIdOf(m.id), i_MenuLabel(m), Wx(LoadLocalizedString(static_cast<uint32_t>(m.id))),
+                           IsCheckCommand(m.id) ? wxITEM_CHECK : wxITEM_NORMAL);
       break;
     case FrameMenuItem_S::kSeparator:
       stack.back()->AppendSeparator();
@@ -336,8 +372,12 @@ void CMainFrame::i_LoadLayout()
 {
   i_Trace(u">>CExtControlBar::ProfileBarStateLoad\n");
   const FrameLayout_S layout = LoadFrameLayout();
-  if (!layout.perspective.empty())
+  if (!layout.perspective.empty()) {
     m_mgr.LoadPerspective(WxFromU16(layout.perspective), false);
+    // A layout saved before the map tool bar existed hides it; it shows in its place.
+    if (layout.perspective.find(u"name=MapToolBar;") == std::u16string::npos)
+      m_mgr.GetPane(kMapToolBarName).Show();
+  }
   m_bPlacementLoaded = layout.hasPlacement;
   if (layout.hasPlacement) {
     m_placement = wxRect(layout.x, layout.y, layout.width, layout.height);
@@ -404,9 +444,9 @@ void CMainFrame::ResetLocalizedResources()
 {
   i_Trace(u">>CMainFrame::ResetLocalizedResources\n");
   SetMenuBar(i_BuildMenuBar()); // the old bar is deleted by the frame
-  for (const FrameToolItem_S& t : GetToolBarTable())
-    if (t.id)
-      m_toolBar->SetToolShortHelp(WxIdOf(t.id), Wx(ToolTipText(t)));
+  i_ResetToolTips(m_toolBar, GetToolBarTable());
+  i_ResetToolTips(m_mapToolBar, GetMapToolBarTable());
+  m_mapToolBar->Realize();
   i_ResetWndTabTexts();
   m_mgr.Update();
   SetMessageText(IdleText());
@@ -613,6 +653,16 @@ void CMainFrame::SetTitle(const zqStrW_C& title)
   wxFrame::SetTitle(Wx(text));
 }
 
+void CMainFrame::OpenNewMapView(qorvMap_C* map)
+{
+  OpenMapView(map, true);
+}
+
+void CMainFrame::HideMapPopups()
+{
+  HideMapViewPopups();
+}
+
 void CMainFrame::ReloadMapPage(bool force)
 {
   if (GetFrameServices().reloadMapPage)
@@ -660,6 +710,8 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     return;
   }
   event.Enable(IsCommandEnabled(id));
+  if (IsCheckCommand(id))
+    event.Check(FrameCmds_C::IsChecked(id));
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event)

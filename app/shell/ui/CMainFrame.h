@@ -91,6 +91,8 @@ public:
   void OnContentImported() override;
   void SetTitle(const zqStrW_C& title) override;
   void ReloadMapPage(bool force) override;
+  void OpenNewMapView(qorvMap_C* map) override;
+  void HideMapPopups() override;
   using wxFrame::SetTitle;
 
   // The toolkit takes window and menu ids below 32767 only: command ids from 30000 up
@@ -104,6 +106,10 @@ public:
 private:
   void i_CreateLeftWndTabs();
   void i_CreateMenuAndToolBar();
+  void i_CreateMapToolBar();
+  // The buttons of a tool-bar table, and their tips again in the interface language.
+  static void i_AddTools(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table, int side);
+  static void i_ResetToolTips(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table);
   void i_CreateDispTimeZoneCtrl();
   int i_LocationWidthFor(const wxString& text) const;
   void i_CreateRightWndTabsBar();
@@ -132,6 +138,7 @@ private:
   wxAuiNotebook* m_leftTabs = nullptr;
   wxAuiNotebook* m_rightTabs = nullptr;
   wxAuiToolBar* m_toolBar = nullptr;
+  wxAuiToolBar* m_mapToolBar = nullptr; // the map commands, beside the main tool bar
   wxStatusBar* m_statusBar = nullptr;
   int m_locationBaseWidth = 0;
   int m_locationWidth = 0;

@@ -99,8 +99,11 @@ bool CShellUi_C::AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& path
                    Wx(GtkFileFilter(dialog.filter)), style);
   if (!dialog.initialPath.IsEmpty())
     dlg.SetPath(Wx(dialog.initialPath));
+  dlg.SetFilterIndex(dialog.filterIndex);
   if (dlg.ShowModal() != wxID_OK)
     return false;
+  if (dialog.chosenFilter)
+    *dialog.chosenFilter = dlg.GetFilterIndex();
   wxArrayString chosen;
   if (style & wxFD_MULTIPLE)
     dlg.GetPaths(chosen);

@@ -87,7 +87,11 @@ void CXFolderDialog::i_OnHistoryPick()
 
 bool CXFolderDialog::TransferDataFromWindow()
 {
-  const zqStrW_C text = Zq(m_history->GetValue().Strip(wxString::both));
+  zqStrW_C text = Zq(m_history->GetValue().Strip(wxString::both));
+  // An empty row (a first use, nothing typed or picked yet): the folder the tree shows
+  // selected is the answer.
+  if (text.IsEmpty())
+    text = Zq(m_tree->GetPath());
   if (!i_IsFolder(text)) {
     zqStrW_C message;
     message.Format(LoadLocalizedText("text:FolderNotAccessible").GetText(), text.GetText());

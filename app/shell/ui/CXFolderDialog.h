@@ -1,8 +1,9 @@
 // CXFolderDialog.h: the folder picker: a folder tree (folders only) above the row
 // "Folder name:" with a drop-down history of the folders chosen before (up to 50, kept
 // in the window profile section "FolderHistory" as Folder0000...), OK and Cancel.
-// The result is the row's text checked at OK: it must name an existing folder, else
-// "The folder '%s' isn't accessible." is shown and the picker stays.  Window shell
+// The result is the row's text checked at OK (an empty row: the tree's selected
+// folder): it must name an existing folder, else "The folder '%s' isn't accessible."
+// is shown and the picker stays.  Window shell
 // layer; the window form of AskFolder.
 #pragma once
 

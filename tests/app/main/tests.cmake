@@ -32,3 +32,12 @@ add_test(NAME app_main.DesktopEntryValidates
   COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/data/desktop/zelvoran.desktop)
 add_test(NAME app_main.ProjectMimeTypeIsWellFormed
   COMMAND xmllint --noout ${PROJECT_SOURCE_DIR}/data/desktop/zelvoran-project.xml)
+
+# The map tool bar and the Track menu in the real zelvoran: Split Track from the menu,
+# the Icon Manager from its button, Insert Map from its button into the project.
+if(ZV_GUI)
+  add_test(NAME app_main.MapToolBarAndTrackMenuReachTheirCommands
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/map_commands.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
+  set_tests_properties(app_main.MapToolBarAndTrackMenuReachTheirCommands PROPERTIES TIMEOUT 240 LABELS "gui")
+endif()

@@ -428,6 +428,46 @@ TEST_F(MapViewTest, CommandsEnableByState)
   EXPECT_EQ(cmds.m_calls[0], "splitTrack " + std::to_string(m_wayPoints[5]->GetId()));
 }
 
+// The document's map commands (menu and map tool bar) drive the view: each needs a map
+// shown, the tools show their check while armed, and the zoom-in step is a guarded one.
+TEST_F(MapViewTest, DocumentMapCommandsNeedAMapAndCheckWhileArmed)
+{
+  MainAreaMapView_C empty(&m_host);
+  empty.SetProject(m_project.Prj());
+  for (int32_t id : {kCmdDocAddPoi, kCmdDocZoom100, kCmdDocFitToWindow, kCmdDocAreaZoom})
+    EXPECT_FALSE(empty.GetCommandState(id).enabled) << id;
+  EXPECT_TRUE(empty.GetCommandState(kCmdDocZoomIn).enabled); // always, but does nothing
+  const int level = m_view.GetZoomLevel();
+  empty.RunCommand(kCmdDocZoomIn);
+  EXPECT_EQ(m_view.GetZoomLevel(), level);
+
+  struct Tool_S {
+    int32_t id;
+    int32_t mode;
+  };
+  for (const Tool_S& t : {Tool_S{kCmdDocAddPoi, kMapAddTool}, Tool_S{kCmdDocAreaZoom, kMapZoomArea}}) {
+    EXPECT_TRUE(m_view.GetCommandState(t.id).enabled) << t.id;
+    EXPECT_FALSE(m_view.GetCommandState(t.id).checked) << t.id;
+    m_view.RunCommand(t.id);
+    EXPECT_TRUE(m_view.GetCommandState(t.id).checked) << t.id;
+    EXPECT_EQ(m_view.GetToolMode(), t.mode) << t.id;
+    m_view.RunCommand(t.id);
+    EXPECT_FALSE(m_view.GetCommandState(t.id).checked) << t.id;
+    EXPECT_EQ(m_view.GetToolMode(), kMapIdle) << t.id;
+  }
+  // Armed placemark tool: "Add a new POI" of the view itself is off meanwhile.
+  m_view.RunCommand(kCmdDocAddPoi);
+  EXPECT_FALSE(m_view.GetCommandState(kCmdAddPoi).enabled);
+  m_view.RunCommand(kCmdDocAddPoi);
+
+  m_view.RunCommand(kCmdDocZoomIn);
+  EXPECT_EQ(m_view.GetZoomLevel(), level + 1);
+  m_view.RunCommand(kCmdDocZoom100); // looks the view up, nothing more
+  EXPECT_EQ(m_view.GetZoomLevel(), level + 1);
+  m_view.RunCommand(kCmdDocFitToWindow);
+  EXPECT_LT(m_view.GetZoomLevel(), level + 1); // the global map's extent
+}
+
 TEST_F(MapViewTest, BackgroundFailureWarnsOnceAndEachViewLoadsItsOwn)
 {
   zvtest::TempDir dir;

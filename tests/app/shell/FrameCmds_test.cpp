@@ -18,6 +18,9 @@
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
+#include "app/shell/LocalizedString.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/qorvMap_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tests/app/shell/FrameTestUtil.h"
@@ -88,7 +91,29 @@ struct FakeServices {
     s.viewCmd = [this](int32_t id) { calls.push_back("view:" + std::to_string(id)); };
     s.showOptions = rec("options");
     s.exitProgram = rec("exit");
+    s.invokeIconManager = rec("iconManager");
+    s.importIcons = rec("importIcons");
+    s.addRasterMapImage = [this](const zqStrW_C& file, int32_t& status) -> qorvMap_C* {
+      calls.push_back("addMap:" + file.ToUtf8());
+      status = mapOk ? 0 : 4;
+      PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+      return mapOk && prj ? PrjDB_C::AddMap(prj, u"map.png", u"map.png", nullptr, nullptr) : nullptr;
+    };
   }
+  bool mapOk = true;
+};
+
+// The document's window form, as far as map insertion uses it.
+struct RecordingViews : PrjDocViews_V {
+  std::vector<std::string> calls;
+  void RefreshViews(bool) override {}
+  void CloseMapViews() override {}
+  void ShowFirstRightPage() override {}
+  void OnContentImported() override {}
+  void SetTitle(const zqStrW_C&) override {}
+  void ReloadMapPage(bool) override {}
+  void OpenNewMapView(qorvMap_C* map) override { calls.push_back("open:" + zqStrW_C(map->GetFile()).ToUtf8()); }
+  void HideMapPopups() override { calls.push_back("hidePopups"); }
 };
 
 class FrameCmds : public shelltest::StartedShell
@@ -127,11 +152,129 @@ TEST_F(FrameCmds, MenuHasTheFiveMenusAndNoDestinationFileItems)
     EXPECT_NE(m.id, kIdExportDestFile);
   }
   EXPECT_EQ(depth, 0);
-  EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Photo/Media", "&Track", "T&ools", "&Help"}));
-  for (const FrameToolItem_S& t : GetToolBarTable())
-    if (t.id)
-      EXPECT_TRUE(fs::exists(fs::path(ZV_SOURCE_DIR) / "res/toolbar" / (std::string(t.image) + ".png")))
-        << t.image;
+  EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Photo/Media", "&Track", "&Map", "T&ools", "&Help"}));
+  for (const auto* table : {&GetToolBarTable(), &GetMapToolBarTable()})
+    for (const FrameToolItem_S& t : *table)
+      if (t.id)
+        EXPECT_TRUE(fs::exists(fs::path(ZV_SOURCE_DIR) / "res/toolbar" / (std::string(t.image) + ".png")))
+          << t.image;
+}
+
+// Every map tool-bar button is also a menu item, and both show the tip half of the
+// command's string (the short text), in the interface language.
+TEST_F(FrameCmds, MapCommandsAreOnTheMapToolBarAndInTheMenusWithTheirTips)
+{
+  std::map<int32_t, std::string> menu;
+  for (const FrameMenuItem_S& m : GetMainMenuTable())
+    if (m.kind == FrameMenuItem_S::kItem)
+      menu[m.id] = MenuCaption(m).ToUtf8();
+  const std::map<int32_t, std::string> tips = {
+    {kIdInsertMap, "Insert Map"},
+    {kIdAddPoi, "Add New POI"},
+    {kIdFitToWindow, "Fit to window"},
+    {kIdAreaZoom, "Area zoom"},
+    {kIdAddRoute, "Add a new route"},
+    {kIdAddCalibPoint, "Add a calibration point"},
+    {kIdToggleCalibPoints, "Toggle to show or hide calibration points"},
+    {kIdToggleExternalPoi, "Toggle to show or hide external POI"},
+    {kIdToggleInfoTip, "Toggle to show/hide information tip"},
+    {kIdInvokeIconManager, "Icon Manager"},
+    {kIdImportIcons, "Import icons"},
+  };
+  size_t buttons = 0;
+  for (const FrameToolItem_S& t : GetMapToolBarTable()) {
+    if (!t.id)
+      continue;
+    ++buttons;
+    ASSERT_TRUE(tips.count(t.id)) << t.id;
+    EXPECT_EQ(ToolTipText(t).ToUtf8(), tips.at(t.id));
+    EXPECT_EQ(menu[t.id], tips.at(t.id));
+  }
+  EXPECT_EQ(buttons, tips.size());
+  // The main tool bar keeps its own texts; the prompt half stays the status text.
+  EXPECT_EQ(ToolTipText(GetToolBarTable()[0]).ToUtf8(), "Import Wizard");
+  EXPECT_EQ(CommandTip(kIdInsertMap, u"").ToUtf8(), "Insert Map");
+  EXPECT_EQ(CommandTip(12345, u"fallback").ToUtf8(), "fallback");
+
+  SetUiLanguage(1031);
+  EXPECT_EQ(CommandTip(kIdInsertMap, u"").ToUtf8(), "Karte einfügen");
+  EXPECT_EQ(CommandTip(kIdInvokeIconManager, u"").ToUtf8(), "Symbolverwaltung");
+  SetUiLanguage(1033);
+}
+
+// The Track menu's items reach the view's own commands, for their state and their run.
+TEST_F(FrameCmds, TrackMenuFollowsTheViewsSelectionCommands)
+{
+  std::vector<int32_t> asked;
+  GetFrameServices().viewCmdState = [&asked](int32_t id) {
+    asked.push_back(id);
+    if (id == 33021 || id == 32956)
+      return ViewCmdState::kEnabled;
+    return id == kIdAreaZoom ? ViewCmdState::kChecked : ViewCmdState::kDisabled;
+  };
+  const FrameState_S st = FrameCmds_C::GatherState();
+  EXPECT_TRUE(FrameCmds_C::IsEnabled(kIdSplitTrack, st));
+  EXPECT_TRUE(FrameCmds_C::IsEnabled(kIdRemoveSelected, st));
+  EXPECT_FALSE(FrameCmds_C::IsEnabled(kIdProperties, st));
+  EXPECT_EQ(asked, (std::vector<int32_t>{33021, 32956, 32849}));
+  EXPECT_TRUE(FrameCmds_C::IsChecked(kIdAreaZoom));
+  EXPECT_FALSE(FrameCmds_C::IsChecked(kIdAddPoi));
+  EXPECT_TRUE(IsCheckCommand(kIdToggleInfoTip));
+  EXPECT_FALSE(IsCheckCommand(kIdInsertMap));
+
+  for (int32_t id : {kIdSplitTrack, kIdRemoveSelected, kIdProperties, kIdToggleInfoTip, kIdZoomInStep})
+    FrameCmds_C::Run(id);
+  EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"view:33021", "view:32956", "view:32849", "view:32943",
+                                                    "view:32811"}));
+}
+
+TEST_F(FrameCmds, InsertMapAddsTheChosenImageOpensItsViewAndMarksTheProjectModified)
+{
+  RecordingViews views;
+  PrjDoc_C* doc = PrjDoc_C::GetInstance();
+  PrjDocViews_V* before = doc->GetViews();
+  doc->SetViews(&views);
+  doc->SetModifiedFlag(false);
+
+  m_ui.m_files.clear(); // cancelled: nothing
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_TRUE(m_fake.calls.empty());
+  EXPECT_EQ(m_ui.m_lastDialog.filter.ToUtf8(),
+            "Image File (BMP;JPEG;GIF;TIFF;PNG)|*.BMP;*.DIB;*.RLE;*.JPG;*.JPEG;*.JPE;*.JFIF;*.GIF;*.TIF;*.TIFF;*.PNG|"
+            "BMP (*.BMP;*.DIB;*.RLE)|*.BMP;*.DIB;*.RLE|JPEG (*.JPG;*.JPEG;*.JPE;*.JFIF)|*.JPG;*.JPEG;*.JPE;*.JFIF|"
+            "GIF (*.GIF)|*.GIF|TIFF (*.TIF;*.TIFF)|*.TIF;*.TIFF|PNG (*.PNG)|*.PNG||");
+  EXPECT_TRUE(m_ui.m_lastDialog.mustExist);
+  EXPECT_FALSE(m_ui.m_lastDialog.multiSelect);
+
+  // The filter chosen is offered first the next time.
+  m_ui.m_files = {"/maps/town.png"};
+  m_ui.m_filterChoice = 5;
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"addMap:/maps/town.png"}));
+  EXPECT_EQ(views.calls, (std::vector<std::string>{"hidePopups", "hidePopups", "open:map.png"}));
+  EXPECT_TRUE(doc->IsModified());
+  m_ui.m_filterChoice = -1;
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_EQ(m_ui.m_lastDialog.filterIndex, 5);
+
+  // A failure is reported with the path; no view, the flag as it was.
+  doc->SetModifiedFlag(false);
+  views.calls.clear();
+  m_fake.mapOk = false;
+  m_ui.ClearRecords();
+  m_ui.m_files = {"/maps/broken.png"};
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Failed to create map - /maps/broken.png!"}));
+  EXPECT_EQ(views.calls, (std::vector<std::string>{"hidePopups"}));
+  EXPECT_FALSE(doc->IsModified());
+
+  // Without an open project the command is off and does nothing.
+  PrjMgr_C::GetInstance()->CloseActiveProject();
+  EXPECT_FALSE(FrameCmds_C::IsEnabled(kIdInsertMap, FrameCmds_C::GatherState()));
+  m_fake.calls.clear();
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_TRUE(m_fake.calls.empty());
+  doc->SetViews(before);
 }
 
 // Columns: no project, empty project, two tracks, two tracks with photos (one
@@ -149,6 +292,10 @@ TEST_F(FrameCmds, EnabledStatesFollowTheProjectTracksPhotosAndServices)
     {kIdRemoveSelected, "11110"}, {kIdProperties, "11110"},     {kIdOptions, "11110"},
     {kIdUsersManual, "11111"},    {kIdOnlineSupport, "11111"},  {kIdSoftwareUpdate, "11111"},
     {kIdAppAbout, "11111"},
+    {kIdInsertMap, "01110"},      {kIdAddPoi, "11110"},         {kIdFitToWindow, "11110"},  {kIdAreaZoom, "11110"},
+    {kIdAddRoute, "11110"},       {kIdAddCalibPoint, "11110"},  {kIdToggleCalibPoints, "11110"},
+    {kIdToggleExternalPoi, "11110"}, {kIdToggleInfoTip, "11110"}, {kIdInvokeIconManager, "11110"},
+    {kIdImportIcons, "11110"},
   };
   ASSERT_EQ(GetFrameCommandIds().size(), expected.size());
   std::vector<FrameState_S> states;

@@ -26,6 +26,8 @@ bool ScriptedUi_C::AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& pa
   paths.clear();
   for (const std::string& f : m_files)
     paths.push_back(zqStrW_C::FromUtf8(f));
+  if (!paths.empty() && dialog.chosenFilter)
+    *dialog.chosenFilter = m_filterChoice >= 0 ? m_filterChoice : dialog.filterIndex;
   return !paths.empty();
 }
 

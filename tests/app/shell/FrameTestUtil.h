@@ -25,6 +25,7 @@ public:
   std::string m_folder;               // folder dialog: this folder; empty: cancelled
   std::vector<bool> m_keep;           // track selection: these checks; empty: cancelled
   FileDialog_S m_lastDialog;
+  int32_t m_filterChoice = -1;        // file dialogs: the filter chosen (-1: the one offered)
 
   int32_t MessageBox(const char16_t* text, const char16_t* caption, uint32_t style) override;
   bool AskFile(const FileDialog_S& dialog, std::vector<zqStrW_C>& paths) override;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/FrameLayout.h"
 #include "app/shell/FrameServices.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
@@ -24,6 +25,7 @@
 #include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/shell/ui/CPane_V.h"
+#include "app/shell/ui/WxText.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "platform/ui/ZvDialog_C.h"
@@ -126,9 +128,10 @@ TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
   EXPECT_EQ(std::string(m_frame->GetTitle().utf8_str()), "New Project - Vornix GPS Zelvoran RA Vurazuz O5");
   wxMenuBar* bar = m_frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  ASSERT_EQ(bar->GetMenuCount(), 6u);
   EXPECT_EQ(std::string(bar->GetMenuLabelText(0).utf8_str()), "File");
-  EXPECT_EQ(std::string(bar->GetMenuLabelText(4).utf8_str()), "Help");
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(3).utf8_str()), "Map");
+  EXPECT_EQ(std::string(bar->GetMenuLabelText(5).utf8_str()), "Help");
   EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdImportDestFile)), nullptr);
   EXPECT_EQ(bar->FindItem(CMainFrame::WxIdOf(kIdExportDestFile)), nullptr);
   ASSERT_NE(bar->FindItem(CMainFrame::WxIdOf(kIdAddFromFiles)), nullptr); // in the sub-menu
@@ -363,6 +366,60 @@ TEST_F(MainFrame, EnabledStatesFollowTheRulesWithoutServices)
   m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdConfigGps)));
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(CMainFrame::WxIdOf(kIdReadDeviceLog)));
+}
+
+// The map tool bar docks in the main tool bar's row; its buttons carry their tips (also
+// as their labels), the toggles are check tools that follow the view's state, and a
+// layout saved before the bar existed still shows it.
+TEST_F(MainFrame, MapToolBarSitsBesideTheMainOneAndFollowsTheView)
+{
+  zvtest::PumpFor(100);
+  wxAuiManager* mgr = wxAuiManager::GetManager(m_frame);
+  ASSERT_NE(mgr, nullptr);
+  const wxAuiPaneInfo& main = mgr->GetPane("ToolBar");
+  const wxAuiPaneInfo& map = mgr->GetPane("MapToolBar");
+  ASSERT_TRUE(map.IsOk());
+  EXPECT_TRUE(map.IsShown());
+  EXPECT_EQ(map.dock_direction, main.dock_direction);
+  EXPECT_EQ(map.dock_row, main.dock_row);
+  EXPECT_GT(map.dock_pos, main.dock_pos);
+  auto* bar = dynamic_cast<wxAuiToolBar*>(map.window);
+  ASSERT_NE(bar, nullptr);
+  for (const FrameToolItem_S& t : GetMapToolBarTable()) {
+    if (!t.id)
+      continue;
+    wxAuiToolBarItem* tool = bar->FindTool(CMainFrame::WxIdOf(t.id));
+    ASSERT_NE(tool, nullptr) << t.id;
+    EXPECT_EQ(tool->GetShortHelp(), Wx(ToolTipText(t)));
+    EXPECT_EQ(tool->GetLabel(), tool->GetShortHelp());
+    EXPECT_EQ(tool->GetKind() == wxITEM_CHECK, IsCheckCommand(t.id)) << t.id;
+  }
+
+  // The view's state reaches the buttons and the Map menu.
+  GetFrameServices().viewCmdState = [](int32_t id) {
+    return id == kIdToggleInfoTip ? ViewCmdState::kChecked : ViewCmdState::kDisabled;
+  };
+  m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  zvtest::PumpFor(100);
+  EXPECT_TRUE(bar->GetToolToggled(CMainFrame::WxIdOf(kIdToggleInfoTip)));
+  EXPECT_FALSE(bar->GetToolEnabled(CMainFrame::WxIdOf(kIdFitToWindow)));
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(CMainFrame::WxIdOf(kIdToggleInfoTip)));
+  GetFrameServices().viewCmdState = nullptr;
+
+  // An older layout without the map tool bar.
+  std::u16string older = U16FromWx(mgr->SavePerspective());
+  const size_t at = older.find(u"name=MapToolBar;");
+  ASSERT_NE(at, std::u16string::npos);
+  older.erase(at, older.find(u'|', at) + 1 - at);
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  FrameLayout_S layout = LoadFrameLayout();
+  layout.perspective = older;
+  SaveFrameLayout(layout);
+  m_frame = new CMainFrame;
+  ASSERT_TRUE(m_frame->CreateFrame());
+  EXPECT_TRUE(wxAuiManager::GetManager(m_frame)->GetPane("MapToolBar").IsShown());
 }
 
 TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)

@@ -244,6 +244,28 @@ TEST_F(FolderPicker, ReturnsTheChosenFolderAndStoresItFirstInTheHistory)
   EXPECT_EQ(Stored(u"Folder0001"), photos);
 }
 
+// Regression: on first use the row is empty and OK refused "The folder '' isn't
+// accessible." although the tree showed a folder selected.
+TEST_F(FolderPicker, WithAnEmptyHistoryOkTakesTheFolderTheTreeShowsSelected)
+{
+  const std::string start = m_dir.Path().string();
+  wxString rowText = "unset", treePath;
+  UiDriver_C drv;
+  drv.OnWindow("Select Folder", [&](wxWindow* w) {
+    rowText = GetText(w, CXFolderDialog::kIdHistory);
+    treePath = dynamic_cast<CXFolderDialog*>(w)->GetTree()->GetPath();
+    Click(w, wxID_OK); // a refusal would leave the picker open until the watchdog
+  });
+  drv.Start();
+  zqStrW_C folder;
+  EXPECT_TRUE(GetShellUi()->AskFolder(nullptr, zqStrW_C::FromUtf8(start).GetText(), folder));
+  EXPECT_TRUE(drv.AllDone()) << drv.Pending();
+  EXPECT_EQ(rowText, "");
+  EXPECT_EQ(treePath, start);
+  EXPECT_EQ(folder.ToUtf8(), start);
+  EXPECT_EQ(Stored(u"Folder0000"), start);
+}
+
 TEST_F(FolderPicker, AMissingFolderIsRefusedAndThePickerStays)
 {
   const std::string missing = (m_dir / "gone").string();

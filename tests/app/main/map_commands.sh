@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# End to end on the real zelvoran under Xvfb, on the logger fixture's project: with a
+# track point selected in the "Track Editor", Track > Split Track (keyboard, Alt+T S)
+# splits the track (journal splitTrack); the map tool bar's Icon Manager button opens the
+# icon manager; its Insert Map button takes a generated PNG through the file dialog into
+# the project (a raster-map row, its image grid on disk) and the Track Editor shows it.
+# Buttons are found on the screen by their pictures' own colours.
+# Usage: map_commands.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
+set -u
+exe=$1 zvtool=$2 dump=$3 shots=${4:-}
+if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
+  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export TZ=UTC LANG=C.UTF-8
+dir=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
+journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
+shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/map_commands_$1.png"; return 0; }
+# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline.
+until_ok() {
+  local end=$((SECONDS + $1)); shift
+  while ! "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    kill -0 $pid 2>/dev/null || fail "zelvoran ended"
+    sleep 0.2
+  done
+}
+# The newest visible window other than the main one.
+other_window() {
+  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"
+  done | tail -1
+}
+has_other_window() { [ -n "$(other_window)" ]; }
+no_other_window() { [ -z "$(other_window)" ]; }
+
+# Screen finder: "icon NAME" prints the centre of a map tool-bar button, found by a block
+# of its picture's own colour in the top rows; "track" the northernmost point of the
+# drawn track; "colour R G B" the number of map-area pixels within 24 of that colour.
+cat > "$dir/find.py" <<'EOF'
+import subprocess, sys
+png, what = sys.argv[1], sys.argv[2:]
+W, H = 1280, 1024
+raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+def rgb(x, y):
+    i = (y * W + x) * 3
+    return raw[i], raw[i + 1], raw[i + 2]
+if what[0] == "icon":
+    # Insert Map: the map sheet's colour (3 x 3); Icon Manager: its grid of red, green,
+    # blue and yellow squares 11 pixels apart, which no other picture has.
+    red, green, blue, yellow = (208, 49, 45), (63, 163, 77), (47, 111, 191), (240, 196, 25)
+    for x in range(0, W - 12):
+        for y in range(0, 140 - 12):
+            if what[1] == "insert_map":
+                if all(rgb(x + i, y + j) == (232, 224, 176) for i in range(3) for j in range(3)):
+                    print(x + 1, y + 5)
+                    sys.exit(0)
+            elif (rgb(x, y) == red and rgb(x + 11, y) == green and rgb(x, y + 11) == blue
+                  and rgb(x + 11, y + 11) == yellow):
+                print(x + 6, y + 6)
+                sys.exit(0)
+    sys.exit("no %s button" % what[1])
+if what[0] == "track":
+    track = [(x, y) for y in range(100, 830) for x in range(0, 875)
+             for r, g, b in [rgb(x, y)] if b > 200 and b > r + 80 and b > g + 120]
+    if len(track) < 200:
+        sys.exit("no track in the picture")
+    y = min(p[1] for p in track)
+    xs = [p[0] for p in track if p[1] == y]
+    print(sum(xs) // len(xs), y + 2)
+    sys.exit(0)
+if what[0] == "colour":
+    want = tuple(int(v) for v in what[1:4])
+    print(sum(1 for y in range(100, 830) for x in range(0, 875)
+              if all(abs(c - w) <= 24 for c, w in zip(rgb(x, y), want))))
+EOF
+find_in() { python3 "$dir/find.py" "$dir/$1.png" "${@:2}"; }
+
+# The project file: the fixture's track and its stop placemarks.
+mkdir -p "$dir/mk" "$dir/gui"
+ZELVORAN_HOME=$dir/mk "$zvtool" import --project Walks "$dump" >/dev/null || fail "import"
+journal "exportProject( { \"exportFileName\" : \"$dir/Walks.qjm\" , \"projectName\" : \"Walks\" } );" > "$dir/mk.cmd"
+ZELVORAN_HOME=$dir/mk "$zvtool" play "$dir/mk.cmd" >/dev/null 2>&1 || fail "project file"
+# The map picture: magenta with a dark cross, large enough for two levels of tiles.
+convert -size 640x480 xc:'#f000f0' -stroke '#202020' -strokewidth 9 -draw "line 0,0 639,479" \
+  -draw "line 639,0 0,479" "$dir/town_map.png" || fail "map picture"
+
+journal "openProject( { \"projectFileName\" : \"$dir/Walks.qjm\" } );" > "$dir/open.cmd"
+. "$(dirname "$0")/../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$dir/gui"
+ZELVORAN_HOME=$dir/gui "$exe" "-play:$dir/open.cmd" > "$dir/out.log" 2>&1 &
+pid=$!
+win=""
+main_window() { win=$(xdotool search --onlyvisible --name 'Walks - ' 2>/dev/null | head -1); [ -n "$win" ]; }
+until_ok 60 main_window || fail "no main window with the project"
+frame_ready() { shot frame && find_in frame icon insert_map; }
+until_ok 30 frame_ready || fail "no Insert Map button on the screen"
+shot frame
+
+# The "Track Editor" tab; a click on the track's northernmost point selects that point.
+xdotool mousemove 160 84 click 1
+track_shown() { shot editor && find_in editor track; }
+until_ok 30 track_shown || fail "no track in the Track Editor"
+read -r tx ty < <(find_in editor track)
+xdotool mousemove $((tx + 1)) "$ty"; sleep 0.3; xdotool mousemove "$tx" "$ty"; sleep 0.3
+xdotool click 1
+sleep 0.5
+# Track > Split Track from the menu bar's keys.
+xdotool key alt+t
+sleep 0.5
+shot track_menu
+xdotool key s
+log=$dir/gui/ZelvoranV4_Workspace/cmdLog.cmd
+journal_has() { iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q "^$1("; }
+until_ok 20 journal_has splitTrack || { xdotool key Escape; fail "Track > Split Track did not split"; }
+
+# The Map menu, for a look.
+xdotool key alt+m
+sleep 0.5
+shot map_menu
+xdotool key Escape
+
+# Icon Manager from its button.
+read -r ix iy < <(find_in frame icon icon_manager) || fail "no Icon Manager button"
+xdotool mousemove "$ix" "$iy" click 1
+icon_manager_open() { xdotool search --onlyvisible --name '^Icon Manager$'; }
+until_ok 20 icon_manager_open || fail "the Icon Manager did not open"
+shot icon_manager
+xdotool key Escape
+until_ok 20 no_other_window || fail "the Icon Manager stayed"
+
+# Insert Map from its button: the file dialog takes the picture's path.
+read -r mx my < <(find_in frame icon insert_map)
+xdotool mousemove "$mx" "$my" click 1
+until_ok 20 has_other_window || fail "no file dialog"
+dlg=$(other_window)
+xdotool windowfocus --sync "$dlg" 2>/dev/null
+xdotool key ctrl+l; sleep 0.5
+xdotool type --delay 20 "$dir/town_map.png"; sleep 0.3
+shot file_dialog
+xdotool key Return
+until_ok 30 no_other_window || fail "the file dialog stayed"
+
+# The project's working copy holds the raster map's row and its image grid.
+db=$(find "$dir/gui" -name qjuser.poi -newer "$dir/open.cmd" | head -1)
+[ -n "$db" ] || fail "no working copy"
+map_row() { [ "$(sqlite3 "$db" "SELECT count(*) FROM Map WHERE fFile = 'town_map.png'")" -ge 1 ]; }
+until_ok 30 map_row || { sqlite3 "$db" "SELECT * FROM Map"; fail "no raster-map row"; }
+grid=$(find "$dir/gui" -path '*imagegrid/town_map.png' -type d | head -1)
+[ -n "$grid" ] && [ -s "$grid/index" ] && [ -s "$grid/Gfull" ] || fail "no image grid on disk"
+# The Track Editor shows the picture (its magenta, through the grid's JPEG).
+map_shown() { shot inserted && [ "$(find_in inserted colour 240 0 240)" -gt 20000 ]; }
+until_ok 30 map_shown || fail "the Track Editor does not show the map ($(find_in inserted colour 240 0 240) pixels)"
+shot inserted
+
+kill -TERM $pid
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; pid=""
+echo ok
