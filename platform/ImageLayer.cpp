@@ -76,6 +76,24 @@ bool i_SizeAllowed(int64_t w, int64_t h)
   return w > 0 && h > 0 && w * h <= kMaxPixels;
 }
 
+// A PNG's size from its header chunk, which comes first (stb_image's own look at the
+// header reads on to the first image data chunk).
+bool i_PngSize(const std::string& b, int& w, int& h)
+{
+  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || b.compare(12, 4, "IHDR") != 0)
+    return false;
+  auto big32 = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+  };
+  const uint32_t pw = big32(16), ph = big32(20);
+  if (pw == 0 || ph == 0 || pw > INT32_MAX || ph > INT32_MAX)
+    return false;
+  w = int(pw);
+  h = int(ph);
+  return true;
+}
+
 // libtiff would print its warnings and errors; the caller sees a result instead.
 void i_QuietTiff()
 {
@@ -169,10 +187,7 @@ bool i_DecodeTiff(const std::string& path, Image_S& out)
 bool i_DecodePng(const std::string& bytes, Image_S& out)
 {
   int w = 0, h = 0, n = 0;
-  if (bytes.size() > INT32_MAX ||
-      !stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w,
-                             &h, &n) ||
-      !i_SizeAllowed(w, h))
+  if (bytes.size() > INT32_MAX || !i_PngSize(bytes, w, h) || !i_SizeAllowed(w, h))
     return false;
   unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &n, 3);
@@ -227,13 +242,8 @@ bool ReadSize(const std::string& path, int& width, int& height)
     return w > 0 && h > 0;
   }
   case Format::kPng: {
-    // The size is in the header chunk, which comes first.
     std::string head;
-    int n = 0;
-    return i_ReadFile(path, head, 64) &&
-           stbi_info_from_memory(reinterpret_cast<const unsigned char*>(head.data()), static_cast<int>(head.size()),
-                                 &width, &height, &n) != 0 &&
-           width > 0 && height > 0;
+    return i_ReadFile(path, head, 24) && i_PngSize(head, width, height);
   }
   default:
     return false;

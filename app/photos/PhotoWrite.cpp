@@ -97,7 +97,9 @@ i_Outcome i_TryWrite(const std::string& photo, const i_TagWrite& w, ZvExiftool::
     std::optional<std::string> scan;
     if (!i_ScanToKeep(side.GetPath(), scan))
       return i_Outcome::kFailed;
-    const bool wrote = way == 0 ? i_ExiftoolWay(w, side.GetPath(), session) : ZvExif::Write(side.GetPath(), w.edits);
+    // A turn of a photo without orientation or size tags has no tag to write.
+    const bool wrote = w.edits.empty() ||
+                       (way == 0 ? i_ExiftoolWay(w, side.GetPath(), session) : ZvExif::Write(side.GetPath(), w.edits));
     if (wrote && i_Verify(side.GetPath(), before, scan, w) && side.Commit())
       return i_Outcome::kWritten;
     if (side.PhotoChanged())
@@ -373,7 +375,7 @@ bool CPhoto::i_SetUpright(int32_t orientation, bool orElseTag)
   if (orientation != 1 && ZvImage::DetectFormat(photo) == ZvImage::Format::kJpeg) {
     switch (i_WriteTagsOutcome(photo, i_TurnWrite(info, orientation, w, h), nullptr)) {
     case i_Outcome::kWritten:
-      m_orientation = m_shownOrientation = 1;
+      m_shownOrientation = 1;
       return true;
     case i_Outcome::kNotPrepared:
       break;
@@ -383,7 +385,7 @@ bool CPhoto::i_SetUpright(int32_t orientation, bool orElseTag)
   }
   if (!orElseTag || !i_WriteTags(photo, i_OrientationWrite(orientation), nullptr))
     return false;
-  m_orientation = m_shownOrientation = orientation;
+  m_shownOrientation = orientation;
   return true;
 }
 
