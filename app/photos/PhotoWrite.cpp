@@ -85,12 +85,13 @@ enum class i_Outcome { kWritten, kFailed, kPhotoChanged, kNotPrepared };
 // One attempt: both ways on side files of the photo as it is now.
 i_Outcome i_TryWrite(const std::string& photo, const i_TagWrite& w, ZvExiftool::Session_C* session)
 {
-  std::map<std::string, std::string> before;
-  if (!ZvExif::ReadAllText(photo, before))
-    return i_Outcome::kFailed;
   for (int way = 0; way < 2; ++way) {
     PhotoSideFile_C side;
     if (!side.Create(photo))
+      return i_Outcome::kFailed;
+    // The tags of the copy: the photo as it was when copied.
+    std::map<std::string, std::string> before;
+    if (!ZvExif::ReadAllText(side.GetPath(), before))
       return i_Outcome::kFailed;
     if (w.prepare && !w.prepare(side.GetPath()))
       return i_Outcome::kNotPrepared;

@@ -218,7 +218,7 @@ TEST_F(PhotoWrite, UprightAtLoadIsAnExactLosslessTurnOrNone)
     const char* jpegtranRotate;
   } cases[] = {{"held-left.jpg", 64, 48, 8, true, "270"},
                {"held-right.jpg", 64, 48, 6, true, "90"},
-               {"partial.jpg", 65, 48, 6, false, ""}};
+               {"partial.jpg", 64, 49, 6, false, ""}};
   for (const Case& c : cases) {
     const fs::path p = MakePhoto(Dir() / c.name, "2008:05:01 14:30:00",
                                  {"-Make=Canon", "-FocalLength=6.3", "-MaxApertureValue=2.8", "-ExifImageWidth=" +

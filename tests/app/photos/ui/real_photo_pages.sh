@@ -15,18 +15,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 pid=0
-fail() { echo "FAIL: $*"; cat "$dir/out.log" 2>/dev/null | tail -20; exit 1; }
-shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && import -window root "$ZV_SCREENSHOTS/$1.png"; return 0; }
-journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
-wait_window() { # title
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --all --pid $pid --name "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+. "$(dirname "$0")/e2e_helpers.sh"
 time_of() { exiftool -s -s -s -DateTimeOriginal "$1"; }
 
 photos=$dir/photos; mkdir -p "$photos" "$dir/pristine" "$dir/home"

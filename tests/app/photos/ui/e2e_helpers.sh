@@ -1,0 +1,16 @@
+# e2e_helpers.sh: what the photo end-to-end scripts share (sourced; they set $dir for
+# the folder of the run and $pid for the zelvoran they started).
+fail() { echo "FAIL: $*"; tail -20 "$dir/out.log" 2>/dev/null; exit 1; }
+shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && import -window root "$ZV_SCREENSHOTS/$1.png"; return 0; }
+# A journal (UTF-16LE with its mark, CR CR LF line ends) of the lines given.
+journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
+# The first window of $pid whose name matches $1 (waits up to 30 s while it runs).
+wait_window() {
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --all --pid $pid --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
