@@ -1,7 +1,8 @@
-// photo_bench.cpp: the photo layer against exiftool in the same run, on 1,000 photos made
-// here (ImageMagick once, capture times written by exiv2 before timing) and a 10,000-point
+// photo_bench.cpp: the photo layer against exiftool in the same run, on 1,000 copies of a
+// real camera photo (a Canon JPEG with its maker note and thumbnail and no GPS block, from
+// the shared fixtures; capture times written by exiv2 before timing) and a 10,000-point
 // track in a headless project.  Goals: binding and writing positions (BM_BindAndGeoTag)
-// within 1.5x of "exiftool -geotag" on copies (BM_ExiftoolGeotag); adding a folder
+// within 1.0x of "exiftool -geotag" on the same copies (BM_ExiftoolGeotag); adding a folder
 // (BM_AddFolder) not slower than "exiftool -fast -n -j" reading it (BM_ExiftoolFastJson).
 // Reported beside: one exiftool process per photo (BM_ExiftoolPerPhoto, 100 photos) and
 // the whole addPhotoFromFolder + photoGeoTag road of the commands (BM_CommandRoad).
@@ -90,12 +91,15 @@ World_S& World()
     world.gpx = world.root / "track.gpx";
     fs::create_directories(world.pristine);
     MakeGpx(world.gpx);
-    const fs::path templ = world.root / "template.jpg";
-    if (ZvProc::Run({"convert", "-size", "640x480", "gradient:red-blue", "-quality", "90", templ.string()}).exitCode != 0)
+    const fs::path templ = fs::path(ZV_FIXTURES_DIR) / "photos" / "canon-ixus400-nogps.jpg";
+    if (!fs::is_regular_file(templ)) {
+      std::fprintf(stderr, "photo_bench: the camera photo %s is missing\n", templ.c_str());
       return world;
+    }
     for (int i = 0; i < kPhotos; ++i) {
       const fs::path p = world.pristine / ("p" + std::to_string(i) + ".jpg");
       fs::copy_file(templ, p);
+      fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
       ZvExif::Write(p.string(), {{"Exif.Photo.DateTimeOriginal", ZvExif::kAscii, ExifText(kStartUnix + i * 9 + 3)}});
     }
     CPhotoManager::GetInstance()->SetMaxPhotoDiffTime(120);

@@ -3,6 +3,7 @@
 #include "platform/ExifData.h"
 
 #include <exiv2/exiv2.hpp>
+#include <sys/stat.h>
 
 namespace ZvExif
 {
@@ -19,6 +20,13 @@ void i_Quiet()
     return true;
   }();
   (void)s_done;
+}
+
+// exiv2 opens files with a plain open: a FIFO named like a photo would block it.
+bool i_IsRegular(const std::string& path)
+{
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 const Entry_S* i_Find(const Info_S& info, bool gps, uint16_t tag, int type)
@@ -95,7 +103,8 @@ bool i_ReadWith(Open open, Info_S& out)
 
 bool Read(const std::string& path, Info_S& out)
 {
-  return i_ReadWith([&] { return Exiv2::ImageFactory::open(path); }, out);
+  out = Info_S();
+  return i_IsRegular(path) && i_ReadWith([&] { return Exiv2::ImageFactory::open(path); }, out);
 }
 
 bool ReadBytes(const uint8_t* data, size_t size, Info_S& out)
@@ -107,6 +116,8 @@ bool ReadThumbnail(const std::string& path, std::string& jpeg, int& imageWidth, 
 {
   i_Quiet();
   jpeg.clear();
+  if (!i_IsRegular(path))
+    return false;
   try {
     auto image = Exiv2::ImageFactory::open(path);
     if (!image.get())
@@ -132,6 +143,8 @@ bool ReadAllText(const std::string& path, std::map<std::string, std::string>& ou
 {
   i_Quiet();
   out.clear();
+  if (!i_IsRegular(path))
+    return false;
   try {
     auto image = Exiv2::ImageFactory::open(path);
     if (!image.get())
@@ -149,6 +162,8 @@ bool ReadAllText(const std::string& path, std::map<std::string, std::string>& ou
 bool Write(const std::string& path, const std::vector<Edit_S>& edits)
 {
   i_Quiet();
+  if (!i_IsRegular(path))
+    return false;
   try {
     auto image = Exiv2::ImageFactory::open(path);
     if (!image.get())
@@ -179,6 +194,8 @@ bool Write(const std::string& path, const std::vector<Edit_S>& edits)
 bool CopyAll(const std::string& source, const std::string& target)
 {
   i_Quiet();
+  if (!i_IsRegular(source) || !i_IsRegular(target))
+    return false;
   try {
     auto from = Exiv2::ImageFactory::open(source);
     auto to = Exiv2::ImageFactory::open(target);

@@ -4,10 +4,15 @@
 #include "platform/ImageLayer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
@@ -28,13 +33,65 @@ struct TjDeleter {
 };
 using TjHandle = std::unique_ptr<void, TjDeleter>;
 
-bool i_ReadFile(const std::string& path, std::string& bytes)
+// Opens a regular file for reading without ever waiting for a writer (a FIFO or a
+// device named like an image is refused); -1 when it is none or can not be opened.
+int i_OpenRegular(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads at most limit bytes from the start of a regular file.
+bool i_ReadFile(const std::string& path, std::string& bytes, size_t limit = SIZE_MAX)
+{
+  bytes.clear();
+  const int fd = i_OpenRegular(path);
+  if (fd < 0)
     return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  char buf[1 << 16];
+  bool ok = true;
+  while (bytes.size() < limit) {
+    const ssize_t r = read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      ok = r == 0;
+      break;
+    }
+    bytes.append(buf, static_cast<size_t>(r));
+  }
+  close(fd);
+  return ok;
+}
+
+bool i_SizeAllowed(int64_t w, int64_t h)
+{
+  return w > 0 && h > 0 && w * h <= kMaxPixels;
+}
+
+// A PNG's size from its header chunk, which comes first (stb_image's own look at the
+// header reads on to the first image data chunk).
+bool i_PngSize(const std::string& b, int& w, int& h)
+{
+  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || b.compare(12, 4, "IHDR") != 0)
+    return false;
+  auto big32 = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+  };
+  const uint32_t pw = big32(16), ph = big32(20);
+  if (pw == 0 || ph == 0 || pw > INT32_MAX || ph > INT32_MAX)
+    return false;
+  w = int(pw);
+  h = int(ph);
+  return true;
 }
 
 // libtiff would print its warnings and errors; the caller sees a result instead.
@@ -59,7 +116,7 @@ bool i_DecodeJpeg(const std::string& bytes, int minW, int minH, Image_S& out)
 {
   TjHandle tj(tjInitDecompress());
   int w = 0, h = 0, sub = 0;
-  if (!tj || !i_JpegHeader(tj.get(), bytes, w, h, sub))
+  if (!tj || !i_JpegHeader(tj.get(), bytes, w, h, sub) || !i_SizeAllowed(w, h))
     return false;
   int count = 0;
   const tjscalingfactor* factors = tjGetScalingFactors(&count);
@@ -90,7 +147,10 @@ TIFF* i_OpenTiff(const std::string& path, uint32_t& w, uint32_t& h)
 {
   i_QuietTiff();
   w = h = 0;
-  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  const int fd = i_OpenRegular(path);
+  TIFF* tif = fd < 0 ? nullptr : TIFFFdOpen(fd, path.c_str(), "r");
+  if (!tif && fd >= 0)
+    close(fd);
   if (tif) {
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
@@ -104,7 +164,7 @@ bool i_DecodeTiff(const std::string& path, Image_S& out)
   TIFF* tif = i_OpenTiff(path, w, h);
   if (!tif)
     return false;
-  bool ok = w > 0 && h > 0 && uint64_t{w} * h < (1ULL << 31);
+  bool ok = i_SizeAllowed(w, h);
   std::vector<uint32_t> raster;
   if (ok) {
     raster.resize(static_cast<size_t>(w) * h);
@@ -127,6 +187,8 @@ bool i_DecodeTiff(const std::string& path, Image_S& out)
 bool i_DecodePng(const std::string& bytes, Image_S& out)
 {
   int w = 0, h = 0, n = 0;
+  if (bytes.size() > INT32_MAX || !i_PngSize(bytes, w, h) || !i_SizeAllowed(w, h))
+    return false;
   unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &n, 3);
   if (!px)
@@ -154,10 +216,8 @@ Format DetectFormatOfBytes(const std::string& b)
 
 Format DetectFormat(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  char head[8] = {};
-  in.read(head, sizeof head);
-  return DetectFormatOfBytes(std::string(head, static_cast<size_t>(in.gcount())));
+  std::string head;
+  return i_ReadFile(path, head, 8) ? DetectFormatOfBytes(head) : Format::kUnknown;
 }
 
 bool ReadSize(const std::string& path, int& width, int& height)
@@ -182,8 +242,8 @@ bool ReadSize(const std::string& path, int& width, int& height)
     return w > 0 && h > 0;
   }
   case Format::kPng: {
-    int n = 0;
-    return stbi_info(path.c_str(), &width, &height, &n) != 0 && width > 0 && height > 0;
+    std::string head;
+    return i_ReadFile(path, head, 24) && i_PngSize(head, width, height);
   }
   default:
     return false;
@@ -337,22 +397,95 @@ bool SaveTiff(const Image_S& image, const std::string& path)
   return ok;
 }
 
-bool RotateJpegLossless(const std::string& jpeg, bool clockwise, std::string& out)
+namespace
+{
+
+int i_TransformOp(int orientation)
+{
+  switch (orientation) {
+  case 2: return TJXOP_HFLIP;
+  case 3: return TJXOP_ROT180;
+  case 4: return TJXOP_VFLIP;
+  case 5: return TJXOP_TRANSPOSE;
+  case 6: return TJXOP_ROT90;
+  case 7: return TJXOP_TRANSVERSE;
+  case 8: return TJXOP_ROT270;
+  default: return TJXOP_NONE;
+  }
+}
+
+// The horizontal flip and the clockwise quarter turns (applied after the flip) that set
+// an image of this EXIF orientation upright.
+struct i_Turn {
+  bool flip;
+  int quarters;
+};
+
+i_Turn i_TurnOf(int orientation)
+{
+  static const i_Turn kTurns[9] = {{false, 0}, {false, 0}, {true, 0}, {false, 2}, {true, 2},
+                                   {true, 3},  {false, 1}, {true, 1}, {false, 3}};
+  return orientation >= 1 && orientation <= 8 ? kTurns[orientation] : kTurns[1];
+}
+
+Image_S i_FlipHorizontal(const Image_S& image)
+{
+  Image_S out = image;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x)
+      std::memcpy(&out.rgb[(static_cast<size_t>(y) * image.width + (image.width - 1 - x)) * 3],
+                  &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3], 3);
+  }
+  return out;
+}
+
+} // namespace
+
+Image_S Orient(const Image_S& image, int orientation)
+{
+  const i_Turn turn = i_TurnOf(orientation);
+  Image_S out = turn.flip ? i_FlipHorizontal(image) : image;
+  for (int q = 0; q < turn.quarters; ++q)
+    out = Rotate90(out, true);
+  return out;
+}
+
+int TurnedOrientation(int orientation, bool clockwise)
+{
+  const i_Turn turn = i_TurnOf(orientation);
+  const int quarters = (turn.quarters + (clockwise ? 1 : 3)) % 4;
+  for (int o = 1; o <= 8; ++o) {
+    const i_Turn t = i_TurnOf(o);
+    if (t.flip == turn.flip && t.quarters == quarters)
+      return o;
+  }
+  return 1;
+}
+
+bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string& out)
 {
   TjHandle tj(tjInitTransform());
   if (!tj || DetectFormatOfBytes(jpeg) != Format::kJpeg)
     return false;
   tjtransform xf{};
-  xf.op = clockwise ? TJXOP_ROT90 : TJXOP_ROT270;
+  xf.op = i_TransformOp(orientation);
   xf.options = TJXOPT_PERFECT;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
   const int rc = tjTransform(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.data()),
                              static_cast<unsigned long>(jpeg.size()), 1, &buf, &size, &xf, 0);
-  if (rc == 0)
+  // A warning (say, extraneous bytes before a marker) leaves a whole result; an error,
+  // and a turn that is not exact, leave none.
+  const bool ok = buf && size > 0 && (rc == 0 || tjGetErrorCode(tj.get()) == TJERR_WARNING);
+  if (ok)
     out.assign(reinterpret_cast<const char*>(buf), size);
   tjFree(buf);
-  return rc == 0;
+  return ok;
+}
+
+bool RotateJpegLossless(const std::string& jpeg, bool clockwise, std::string& out)
+{
+  return TransformJpegLossless(jpeg, clockwise ? 6 : 8, out);
 }
 
 } // namespace ZvImage

@@ -15,6 +15,10 @@ namespace ZvImage
 
 enum class Format { kUnknown, kJpeg, kTiff, kPng };
 
+// The most pixels a decoded image may have (the raster-map image grid's limit): a file
+// declaring more is refused from its header, before any pixel memory is taken.
+inline constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
 // 8-bit RGB pixels, rows top to bottom, no padding.
 struct Image_S {
   int width = 0;
@@ -23,6 +27,8 @@ struct Image_S {
   bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// Files are read only when they are regular files, opened without waiting (a FIFO named
+// like an image is no image).
 // The format by the file's first bytes.
 Format DetectFormat(const std::string& path);
 Format DetectFormatOfBytes(const std::string& bytes);
@@ -30,7 +36,7 @@ Format DetectFormatOfBytes(const std::string& bytes);
 // The pixel size without decoding the pixels; false when the file is no readable image.
 bool ReadSize(const std::string& path, int& width, int& height);
 
-// Decodes the whole image.
+// Decodes the whole image (false above kMaxPixels).
 bool Load(const std::string& path, Image_S& out);
 // Decodes a JPEG at the smallest of libjpeg-turbo's scales whose result still has each
 // side at least as large as minWidth x minHeight (other formats decode whole).
@@ -53,9 +59,19 @@ bool EncodeJpeg(const Image_S& image, int quality, std::string& bytes);
 // Writes an uncompressed RGB TIFF file.
 bool SaveTiff(const Image_S& image, const std::string& path);
 
-// Turns a JPEG by 90 degrees clockwise or counter-clockwise without decoding the scan
-// data (every marker is kept).  False when the image has partial blocks at the edges that
-// such a turn would have to drop or leave misplaced, or when the bytes are no JPEG.
+// The pixels as an image with this EXIF Orientation (1-8) is shown: turned and flipped
+// upright.
+Image_S Orient(const Image_S& image, int orientation);
+// The EXIF Orientation of an image shown as one with orientation is shown, then turned
+// by 90 degrees clockwise or counter-clockwise.
+int TurnedOrientation(int orientation, bool clockwise);
+
+// Turns and flips a JPEG as its EXIF Orientation (2-8) asks, without decoding the scan
+// data (every marker is kept): the result is upright.  False when the turn could not be
+// exact (partial blocks at the edges that it would drop or misplace) or the bytes are no
+// JPEG; a warning of the JPEG library is no failure.
+bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string& out);
+// The same for a quarter turn clockwise (orientation 6) or counter-clockwise (8).
 bool RotateJpegLossless(const std::string& jpeg, bool clockwise, std::string& out);
 
 } // namespace ZvImage

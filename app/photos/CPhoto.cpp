@@ -314,8 +314,12 @@ bool CPhoto::LoadExifExiv2(const std::string& path)
     m_bHasPos = m_bPosInFile = false;
   }
   const ZvExif::Entry_S* e = nullptr;
-  if (h < w && (e = info.FindMain(274, ZvExif::kShort)) && !e->values.empty())
-    m_orientation = static_cast<int32_t>(e->values[0].first);
+  if ((e = info.FindMain(274, ZvExif::kShort)) && !e->values.empty()) {
+    const int64_t o = e->values[0].first;
+    m_shownOrientation = o >= 1 && o <= 8 ? static_cast<int32_t>(o) : 1;
+    if (h < w)
+      m_orientation = static_cast<int32_t>(o);
+  }
   if ((e = info.FindMain(271, ZvExif::kAscii)))
     m_make = i_Widen(e->text);
   if ((e = info.FindMain(272, ZvExif::kAscii)))
@@ -363,6 +367,7 @@ void CPhoto::i_TakeDump(const ExifDump_C& dump, bool portraitOrSquare)
   m_bHasPos = m_bPosInFile = dump.hasGPS;
   if (!portraitOrSquare)
     m_orientation = dump.orientation;
+  m_shownOrientation = dump.orientation >= 1 && dump.orientation <= 8 ? dump.orientation : 1;
   m_make = dump.make;
   m_model = dump.model;
   m_bFlash = dump.flash;
@@ -383,12 +388,12 @@ const ZvImage::Image_S* CPhoto::GetViewImage(int boundW, int boundH)
     const std::string path = GetPathUtf8();
     int minW = 0, minH = 0, w = 0, h = 0;
     // The smallest scaled decode that still covers the picture fitted into the bound.
-    if (boundW > 0 && boundH > 0 && ZvImage::ReadSize(path, w, h) && w > 0 && h > 0) {
+    if (boundW > 0 && boundH > 0 && ReadPhotoShownSize(path, w, h) && w > 0 && h > 0) {
       const double scale = std::min({1.0, static_cast<double>(boundW) / w, static_cast<double>(boundH) / h});
       minW = static_cast<int>(w * scale);
       minH = static_cast<int>(h * scale);
     }
-    if (!ZvImage::LoadAtLeast(path, minW, minH, view.image))
+    if (!LoadPhotoUpright(path, minW, minH, view.image))
       return nullptr;
     view.owner = this;
     view.boundW = boundW;

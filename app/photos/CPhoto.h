@@ -122,10 +122,15 @@ public:
   bool ShiftTime(int64_t span, ZvExiftool::Session_C* session = nullptr);
   // Writes an unsaved position into the GPS tags; true when there is nothing to write.
   bool SaveGPSData(ZvExiftool::Session_C* session = nullptr);
-  // Turns the image by 90 degrees (kRotateRight, kRotateLeft).
+  // Turns the photo as shown by 90 degrees (kRotateRight, kRotateLeft): its pixels by an
+  // exact lossless turn (Orientation 1, size tags swapped), or, where no exact turn
+  // exists, its Orientation tag only.  Nothing is decoded and encoded again.
   bool Rotate(int32_t transform);
-  // Orientation 6 turns right, 8 turns left.
+  // Orientation 6 or 8: the pixels turned upright when an exact lossless turn exists;
+  // otherwise the file stays as it is and is shown turned.
   bool ApplyOrientation();
+  // The Orientation the photo is shown with (1 once its pixels stand upright).
+  int32_t GetShownOrientation() const { return m_shownOrientation; }
   // A copy whose longer side is at most largestSide (0: the file byte for byte), with
   // the photo's EXIF data; true only when the copy was written whole.
   bool SaveResizedCopy(const std::string& target, int32_t largestSide) const;
@@ -148,6 +153,7 @@ public:
 private:
   friend struct PhotoWriteAccess_S;
   void i_TakeDump(const ExifDump_C& dump, bool portraitOrSquare);
+  bool i_SetUpright(int32_t orientation, bool orElseTag);
 
   zqStrW_C m_path;
   zqStrW_C m_fileName;
@@ -160,6 +166,7 @@ private:
   bool m_bPosUnsaved = false;
   qorvFile_C* m_pRecord = nullptr;
   int32_t m_orientation = 0;
+  int32_t m_shownOrientation = 1;
   zqStrW_C m_make, m_model;
   bool m_bFlash = false;
   double m_focalLength = 0;
@@ -180,6 +187,14 @@ private:
 // The resized copy of a photo file (CPhoto::SaveResizedCopy without the record, for the
 // preview's copy thread).
 bool SavePhotoResizedCopy(const std::string& photoPath, const std::string& target, int32_t largestSide);
+
+// A photo file's EXIF Orientation (1 when it has none or it can not be read).
+int ReadPhotoOrientation(const std::string& path);
+// The pixel size of the photo as shown (sides swapped when its Orientation turns it).
+bool ReadPhotoShownSize(const std::string& path, int& width, int& height);
+// Decodes the photo as shown, upright, at the smallest scale whose sides still cover
+// minWidth x minHeight (0: whole).
+bool LoadPhotoUpright(const std::string& path, int minWidth, int minHeight, ZvImage::Image_S& out);
 
 // Frees the view image held for whichever photo asked last.
 void ReleaseViewImage();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 
 #include "app/photos/PhotoEvents.h"
 #include "app/photos/PhotoPlacemark.h"
@@ -65,6 +66,13 @@ int64_t i_Span(bool forward, int32_t days, int32_t hours, int32_t minutes, int32
 std::string i_Join(const std::string& folder, const std::string& name)
 {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A regular file (links followed).
+bool i_IsRegularFile(const std::string& path)
+{
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -311,7 +319,8 @@ void CPhotoManager::AddPhotosFromFolder(const zqStrW_C& folder, bool recurse, Ph
     if (e.isDir) {
       if (recurse && !e.isLink)
         AddPhotosFromFolder(path, recurse, progress, data);
-    } else {
+    } else if (i_IsRegularFile(i_Join(dir, e.name))) {
+      // A FIFO or device named like a photo would never answer a read.
       AddPhoto(path);
     }
   }

@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/FileOps.h"
 
@@ -95,23 +97,61 @@ std::string i_ReadAll(const std::string& path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Entries that hold file offsets or directory pointers change whenever a file is rewritten.
-bool i_IsLayoutKey(const std::string& key)
+// The directories of the file itself; any other group is a maker note's, decoded.
+bool i_IsMakerNoteGroup(std::string_view group)
 {
-  static const char* const kLayout[] = {"Exif.Image.ExifTag", "Exif.Image.GPSTag", "Exif.Photo.InteroperabilityTag",
-                                        "Exif.Thumbnail.JPEGInterchangeFormat", "Exif.Image.StripOffsets",
-                                        "Exif.Image.StripByteCounts", "Exif.Image.TileOffsets",
-                                        "Exif.MakerNote.Offset", "Exif.MakerNote.ByteOrder"};
-  for (const char* k : kLayout) {
-    if (key == k)
+  static const std::string_view kFileGroups[] = {"Image", "Photo", "GPSInfo", "Iop", "MpfInfo", "Thumbnail", "MakerNote",
+                                                 "PanaRaw"};
+  for (std::string_view g : kFileGroups) {
+    if (group == g)
+      return false;
+  }
+  return !group.starts_with("Image") && !group.starts_with("SubImage") && !group.starts_with("SubThumb");
+}
+
+// "Exif.Group.Name" split into group and name.
+std::pair<std::string_view, std::string_view> i_Split(std::string_view key)
+{
+  const size_t first = key.find('.');
+  const size_t last = key.rfind('.');
+  if (first == std::string_view::npos || last == first)
+    return {std::string_view(), key};
+  return {key.substr(first + 1, last - first - 1), key.substr(last + 1)};
+}
+
+// Entries that say where something sits in the file (directory pointers, strip, tile and
+// thumbnail offsets and byte counts, the maker note's own position) change whenever a
+// file is rewritten; they are layout, not content.
+bool i_IsLayoutName(std::string_view group, std::string_view name)
+{
+  static const std::string_view kLayout[] = {"ExifTag",      "GPSTag",          "InteroperabilityTag",
+                                             "SubIFDs",      "JPEGInterchangeFormat", "StripOffsets",
+                                             "StripByteCounts", "TileOffsets",  "TileByteCounts"};
+  for (std::string_view n : kLayout) {
+    if (name == n)
+      return true;
+  }
+  if (group == "MakerNote")
+    return name == "Offset" || name == "ByteOrder";
+  // Preview and thumbnail positions inside a maker note.
+  return i_IsMakerNoteGroup(group) && (name.ends_with("Offset") || name.ends_with("Start"));
+}
+
+bool i_HasDecodedMakerNote(const std::map<std::string, std::string>& entries)
+{
+  for (const auto& entry : entries) {
+    if (i_IsMakerNoteGroup(i_Split(entry.first).first))
       return true;
   }
   return false;
 }
 
-bool i_Skipped(const std::string& key, const std::vector<std::string>& prefixes)
+// The raw maker note holds offsets of its own that a writer moving it rewrites; when its
+// entries were decoded they are compared one by one instead.
+bool i_Skipped(const std::string& key, const std::vector<std::string>& prefixes, bool makerNoteDecoded)
 {
-  if (i_IsLayoutKey(key))
+  const auto [group, name] = i_Split(key);
+  if (i_IsLayoutName(group, name) || (makerNoteDecoded && key == "Exif.Photo.MakerNote"))
     return true;
   for (const std::string& p : prefixes) {
     if (key.compare(0, p.size(), p) == 0)
@@ -143,11 +183,21 @@ bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
     return false;
   m_photo = photoPath;
   m_side = templ;
-  const bool ok = !copy || i_CopyInto(fd, photoPath);
+  m_changed = false;
+  m_copied = i_IdentityOf(st);
+  bool ok = !copy || i_CopyInto(fd, photoPath);
+  // A copy taken while another program wrote the photo is no copy of it.
+  struct stat after{};
+  ok = ok && stat(photoPath.c_str(), &after) == 0 && i_IdentityOf(after) == m_copied;
   close(fd);
   if (!ok)
     Discard();
   return ok;
+}
+
+PhotoSideFile_C::Identity_S PhotoSideFile_C::i_IdentityOf(const struct stat& st)
+{
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
 bool PhotoSideFile_C::Create(const std::string& photoPath)
@@ -165,7 +215,12 @@ bool PhotoSideFile_C::Commit()
   if (m_side.empty())
     return false;
   struct stat st{};
-  if (stat(m_photo.c_str(), &st) != 0 || !i_SyncPath(m_side, O_RDONLY) ||
+  if (stat(m_photo.c_str(), &st) != 0 || !(i_IdentityOf(st) == m_copied)) {
+    m_changed = true;
+    Discard();
+    return false;
+  }
+  if (!i_SyncPath(m_side, O_RDONLY) ||
       chmod(m_side.c_str(), st.st_mode & 07777) != 0 || rename(m_side.c_str(), m_photo.c_str()) != 0) {
     Discard();
     return false;
@@ -191,27 +246,26 @@ bool IsPhotoSideFileName(const std::string& name)
   return base.size() > 10 && base[0] == '.' && mark != std::string::npos && base.compare(mark, 3, ".zv") == 0;
 }
 
-bool JpegScanDataEqual(const std::string& pathA, const std::string& pathB)
+std::string JpegScanData(const std::string& path)
 {
-  const std::string a = i_ReadAll(pathA), b = i_ReadAll(pathB);
-  const size_t sa = i_ScanStart(a), sb = i_ScanStart(b);
-  if (sa == std::string::npos || sb == std::string::npos)
-    return false;
-  return a.compare(sa, std::string::npos, b, sb, std::string::npos) == 0;
+  const std::string bytes = i_ReadAll(path);
+  const size_t start = bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xD8", 2) == 0 ? i_ScanStart(bytes) : std::string::npos;
+  return start == std::string::npos ? std::string() : bytes.substr(start);
 }
 
 bool ExifUnchangedExcept(const std::map<std::string, std::string>& before,
                          const std::map<std::string, std::string>& after, const std::vector<std::string>& prefixes)
 {
+  const bool decoded = i_HasDecodedMakerNote(before);
   for (const auto& [key, value] : before) {
-    if (i_Skipped(key, prefixes))
+    if (i_Skipped(key, prefixes, decoded))
       continue;
     const auto it = after.find(key);
     if (it == after.end() || it->second != value)
       return false;
   }
   for (const auto& [key, value] : after) {
-    if (!i_Skipped(key, prefixes) && before.find(key) == before.end())
+    if (!i_Skipped(key, prefixes, decoded) && before.find(key) == before.end())
       return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ public:
   bool CreateEmpty(const std::string& photoPath);
   const std::string& GetPath() const { return m_side; }
   // Syncs the side file, gives it the photo's mode, renames it over the photo and syncs
-  // the folder; false leaves the photo as it was.
+  // the folder; false leaves the photo as it was.  A photo that is no longer the file
+  // that was copied (another program replaced or changed it meanwhile: other inode,
+  // size or modification time) is left alone: false, and PhotoChanged tells.
   bool Commit();
+  bool PhotoChanged() const { return m_changed; }
   // Removes the side file (also done by the destructor when not committed).
   void Discard();
 
@@ -36,19 +40,36 @@ private:
 
   std::string m_photo;
   std::string m_side;
+  // What the photo was when it was copied.
+  struct Identity_S {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const Identity_S& o) const
+    {
+      return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+             mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+  };
+  static Identity_S i_IdentityOf(const struct stat& st);
+  Identity_S m_copied;
+  bool m_changed = false;
 };
 
 // True for the name of a side file this layer makes (".NAME.zv" + six characters) or of
 // the backup exiftool leaves beside one: a folder walk passes them over.
 bool IsPhotoSideFileName(const std::string& name);
 
-// True when both files are JPEGs whose bytes from the first start-of-scan marker on are
-// equal (the image data a tag write must not touch).
-bool JpegScanDataEqual(const std::string& pathA, const std::string& pathB);
+// A JPEG's bytes from its first start-of-scan marker on (the image data a tag write must
+// not touch); empty when the file is no JPEG or has none.
+std::string JpegScanData(const std::string& path);
 
 // True when every EXIF entry of before is in after with the same text and after has no
-// other entry, keys starting with one of the prefixes (the written ones) and the
-// directory pointers and offsets left out.
+// other entry, keys starting with one of the prefixes (the written ones) and the layout
+// left out: directory pointers, strip, tile and thumbnail offsets and byte counts, the
+// maker note's position.  A maker note whose entries were decoded is compared entry by
+// entry, not by its raw bytes (a writer that moves it rewrites its inner offsets).
 bool ExifUnchangedExcept(const std::map<std::string, std::string>& before,
                          const std::map<std::string, std::string>& after, const std::vector<std::string>& prefixes);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/photos/CPhoto.h"
 #include "app/photos/PhotoPaneLayout.h"
 
 PhotoThumbPool_C::PhotoThumbPool_C(int workers)
@@ -115,7 +116,7 @@ ZvImage::Image_S PhotoThumbPool_C::MakeThumbnail(const std::string& path, const 
 {
   ZvImage::Image_S out;
   int w = 0, h = 0;
-  if (!ZvImage::ReadSize(path, w, h))
+  if (!ReadPhotoShownSize(path, w, h))
     return out;
   const StripThumbSize_S size = StripThumbSize(stripHeight, w, h);
   if (size.w <= 0 || size.h <= 0)
@@ -123,7 +124,10 @@ ZvImage::Image_S PhotoThumbPool_C::MakeThumbnail(const std::string& path, const 
   int sw = 0, sh = 0;
   const bool useSmall = !smallCopy.empty() && ZvImage::ReadSize(smallCopy, sw, sh) && sw >= size.w && sh >= size.h;
   ZvImage::Image_S decoded;
-  if (!ZvImage::LoadAtLeast(useSmall ? smallCopy : path, size.w, size.h, decoded))
+  // The small copy stands upright already.
+  const bool loaded = useSmall ? ZvImage::LoadAtLeast(smallCopy, size.w, size.h, decoded)
+                               : LoadPhotoUpright(path, size.w, size.h, decoded);
+  if (!loaded)
     return out;
   if (decoded.width == size.w && decoded.height == size.h)
     return decoded;

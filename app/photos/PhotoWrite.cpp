@@ -1,12 +1,14 @@
 // PhotoWrite.cpp: every change of a photo file and the images derived from it: shifted
 // capture times and GPS tags (exiftool first, exiv2 second, each on a verified side
-// file), lossless turns (TurboJPEG, else a re-encode with the tags copied back), resized
-// copies and thumbnails (CPhoto.h).  Headless photo layer.
+// file), exact lossless turns through the same side file and check (a turn that can not
+// be exact is only shown: the Orientation tag says it), resized copies and thumbnails
+// (CPhoto.h).  A photo is never decoded and encoded again.  Headless photo layer.
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 #include "app/photos/CPhoto.h"
@@ -20,12 +22,15 @@
 namespace
 {
 
-// What one tag write changes, for both ways, and how its result is checked.
+// What one tag write changes, for both ways, and how its result is checked.  prepare,
+// when given, first changes the side file's copy of the photo (a lossless turn); false
+// from it ends the write with nothing changed.
 struct i_TagWrite {
   std::vector<std::string> exiftoolArgs;
   std::vector<ZvExif::Edit_S> edits;
   std::vector<std::string> writtenPrefixes;
   std::function<bool(const std::string& side)> check;
+  std::function<bool(const std::string& side)> prepare;
 };
 
 // exiftool reads an argument starting with '-' as an option.
@@ -53,29 +58,74 @@ bool i_ExiftoolWay(const i_TagWrite& w, const std::string& side, ZvExiftool::Ses
   return ran && wrote;
 }
 
-bool i_Verify(const std::string& photo, const std::string& side, const std::map<std::string, std::string>& before,
-              const i_TagWrite& w)
+// The side file after the write: the tags meant and no other changed, and a JPEG's scan
+// data as it was before the tags were written (the photo's, or its lossless turn).
+bool i_Verify(const std::string& side, const std::map<std::string, std::string>& before,
+              const std::optional<std::string>& scan, const i_TagWrite& w)
 {
   std::map<std::string, std::string> after;
   if (!ZvExif::ReadAllText(side, after) || !ExifUnchangedExcept(before, after, w.writtenPrefixes) || !w.check(side))
     return false;
-  return ZvImage::DetectFormat(photo) != ZvImage::Format::kJpeg || JpegScanDataEqual(photo, side);
+  return !scan || JpegScanData(side) == *scan;
+}
+
+// The scan data a JPEG must keep (none to keep for other formats); false for a JPEG
+// without any.
+bool i_ScanToKeep(const std::string& path, std::optional<std::string>& scan)
+{
+  scan.reset();
+  if (ZvImage::DetectFormat(path) != ZvImage::Format::kJpeg)
+    return true;
+  scan = JpegScanData(path);
+  return !scan->empty();
+}
+
+enum class i_Outcome { kWritten, kFailed, kPhotoChanged, kNotPrepared };
+
+// One attempt: both ways on side files of the photo as it is now.
+i_Outcome i_TryWrite(const std::string& photo, const i_TagWrite& w, ZvExiftool::Session_C* session)
+{
+  for (int way = 0; way < 2; ++way) {
+    PhotoSideFile_C side;
+    if (!side.Create(photo))
+      return i_Outcome::kFailed;
+    // The tags of the copy: the photo as it was when copied.
+    std::map<std::string, std::string> before;
+    if (!ZvExif::ReadAllText(side.GetPath(), before))
+      return i_Outcome::kFailed;
+    if (w.prepare && !w.prepare(side.GetPath()))
+      return i_Outcome::kNotPrepared;
+    std::optional<std::string> scan;
+    if (!i_ScanToKeep(side.GetPath(), scan))
+      return i_Outcome::kFailed;
+    // A turn of a photo without orientation or size tags has no tag to write.
+    const bool wrote = w.edits.empty() ||
+                       (way == 0 ? i_ExiftoolWay(w, side.GetPath(), session) : ZvExif::Write(side.GetPath(), w.edits));
+    if (wrote && i_Verify(side.GetPath(), before, scan, w) && side.Commit())
+      return i_Outcome::kWritten;
+    if (side.PhotoChanged())
+      return i_Outcome::kPhotoChanged;
+  }
+  return i_Outcome::kFailed;
+}
+
+// A photo that another program changed while it was written is written again from its
+// new state (what that program wrote stays); one that keeps changing is left alone.
+i_Outcome i_WriteTagsOutcome(const std::string& photo, const i_TagWrite& w, ZvExiftool::Session_C* session)
+{
+  constexpr int kAttempts = 3;
+  i_Outcome outcome = i_Outcome::kFailed;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    outcome = i_TryWrite(photo, w, session);
+    if (outcome != i_Outcome::kPhotoChanged)
+      break;
+  }
+  return outcome;
 }
 
 bool i_WriteTags(const std::string& photo, const i_TagWrite& w, ZvExiftool::Session_C* session)
 {
-  std::map<std::string, std::string> before;
-  if (!ZvExif::ReadAllText(photo, before))
-    return false;
-  for (int way = 0; way < 2; ++way) {
-    PhotoSideFile_C side;
-    if (!side.Create(photo))
-      return false;
-    const bool wrote = way == 0 ? i_ExiftoolWay(w, side.GetPath(), session) : ZvExif::Write(side.GetPath(), w.edits);
-    if (wrote && i_Verify(photo, side.GetPath(), before, w) && side.Commit())
-      return true;
-  }
-  return false;
+  return i_WriteTagsOutcome(photo, w, session) == i_Outcome::kWritten;
 }
 
 std::string i_Fixed(double v, int decimals)
@@ -114,9 +164,10 @@ i_TagWrite i_GpsWrite(double lat, double lon, double alt)
   const bool hasAlt = alt > kUnsetAltitude;
   const std::string altRef = alt >= 0 ? "0" : "1";
   i_TagWrite w;
-  w.exiftoolArgs = {"-GPSVersionID=0.0.2.2", "-GPSLatitudeRef=" + latRef, "-GPSLatitude=" + i_Fixed(std::fabs(lat), 6),
+  // Version 2.2 is the bytes 2, 2, 0, 0.
+  w.exiftoolArgs = {"-GPSVersionID=2.2.0.0", "-GPSLatitudeRef=" + latRef, "-GPSLatitude=" + i_Fixed(std::fabs(lat), 6),
                     "-GPSLongitudeRef=" + lonRef, "-GPSLongitude=" + i_Fixed(std::fabs(lon), 6)};
-  w.edits = {{"Exif.GPSInfo.GPSVersionID", ZvExif::kByte, "0 0 2 2"},
+  w.edits = {{"Exif.GPSInfo.GPSVersionID", ZvExif::kByte, "2 2 0 0"},
              {"Exif.GPSInfo.GPSLatitudeRef", ZvExif::kAscii, latRef},
              {"Exif.GPSInfo.GPSLatitude", ZvExif::kRational, i_DmsRational(lat)},
              {"Exif.GPSInfo.GPSLongitudeRef", ZvExif::kAscii, lonRef},
@@ -142,7 +193,9 @@ i_TagWrite i_GpsWrite(double lat, double lon, double alt)
     const ZvExif::Entry_S* lr = info.FindGps(1, ZvExif::kAscii);
     const ZvExif::Entry_S* gr = info.FindGps(3, ZvExif::kAscii);
     const double tolerance = 2e-6;
-    return lr && gr && lr->text == latRef && gr->text == lonRef &&
+    const ZvExif::Entry_S* version = info.FindGps(0, ZvExif::kByte);
+    const std::vector<std::pair<int64_t, int64_t>> v22 = {{2, 1}, {2, 1}, {0, 1}, {0, 1}};
+    return version && version->values == v22 && lr && gr && lr->text == latRef && gr->text == lonRef &&
            std::fabs(i_ReadDms(info.FindGps(2, ZvExif::kRational)) - std::fabs(lat)) < tolerance &&
            std::fabs(i_ReadDms(info.FindGps(4, ZvExif::kRational)) - std::fabs(lon)) < tolerance &&
            (info.FindGps(6, ZvExif::kRational) != nullptr) == hasAlt;
@@ -180,11 +233,88 @@ bool i_WriteBytes(const std::string& path, const std::string& bytes)
   return out.good();
 }
 
+int i_FileOrientation(const ZvExif::Info_S& info)
+{
+  const ZvExif::Entry_S* e = info.FindMain(274, ZvExif::kShort);
+  const int64_t o = e && !e->values.empty() ? e->values[0].first : 1;
+  return o >= 1 && o <= 8 ? static_cast<int>(o) : 1;
+}
+
 bool i_CopyExifInto(const std::string& temp, const void* source)
 {
-  // A photo without EXIF data still gets its copy.
+  // A photo without EXIF data still gets its copy.  The copy's pixels stand upright.
   ZvExif::CopyAll(*static_cast<const std::string*>(source), temp);
+  ZvExif::Write(temp, {{"Exif.Image.Orientation", ZvExif::kShort, "1"}});
   return true;
+}
+
+// Sets one short tag of the main image to a value; exiftool's name for it.
+void i_SetShort(i_TagWrite& w, const ZvExif::Info_S& info, uint16_t tag, const char* key, const char* exiftoolName,
+                int64_t value)
+{
+  const ZvExif::Entry_S* e = info.FindMain(tag, ZvExif::kShort);
+  if (!e)
+    e = info.FindMain(tag, ZvExif::kLong);
+  if (!e)
+    return;
+  w.exiftoolArgs.push_back(std::string("-") + exiftoolName + "#=" + std::to_string(value));
+  w.edits.push_back({key, e->type, std::to_string(value)});
+  w.writtenPrefixes.push_back(key);
+}
+
+int64_t i_MainValue(const ZvExif::Info_S& info, uint16_t tag)
+{
+  const ZvExif::Entry_S* e = info.FindMain(tag, ZvExif::kShort);
+  if (!e)
+    e = info.FindMain(tag, ZvExif::kLong);
+  return e && !e->values.empty() ? e->values[0].first : 0;
+}
+
+// A lossless turn of a JPEG of w x h pixels as its orientation asks: the scan data turned
+// in the side file, Orientation 1, the size tags swapped on a quarter turn, every other
+// tag kept.
+i_TagWrite i_TurnWrite(const ZvExif::Info_S& info, int orientation, int w, int h)
+{
+  i_TagWrite t;
+  t.exiftoolArgs = {"-n"};
+  const bool swap = orientation >= 5;
+  i_SetShort(t, info, 274, "Exif.Image.Orientation", "IFD0:Orientation", 1);
+  if (swap) {
+    const int64_t px = i_MainValue(info, 40962), py = i_MainValue(info, 40963);
+    const int64_t iw = i_MainValue(info, 256), ih = i_MainValue(info, 257);
+    i_SetShort(t, info, 40962, "Exif.Photo.PixelXDimension", "ExifIFD:ExifImageWidth", py);
+    i_SetShort(t, info, 40963, "Exif.Photo.PixelYDimension", "ExifIFD:ExifImageHeight", px);
+    i_SetShort(t, info, 256, "Exif.Image.ImageWidth", "IFD0:ImageWidth", ih);
+    i_SetShort(t, info, 257, "Exif.Image.ImageLength", "IFD0:ImageHeight", iw);
+  }
+  t.prepare = [orientation](const std::string& side) {
+    std::string bytes, turned;
+    return i_ReadBytes(side, bytes) && ZvImage::TransformJpegLossless(bytes, orientation, turned) &&
+           i_WriteBytes(side, turned);
+  };
+  const int newW = swap ? h : w, newH = swap ? w : h;
+  const ZvExif::Info_S before = info;
+  t.check = [before, newW, newH](const std::string& side) {
+    ZvExif::Info_S after;
+    int sw = 0, sh = 0;
+    return ZvImage::ReadSize(side, sw, sh) && sw == newW && sh == newH && ZvExif::Read(side, after) &&
+           (!before.FindMain(274, ZvExif::kShort) || i_FileOrientation(after) == 1);
+  };
+  return t;
+}
+
+// Only the Orientation tag: the photo is shown turned, its pixels stay as they are.
+i_TagWrite i_OrientationWrite(int orientation)
+{
+  i_TagWrite t;
+  t.exiftoolArgs = {"-IFD0:Orientation#=" + std::to_string(orientation)};
+  t.edits = {{"Exif.Image.Orientation", ZvExif::kShort, std::to_string(orientation)}};
+  t.writtenPrefixes = {"Exif.Image.Orientation"};
+  t.check = [orientation](const std::string& side) {
+    ZvExif::Info_S after;
+    return ZvExif::Read(side, after) && i_FileOrientation(after) == orientation;
+  };
+  return t;
 }
 
 } // namespace
@@ -218,49 +348,46 @@ bool CPhoto::SaveGPSData(ZvExiftool::Session_C* session)
 
 bool CPhoto::ApplyOrientation()
 {
-  if (m_orientation == 6)
-    return Rotate(kRotateRight);
-  if (m_orientation == 8)
-    return Rotate(kRotateLeft);
-  return false;
+  if (m_orientation != 6 && m_orientation != 8)
+    return false;
+  // A turn that can not be exact leaves the file alone; the photo is shown turned.
+  return i_SetUpright(m_orientation, false);
 }
 
 bool CPhoto::Rotate(int32_t transform)
 {
-  ReleaseViewImage();
-  m_thumb = ZvImage::Image_S();
   if (transform != kRotateRight && transform != kRotateLeft)
     return false;
-  const bool clockwise = transform == kRotateRight;
+  ZvExif::Info_S info;
+  if (!ZvExif::Read(GetPathUtf8(), info))
+    return false;
+  return i_SetUpright(ZvImage::TurnedOrientation(i_FileOrientation(info), transform == kRotateRight), true);
+}
+
+bool CPhoto::i_SetUpright(int32_t orientation, bool orElseTag)
+{
+  ReleaseViewImage();
+  m_thumb = ZvImage::Image_S();
   const std::string photo = GetPathUtf8();
-  const ZvImage::Format format = ZvImage::DetectFormat(photo);
-  std::string bytes, turned;
-  PhotoSideFile_C side;
-  // The lossless way: the scan data turned, every marker kept, Orientation set to 1.
-  if (format == ZvImage::Format::kJpeg && i_ReadBytes(photo, bytes) &&
-      ZvImage::RotateJpegLossless(bytes, clockwise, turned) && side.CreateEmpty(photo) &&
-      i_WriteBytes(side.GetPath(), turned) &&
-      ZvExif::Write(side.GetPath(), {{"Exif.Image.Orientation", ZvExif::kShort, "1"}}) && side.Commit())
-    return true;
-  // The fallback: decode, turn, encode, and copy the tags back with Orientation 1.
-  if (format != ZvImage::Format::kJpeg && format != ZvImage::Format::kTiff)
+  ZvExif::Info_S info;
+  int w = 0, h = 0;
+  if (!ZvImage::ReadSize(photo, w, h) || !ZvExif::Read(photo, info))
     return false;
-  ZvImage::Image_S image;
-  if (!ZvImage::Load(photo, image) || !side.CreateEmpty(photo))
+  if (orientation != 1 && ZvImage::DetectFormat(photo) == ZvImage::Format::kJpeg) {
+    switch (i_WriteTagsOutcome(photo, i_TurnWrite(info, orientation, w, h), nullptr)) {
+    case i_Outcome::kWritten:
+      m_shownOrientation = 1;
+      return true;
+    case i_Outcome::kNotPrepared:
+      break;
+    default:
+      return false;
+    }
+  }
+  if (!orElseTag || !i_WriteTags(photo, i_OrientationWrite(orientation), nullptr))
     return false;
-  image = ZvImage::Rotate90(image, clockwise);
-  bool saved = false;
-  if (format == ZvImage::Format::kJpeg)
-    saved = ZvImage::EncodeJpeg(image, 98, turned) && i_WriteBytes(side.GetPath(), turned);
-  else
-    saved = ZvImage::SaveTiff(image, side.GetPath());
-  if (!saved)
-    return false;
-  const std::string sidePath = side.GetPath();
-  const bool ran = ZvExiftool::RunOnce({"-TagsFromFile", i_FileArg(photo), "-all:all", "-Orientation#=1",
-                                        i_FileArg(sidePath)}).ran;
-  unlink((sidePath + "_original").c_str());
-  return ran && side.Commit();
+  m_shownOrientation = orientation;
+  return true;
 }
 
 bool CPhoto::SaveResizedCopy(const std::string& target, int32_t largestSide) const
@@ -268,12 +395,38 @@ bool CPhoto::SaveResizedCopy(const std::string& target, int32_t largestSide) con
   return SavePhotoResizedCopy(GetPathUtf8(), target, largestSide);
 }
 
+int ReadPhotoOrientation(const std::string& path)
+{
+  ZvExif::Info_S info;
+  return ZvExif::Read(path, info) ? i_FileOrientation(info) : 1;
+}
+
+bool ReadPhotoShownSize(const std::string& path, int& width, int& height)
+{
+  if (!ZvImage::ReadSize(path, width, height))
+    return false;
+  if (ReadPhotoOrientation(path) >= 5)
+    std::swap(width, height);
+  return true;
+}
+
+bool LoadPhotoUpright(const std::string& path, int minWidth, int minHeight, ZvImage::Image_S& out)
+{
+  const int orientation = ReadPhotoOrientation(path);
+  const bool swap = orientation >= 5;
+  if (!ZvImage::LoadAtLeast(path, swap ? minHeight : minWidth, swap ? minWidth : minHeight, out))
+    return false;
+  if (orientation != 1)
+    out = ZvImage::Orient(out, orientation);
+  return true;
+}
+
 bool SavePhotoResizedCopy(const std::string& photo, const std::string& target, int32_t largestSide)
 {
   if (largestSide <= 0)
     return ZvFs::CopyFileReplacing(photo, target);
   int w = 0, h = 0;
-  if (!ZvImage::ReadSize(photo, w, h))
+  if (!ReadPhotoShownSize(photo, w, h))
     return false;
   int tw = w, th = h;
   if (h < w && w > largestSide) {
@@ -286,7 +439,7 @@ bool SavePhotoResizedCopy(const std::string& photo, const std::string& target, i
   tw = std::max(tw, 1);
   th = std::max(th, 1);
   ZvImage::Image_S image;
-  if (!ZvImage::LoadAtLeast(photo, tw, th, image))
+  if (!LoadPhotoUpright(photo, tw, th, image))
     return false;
   if ((image.width != tw || image.height != th) && !ZvImage::Resize(image, tw, th, image))
     return false;
@@ -299,12 +452,12 @@ const ZvImage::Image_S* CPhoto::GetThumbnail(int32_t height)
   if (!m_thumb.IsEmpty())
     return &m_thumb;
   int w = 0, h = 0;
-  if (height <= 0 || !ZvImage::ReadSize(GetPathUtf8(), w, h) || w == 0)
+  if (height <= 0 || !ReadPhotoShownSize(GetPathUtf8(), w, h) || w == 0)
     return nullptr;
   const float ratio = static_cast<float>(h) / static_cast<float>(w);
   const int tw = std::max(1, static_cast<int>(static_cast<float>(height) / ratio));
   ZvImage::Image_S image;
-  if (!ZvImage::LoadAtLeast(GetPathUtf8(), tw, height, image) || !ZvImage::Resize(image, tw, height, m_thumb))
+  if (!LoadPhotoUpright(GetPathUtf8(), tw, height, image) || !ZvImage::Resize(image, tw, height, m_thumb))
     return nullptr;
   return &m_thumb;
 }

@@ -1,9 +1,13 @@
 // ImageLayer_test.cpp: the image layer on files made by ImageMagick: sizes of JPEG, PNG
 // and TIFF, scaled JPEG decoding, crop, box shrink and resampling, JPEG and TIFF encoding
 // read back, pixel turns, and lossless JPEG turns refusing partial blocks; EXIF reading
-// of damaged files failing without an exception.
+// of damaged files failing without an exception; image bombs refused from their headers
+// and FIFOs named like images never waited on.
 #include "platform/ExifData.h"
 #include "platform/ImageLayer.h"
+
+#include <fstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,76 @@ ZvImage::Image_S Pixels(int w, int h, std::initializer_list<uint8_t> values)
   for (uint8_t v : values)
     image.rgb.insert(image.rgb.end(), {v, v, v});
   return image;
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBig16(std::string& b, size_t at, uint32_t v)
+{
+  b[at] = char(v >> 8);
+  b[at + 1] = char(v);
+}
+
+void PutBig32(std::string& b, size_t at, uint32_t v)
+{
+  PutBig16(b, at, v >> 16);
+  PutBig16(b, at + 2, v & 0xFFFF);
+}
+
+// A small real image whose header then declares side x side pixels.
+std::string Bomb(const zvtest::TempDir& dir, const std::string& name, uint32_t side)
+{
+  const std::string path = Make(dir, name, 16, 16);
+  std::string b = zvtest::ReadFileBytes(path);
+  if (name.ends_with(".jpg")) {
+    const size_t sof = b.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    PutBig16(b, sof + 5, side);
+    PutBig16(b, sof + 7, side);
+  } else if (name.ends_with(".png")) {
+    PutBig32(b, 16, side);
+    PutBig32(b, 20, side);
+    PutBig32(b, 29, Crc32(b.substr(12, 17)));
+  } else {
+    // Little-endian TIFF as convert writes it: the first directory's width and length.
+    auto u16 = [&](size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; };
+    const size_t ifd = u16(4) | u16(6) << 16;
+    for (size_t e = 0, n = u16(ifd); e < n; ++e) {
+      const size_t at = ifd + 2 + e * 12;
+      if (u16(at) == 256 || u16(at) == 257) {
+        for (int k = 0; k < 4; ++k)
+          b[at + 8 + size_t(k)] = char(u16(at + 2) == 3 && k >= 2 ? 0 : (side >> (8 * k)) & 0xFF);
+      }
+    }
+  }
+  zvtest::WriteFileBytes(path, b);
+  return path;
+}
+
+// The largest resident size since the last reset, in kB.
+long PeakResidentKb()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+void ResetPeakResident()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace
@@ -140,4 +214,50 @@ TEST(ExifData, DamagedFilesFailWithoutExceptions)
   EXPECT_FALSE(ZvExif::Write(path, {{"Exif.No.Such", ZvExif::kAscii, "X"}}));
   std::map<std::string, std::string> all;
   EXPECT_FALSE(ZvExif::ReadAllText((dir / "missing.jpg").string(), all));
+}
+
+TEST(ImageLayer, BombsAreRefusedFromTheirHeadersWithoutTakingTheirMemory)
+{
+  zvtest::TempDir dir;
+  struct Case {
+    const char* name;
+    uint32_t side;
+  } cases[] = {{"bomb.jpg", 65000}, {"bomb.tif", 65000}, {"bomb.png", 40000}};
+  for (const Case& c : cases) {
+    const std::string path = Bomb(dir, c.name, c.side);
+    int w = 0, h = 0;
+    ASSERT_TRUE(ZvImage::ReadSize(path, w, h)) << c.name;
+    EXPECT_EQ(w, int(c.side)) << c.name;
+    ResetPeakResident();
+    const long before = PeakResidentKb();
+    ZvImage::Image_S image;
+    EXPECT_FALSE(ZvImage::Load(path, image)) << c.name;
+    EXPECT_FALSE(ZvImage::LoadAtLeast(path, 100, 100, image)) << c.name;
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_LT(PeakResidentKb() - before, 100 * 1024) << c.name;
+  }
+  // The limit is 2^14 x 2^14 pixels; a square one pixel wider is over it.
+  EXPECT_EQ(ZvImage::kMaxPixels, int64_t(16384) * 16384);
+  const std::string over = Bomb(dir, "over.png", 16385);
+  ZvImage::Image_S image;
+  EXPECT_FALSE(ZvImage::Load(over, image));
+}
+
+TEST(ImageLayer, AFifoNamedLikeAnImageIsNoImage)
+{
+  zvtest::TempDir dir;
+  for (const char* name : {"x.jpg", "x.png", "x.tif"}) {
+    const std::string path = (dir / name).string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // No writer ever opens these: any blocking open would wait for good.
+    int w = 0, h = 0;
+    ZvImage::Image_S image;
+    ZvExif::Info_S info;
+    std::map<std::string, std::string> tags;
+    EXPECT_EQ(ZvImage::DetectFormat(path), ZvImage::Format::kUnknown) << name;
+    EXPECT_FALSE(ZvImage::ReadSize(path, w, h)) << name;
+    EXPECT_FALSE(ZvImage::Load(path, image)) << name;
+    EXPECT_FALSE(ZvExif::Read(path, info)) << name;
+    EXPECT_FALSE(ZvExif::ReadAllText(path, tags)) << name;
+  }
 }

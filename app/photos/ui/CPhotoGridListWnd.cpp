@@ -1,6 +1,8 @@
 // CPhotoGridListWnd.cpp: the photo report grid and the photo property grid (CPhotoGridListWnd.h).
 #include "app/photos/ui/CPhotoGridListWnd.h"
 
+#include <algorithm>
+
 #include <wx/propgrid/props.h>
 
 #include "app/photos/CPhoto.h"
@@ -44,14 +46,24 @@ void CPhotoGridListWnd::FillPhotos()
 {
   UiWaitCursor_C wait;
   ClearRows(false);
+  m_model.Fill(*CPhotoManager::GetInstance(), GetAppLatLongUnit());
   const auto& ids = PhotoGridModel_C::CaptionIds();
-  const auto& widths = PhotoGridModel_C::Widths();
   for (int c = 0; c < PhotoGridModel_C::kColCount; ++c)
     AppendColumn(WxString(ids[size_t(c)]), c == PhotoGridModel_C::kColTagged ? wxLIST_FORMAT_CENTRE : wxLIST_FORMAT_LEFT,
-                 widths[size_t(c)]);
-  m_model.Fill(*CPhotoManager::GetInstance(), GetAppLatLongUnit());
+                 NeededColumnWidth(c));
   SetItemCount(long(m_model.Rows().size()));
   Refresh();
+}
+
+int CPhotoGridListWnd::NeededColumnWidth(int column) const
+{
+  // The header and the cells keep a margin on both sides of their text.
+  const int margin = FromDIP(16);
+  int width = std::max(FromDIP(PhotoGridModel_C::Widths()[size_t(column)]),
+                       GetTextExtent(WxString(PhotoGridModel_C::CaptionIds()[size_t(column)])).x + margin);
+  for (const PhotoGridRow_S& row : m_model.Rows())
+    width = std::max(width, GetTextExtent(Wx(row.cells[size_t(column)])).x + margin);
+  return width;
 }
 
 void CPhotoGridListWnd::ClearRows(bool redraw)
@@ -77,6 +89,7 @@ void CPhotoGridListWnd::ResetLocalizedResources()
     item.SetMask(wxLIST_MASK_TEXT);
     item.SetText(WxString(ids[size_t(c)]));
     SetColumn(c, item);
+    SetColumnWidth(c, std::max(GetColumnWidth(c), NeededColumnWidth(c)));
   }
 }
 
@@ -136,7 +149,15 @@ void CPhotoPropGridWnd::ResetGrid()
     wxPGProperty* p = Append(new wxStringProperty(WxString(ids[size_t(row)]), wxString::Format("r%d", row)));
     p->ChangeFlag(wxPG_PROP_READONLY, true);
   }
-  SetSplitterPosition(FromDIP(80));
+  FitCaptions();
+}
+
+void CPhotoPropGridWnd::FitCaptions()
+{
+  // Every caption whole in the font in use, and never narrower than 80 pixels.
+  SetSplitterLeft();
+  if (GetSplitterPosition() < FromDIP(80))
+    SetSplitterPosition(FromDIP(80));
 }
 
 void CPhotoPropGridWnd::ResetLocalizedResources()
@@ -145,6 +166,7 @@ void CPhotoPropGridWnd::ResetLocalizedResources()
   for (int row = 0; row < kPhotoPropRows; ++row)
     if (wxPGProperty* p = GetPropertyByName(wxString::Format("r%d", row)))
       SetPropertyLabel(p, WxString(ids[size_t(row)]));
+  FitCaptions();
 }
 
 void CPhotoPropGridWnd::ShowPhoto(const CPhoto* photo)

@@ -38,6 +38,9 @@ public:
   const PhotoGridModel_C& Model() const { return m_model; }
   // Sends event 4 with the focused row's photo (what a mouse or key release does).
   void AnnounceFocused();
+  // The width a column needs for its caption and its cells in the font in use (at least
+  // the column's own width).
+  int NeededColumnWidth(int column) const;
 
 private:
   wxString OnGetItemText(long item, long column) const override;
@@ -58,4 +61,8 @@ public:
   // The value text of a row (tests).
   wxString ValueAt(int row) const;
   wxString CaptionAt(int row) const;
+
+private:
+  // The caption column as wide as its longest caption needs, at least 80 pixels.
+  void FitCaptions();
 };

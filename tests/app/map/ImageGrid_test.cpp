@@ -1,5 +1,6 @@
 // ImageGrid_test.cpp: tile pyramids cut from real images made by ImageMagick, checked
 // with `identify` and `compare`; hostile "index" files; a failing write.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -179,11 +180,29 @@ TEST(ImageGridTest, UnreadableImageShowsMessage)
 {
   zvtest::TempDir dir;
   zvtest::WriteFileBytes(dir / "broken.jpg", "not an image");
-  GetHeadlessUi()->ClearRecords();
-  EXPECT_FALSE(BuildImageGridForFile(dir.Path(), dir / "broken.jpg"));
-  ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
-  const std::string text = GetHeadlessUi()->GetRecords()[0].text.ToUtf8();
-  EXPECT_EQ(text, "Can not open image file " + (dir / "broken.jpg").string());
+  // A JPEG whose header declares 65000 x 65000 pixels (12.7 GB decoded): refused from
+  // its header, as the limit of the grid is 2^28 pixels.
+  ASSERT_EQ(zvtest::RunCaptured({"convert", "-size", "16x16", "xc:red", (dir / "bomb.jpg").string()}).exitCode, 0);
+  std::string bomb = zvtest::ReadFileBytes(dir / "bomb.jpg");
+  const size_t sof = bomb.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7}) {
+    bomb[at] = char(65000 >> 8);
+    bomb[at + 1] = char(65000 & 0xFF);
+  }
+  zvtest::WriteFileBytes(dir / "bomb.jpg", bomb);
+  // A FIFO no program writes: waiting on it would hang the map loader.
+  ASSERT_EQ(mkfifo((dir / "fifo.jpg").c_str(), 0600), 0);
+  for (const char* name : {"broken.jpg", "bomb.jpg", "fifo.jpg"}) {
+    GetHeadlessUi()->ClearRecords();
+    const fs::path grid = dir / (std::string(name) + ".grid");
+    fs::create_directory(grid);
+    EXPECT_FALSE(BuildImageGridForFile(grid, dir / name)) << name;
+    EXPECT_EQ(CountFiles(grid), 0u) << name;
+    ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u) << name;
+    const std::string text = GetHeadlessUi()->GetRecords()[0].text.ToUtf8();
+    EXPECT_EQ(text, "Can not open image file " + (dir / name).string());
+  }
 }
 
 TEST(ImageGridTest, OldImageFolderConvertsThroughTheProjectHook)

@@ -57,6 +57,8 @@ TEST_F(PhotoManager, FolderWalkKeepsPhotosAndMediaAndSkipsTheRest)
   MakePhoto(Dir() / "a.JPG", "2008:05:01 14:30:00");
   zvtest::WriteFileBytes(Dir() / "b.WMV", "video");
   zvtest::WriteFileBytes(Dir() / "c.txt", "text");
+  // No writer ever opens this one: a read of it would wait for good.
+  ASSERT_EQ(mkfifo((Dir() / "f.jpg").c_str(), 0600), 0);
   fs::create_directories(Dir() / "sub");
   MakePhoto(Dir() / "sub" / "d.jpg", "2008:05:01 10:00:00");
   MakeImage(Dir() / "sub" / "e.png", 32, 32);
@@ -70,6 +72,7 @@ TEST_F(PhotoManager, FolderWalkKeepsPhotosAndMediaAndSkipsTheRest)
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.JPG"}));
   EXPECT_EQ(Mgr()->GetMediaCount(), 1);
   EXPECT_EQ(Mgr()->GetSelectedPhoto(), Mgr()->GetFirstPhoto());
+  EXPECT_EQ(Mgr()->AddPhoto(W(Dir() / "f.jpg")), nullptr); // chosen by name: refused, not waited on
 
   Progress_S progress;
   Mgr()->AddPhotosFromFolder(W(Dir()), true, Progress_S::Callback, &progress);

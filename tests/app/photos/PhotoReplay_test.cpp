@@ -198,6 +198,47 @@ TEST_F(PhotoReplay, GeotagAgreesWithExiftoolAtPointsAndTakesTheEarlierPointBetwe
   }
 }
 
+TEST_F(PhotoReplay, RealCameraPhotosAreGeotaggedWithEveryOtherTagKept)
+{
+  // Photos of cameras without GPS: a Canon with its maker note, a Kodak whose thumbnail
+  // is an uncompressed strip.  Their clocks are set to two track points' times.
+  const fs::path photos = m_dir / "photos";
+  fs::create_directories(photos);
+  const std::vector<std::pair<std::string, size_t>> shots = {{"canon-ixus400-nogps.jpg", 120},
+                                                             {"kodak-dc210.jpg", 300}};
+  std::map<std::string, std::map<std::string, std::string>> before;
+  std::map<std::string, std::string> scans;
+  const std::vector<std::string> written = {"[GPS]", "[Composite]", "[IFD1] ThumbnailOffset", "[IFD1] StripOffsets",
+                                            "[System]"};
+  auto kept = [&](std::map<std::string, std::string> tags) {
+    for (auto it = tags.begin(); it != tags.end();) {
+      bool drop = false;
+      for (const std::string& k : written)
+        drop = drop || it->first.starts_with(k);
+      it = drop ? tags.erase(it) : std::next(it);
+    }
+    return tags;
+  };
+  for (const auto& [name, point] : shots) {
+    const fs::path p = photos / name;
+    fs::copy_file(zvtest::FixturePath("photos/" + name), p);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Tag(p, {"-DateTimeOriginal=" + CameraTime(m_points[point].time)}));
+    before[name] = kept(ExifAll(p));
+    scans[name] = ScanData(zvtest::ReadFileBytes(p));
+  }
+  ASSERT_EQ(Play({"addPhotoFromFolder( { \"folderName\" : " + Q(photos) + " } );", "photoGeoTag();"}, m_qjm), 0);
+  for (const auto& [name, point] : shots) {
+    const fs::path p = photos / name;
+    ASSERT_NE(ExifValue(p, "GPSLatitude"), "") << name;
+    EXPECT_NEAR(std::stod(ExifValue(p, "GPSLatitude")), m_points[point].lat, 1e-6) << name;
+    EXPECT_NEAR(std::stod(ExifValue(p, "GPSLongitude")), m_points[point].lon, 1e-6) << name;
+    EXPECT_EQ(ExifValue(p, "GPSVersionID"), "2 2 0 0") << name;
+    EXPECT_EQ(kept(ExifAll(p)), before[name]) << name;
+    EXPECT_EQ(ScanData(zvtest::ReadFileBytes(p)), scans[name]) << name;
+  }
+}
+
 TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
 {
   const fs::path pristine = m_dir / "pristine";

@@ -1,11 +1,13 @@
 // PhotoWrite_test.cpp: writing into photos never damages them: GPS tags and shifted times
 // read back by exiftool, every other tag and the scan data unchanged, the exiv2 way when
 // exiftool fails, read-only photos and folders left alone with no side file; lossless
-// turns equal jpegtran's, the fallback for partial blocks; resized copies and thumbnails.
+// turns equal jpegtran's, none where a turn can not be exact (the Orientation tag turns
+// what is shown); real camera photos; resized copies and thumbnails.
 #include <cmath>
 #include <sys/stat.h>
 
 #include "app/photos/CPhoto.h"
+#include "app/photos/PhotoSideFile.h"
 #include "app/photos/PhotoTime.h"
 #include "platform/ImageLayer.h"
 #include "tests/app/photos/PhotoTestUtil.h"
@@ -194,31 +196,262 @@ TEST_F(PhotoWrite, ShiftedTimesAreWrittenBothWays)
   EXPECT_EQ(ExifValue(p, "DateTimeOriginal"), "9999:12:31 23:00:00");
 }
 
-TEST_F(PhotoWrite, LosslessTurnEqualsJpegtranAndPartialBlocksTakeTheFallback)
+// A turn changes orientation and size tags only; every other tag (maker note included)
+// reads back equal.
+const std::vector<std::string> kTurnTags = {"[IFD0] Orientation", "[ExifIFD] ExifImageWidth", "[ExifIFD] ExifImageHeight",
+                                            "[File] ImageWidth", "[File] ImageHeight", "[Composite] ImageSize",
+                                            "[Composite] Megapixels", "[IFD1] ThumbnailOffset", "[IFD1] StripOffsets",
+                                            "[Composite]"};
+
+std::string Jpegtran(const fs::path& p, const fs::path& out, const char* rotate)
 {
-  const fs::path p = MakePhoto(Dir() / "a.jpg", "2008:05:01 14:30:00", {"-Orientation#=3", "-Make=Canon"}, 64, 48);
-  const fs::path ref = Dir() / "ref.jpg";
-  ASSERT_EQ(zvtest::RunCaptured({"jpegtran", "-rotate", "90", "-perfect", "-outfile", ref.string(), p.string()}).exitCode, 0);
+  const auto r = zvtest::RunCaptured({"jpegtran", "-perfect", "-rotate", rotate, "-outfile", out.string(), p.string()});
+  return r.exitCode == 0 ? Pixels(out) : std::string("jpegtran failed");
+}
+
+TEST_F(PhotoWrite, UprightAtLoadIsAnExactLosslessTurnOrNone)
+{
+  struct Case {
+    const char* name;
+    int w, h, orientation;
+    bool exact;
+    const char* jpegtranRotate;
+  } cases[] = {{"held-left.jpg", 64, 48, 8, true, "270"},
+               {"held-right.jpg", 64, 48, 6, true, "90"},
+               {"partial.jpg", 64, 49, 6, false, ""}};
+  for (const Case& c : cases) {
+    const fs::path p = MakePhoto(Dir() / c.name, "2008:05:01 14:30:00",
+                                 {"-Make=Canon", "-FocalLength=6.3", "-MaxApertureValue=2.8", "-ExifImageWidth=" +
+                                  std::to_string(c.w), "-ExifImageHeight=" + std::to_string(c.h),
+                                  "-Orientation#=" + std::to_string(c.orientation)},
+                                 c.w, c.h);
+    const auto before = ExifAll(p);
+    const std::string bytes = zvtest::ReadFileBytes(p);
+    const std::string expected = c.exact ? Jpegtran(p, Dir() / "ref.jpg", c.jpegtranRotate) : "";
+    auto photo = Load(p);
+    if (c.exact) {
+      EXPECT_EQ(Pixels(p), expected) << c.name;
+      EXPECT_EQ(ExifValue(p, "Orientation"), "1");
+      EXPECT_EQ(ExifValue(p, "ExifImageWidth"), std::to_string(c.h));
+      EXPECT_EQ(ExifValue(p, "ExifImageHeight"), std::to_string(c.w));
+      EXPECT_EQ(photo->GetShownOrientation(), 1);
+    } else {
+      EXPECT_EQ(zvtest::ReadFileBytes(p), bytes) << c.name;
+      EXPECT_EQ(photo->GetShownOrientation(), c.orientation);
+    }
+    EXPECT_EQ(Without(ExifAll(p), kTurnTags), Without(before, kTurnTags)) << c.name;
+    // Shown upright either way.
+    const ZvImage::Image_S* view = photo->GetViewImage();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width, c.h) << c.name;
+    EXPECT_EQ(view->height, c.w) << c.name;
+    fs::remove(Dir() / "ref.jpg");
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"held-left.jpg", "held-right.jpg", "partial.jpg"}));
+}
+
+TEST_F(PhotoWrite, AWarningOfTheJpegLibraryIsNoReasonToReencode)
+{
+  // Extraneous bytes before the end marker: libjpeg warns, jpegtran turns it exactly.
+  const fs::path p = MakePhoto(Dir() / "phone.jpg", "2008:05:01 14:30:00", {"-Orientation#=8", "-Make=Canon"}, 64, 48);
+  std::string bytes = zvtest::ReadFileBytes(p);
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+  bytes.insert(bytes.size() - 2, "\x12\x34\x56");
+  zvtest::WriteFileBytes(p, bytes);
+  const auto before = ExifAll(p);
+  const std::string expected = Jpegtran(p, Dir() / "ref.jpg", "270");
+  auto photo = Load(p);
+  EXPECT_EQ(Pixels(p), expected);
+  EXPECT_EQ(ExifValue(p, "Orientation"), "1");
+  EXPECT_EQ(Without(ExifAll(p), kTurnTags), Without(before, kTurnTags));
+}
+
+TEST_F(PhotoWrite, RotateTurnsWhatIsShownLosslesslyOrByTheOrientationTag)
+{
+  const fs::path p = MakePhoto(Dir() / "a.jpg", "2008:05:01 14:30:00", {"-Make=Canon"}, 64, 48);
+  const std::string right = Jpegtran(p, Dir() / "ref.jpg", "90");
+  const std::string original = Pixels(p);
   auto photo = Load(p);
   ASSERT_TRUE(photo->Rotate(kRotateRight));
-  EXPECT_EQ(Pixels(p), Pixels(ref));
-  EXPECT_EQ(ExifValue(p, "Orientation"), "1");
-  EXPECT_EQ(ExifValue(p, "Make"), "Canon");
+  EXPECT_EQ(Pixels(p), right);
   ASSERT_TRUE(photo->Rotate(kRotateLeft));
-  const fs::path back = Dir() / "back.jpg";
-  zvtest::RunCaptured({"jpegtran", "-rotate", "270", "-perfect", "-outfile", back.string(), ref.string()});
-  EXPECT_EQ(Pixels(p), Pixels(back));
+  EXPECT_EQ(Pixels(p), original);
 
-  const fs::path odd = MakePhoto(Dir() / "odd.jpg", "2008:05:01 14:30:00", {"-Make=Canon", "-Orientation#=6"}, 4001, 3000);
-  auto big = Load(odd); // turned at load, through the fallback
-  int w = 0, h = 0;
-  ASSERT_TRUE(ZvImage::ReadSize(odd.string(), w, h));
-  EXPECT_EQ(w, 3000);
-  EXPECT_EQ(h, 4001);
-  EXPECT_EQ(ExifValue(odd, "Orientation"), "1");
-  EXPECT_EQ(ExifValue(odd, "Make"), "Canon");
-  EXPECT_EQ(ExifValue(odd, "DateTimeOriginal"), "2008:05:01 14:30:00");
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.jpg", "back.jpg", "odd.jpg", "ref.jpg"}));
+  // Partial blocks: no exact turn exists; the pixels stay, the tag turns what is shown.
+  struct Step {
+    int32_t transform;
+    const char* orientation;
+  } steps[] = {{kRotateRight, "6"}, {kRotateRight, "3"}, {kRotateLeft, "6"}, {kRotateLeft, "1"}};
+  const fs::path odd = MakePhoto(Dir() / "odd.jpg", "2008:05:01 14:30:00", {"-Make=Canon", "-Orientation#=1"}, 65, 49);
+  const auto before = ExifAll(odd);
+  const std::string scan = Scan(odd);
+  auto oddPhoto = Load(odd);
+  for (const Step& step : steps) {
+    ASSERT_TRUE(oddPhoto->Rotate(step.transform));
+    EXPECT_EQ(ExifValue(odd, "Orientation"), step.orientation);
+    EXPECT_EQ(Scan(odd), scan);
+    EXPECT_EQ(Without(ExifAll(odd), kTurnTags), Without(before, kTurnTags));
+  }
+}
+
+TEST_F(PhotoWrite, OrientationArithmetic)
+{
+  // Orientation shown, then turned clockwise: 1 -> 6 -> 3 -> 8 -> 1; the mirrored ones
+  // 2 -> 7 -> 4 -> 5 -> 2.
+  const int clockwise[9] = {0, 6, 7, 8, 5, 2, 3, 4, 1};
+  for (int o = 1; o <= 8; ++o) {
+    EXPECT_EQ(ZvImage::TurnedOrientation(o, true), clockwise[o]) << o;
+    EXPECT_EQ(ZvImage::TurnedOrientation(clockwise[o], false), o) << o;
+  }
+}
+
+TEST_F(PhotoWrite, RealCameraPhotosAreGeotaggedBothWays)
+{
+  const fs::path fixtures = zvtest::FixturePath("photos");
+  int n = 0;
+  for (const char* name : {"canon-ixus400-nogps.jpg", "kodak-dc210.jpg"}) {
+    for (bool failingExiftool : {false, true}) {
+      const fs::path p = Dir() / (std::to_string(n++) + name);
+      fs::copy_file(fixtures / name, p);
+      fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+      const auto before = ExifAll(p);
+      const std::string scan = Scan(p);
+      auto photo = Load(p);
+      photo->SetPosition(48.858222, 2.2945, 35.5);
+      std::unique_ptr<FailingExiftool> standIn;
+      if (failingExiftool)
+        standIn = std::make_unique<FailingExiftool>();
+      ASSERT_TRUE(photo->SaveGPSData()) << name << " " << failingExiftool;
+      standIn.reset();
+      EXPECT_EQ(ExifValue(p, "GPSVersionID"), "2 2 0 0");
+      EXPECT_NEAR(std::stod(ExifValue(p, "Composite:GPSLatitude")), 48.858222, 1e-5);
+      const std::vector<std::string> layout = {"[GPS]", "[Composite]", "[IFD1] ThumbnailOffset", "[IFD1] StripOffsets"};
+      EXPECT_EQ(Without(ExifAll(p), layout), Without(before, layout)) << name << " " << failingExiftool;
+      EXPECT_EQ(Scan(p), scan);
+    }
+  }
+}
+
+TEST_F(PhotoWrite, TurningARealCameraPhotoKeepsItsMakerNote)
+{
+  const fs::path p = Dir() / "canon.jpg";
+  fs::copy_file(zvtest::FixturePath("photos/canon-ixus400-nogps.jpg"), p);
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+  const auto before = ExifAll(p);
+  const std::string right = Jpegtran(p, Dir() / "ref.jpg", "90");
+  auto photo = Load(p);
+  ASSERT_TRUE(photo->Rotate(kRotateRight));
+  EXPECT_EQ(Pixels(p), right);
+  EXPECT_EQ(ExifValue(p, "ExifImageWidth"), ExifValue(Dir() / "ref.jpg", "ExifImageHeight"));
+  EXPECT_EQ(Without(ExifAll(p), kTurnTags), Without(before, kTurnTags));
+}
+
+TEST_F(PhotoWrite, GpsVersionIsTwoTwoZeroZeroAndAKeptOneStays)
+{
+  const fs::path p = MakePhoto(Dir() / "a.jpg", "2008:05:01 14:30:00", {"-GPSVersionID=2.2.0.0"});
+  auto photo = Load(p);
+  photo->SetPosition(1, 2, 3);
+  ASSERT_TRUE(photo->SaveGPSData());
+  EXPECT_EQ(ExifValue(p, "GPSVersionID"), "2 2 0 0");
+}
+
+// Puts an "exiftool" first on PATH that, for its first `times` runs, lets another program
+// (the real exiftool) write Artist into the photo before it does its own work.
+class MeddlingExiftool
+{
+public:
+  MeddlingExiftool(const fs::path& photo, int times)
+  {
+    const std::string real = zvtest::RunCapture("command -v exiftool | tr -d '\\n'");
+    const fs::path tool = m_dir / "exiftool";
+    const std::string count = (m_dir / "count").string();
+    zvtest::WriteFileBytes(tool, "#!/bin/sh\nn=$(cat '" + count + "' 2>/dev/null || echo 0)\n"
+                                 "if [ \"$n\" -lt " + std::to_string(times) + " ]; then echo $((n+1)) > '" + count +
+                                 "'; '" + real + "' -q -overwrite_original -Artist=Manager$n '" + photo.string() +
+                                 "'; fi\nexec '" + real + "' \"$@\"\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    const char* old = std::getenv("PATH");
+    m_oldPath = old ? old : "";
+    setenv("PATH", (m_dir.Path().string() + ":" + m_oldPath).c_str(), 1);
+  }
+  ~MeddlingExiftool() { setenv("PATH", m_oldPath.c_str(), 1); }
+
+private:
+  zvtest::TempDir m_dir;
+  std::string m_oldPath;
+};
+
+TEST_F(PhotoWrite, AChangeByAnotherProgramIsKeptOrTheWriteIsRefused)
+{
+  const fs::path p = MakePhoto(Dir() / "a.jpg", "2008:05:01 14:30:00");
+  {
+    PhotoSideFile_C side;
+    ASSERT_TRUE(side.Create(p.string()));
+    ASSERT_TRUE(Tag(p, {"-Artist=Other"}));
+    EXPECT_FALSE(side.Commit());
+    EXPECT_TRUE(side.PhotoChanged());
+  }
+  EXPECT_EQ(ExifValue(p, "Artist"), "Other");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.jpg"}));
+
+  struct Case {
+    int meddlings;
+    bool written;
+    const char* artist;
+  } cases[] = {{1, true, "Manager0"}, {10, false, "Manager2"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path q = MakePhoto(Dir() / ("m" + std::to_string(n++) + ".jpg"), "2008:05:01 14:30:00");
+    auto photo = Load(q);
+    photo->SetPosition(10, 20, 30);
+    {
+      MeddlingExiftool meddler(q, c.meddlings);
+      EXPECT_EQ(photo->SaveGPSData(), c.written) << c.meddlings;
+    }
+    EXPECT_EQ(ExifValue(q, "Artist"), c.artist);
+    EXPECT_EQ(ExifValue(q, "GPSLatitudeRef"), c.written ? "N" : "");
+    EXPECT_EQ(photo->IsPositionUnsaved(), !c.written);
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.jpg", "m0.jpg", "m1.jpg"}));
+}
+
+TEST(ExifUnchangedExcept, ComparesWhatTagsMeanNotWhereTheySit)
+{
+  using Tags = std::map<std::string, std::string>;
+  const Tags canon = {{"Exif.Image.Make", "Canon"},          {"Exif.Image.ExifTag", "188"},
+                      {"Exif.Photo.MakerNote", "14 0 1 0 76"}, {"Exif.MakerNote.Offset", "670"},
+                      {"Exif.Canon.FirmwareVersion", "1.00"},  {"Exif.Thumbnail.JPEGInterchangeFormat", "1704"},
+                      {"Exif.CanonCs.Macro", "2"}};
+  const Tags kodak = {{"Exif.Image.Make", "Kodak"}, {"Exif.Photo.MakerNote", "1 2 3"},
+                      {"Exif.Thumbnail.StripOffsets", "928"}, {"Exif.Thumbnail.StripByteCounts", "5000"}};
+  struct Case {
+    const char* what;
+    const Tags& before;
+    std::vector<std::pair<std::string, std::string>> set;
+    bool unchanged;
+  } cases[] = {
+      {"moved maker note and thumbnail", canon,
+       {{"Exif.Image.ExifTag", "200"}, {"Exif.Photo.MakerNote", "14 0 1 0 88"}, {"Exif.MakerNote.Offset", "682"},
+        {"Exif.Thumbnail.JPEGInterchangeFormat", "1830"}, {"Exif.Image.GPSTag", "1622"}},
+       true},
+      {"written GPS tags", canon, {{"Exif.GPSInfo.GPSLatitudeRef", "N"}}, true},
+      {"a maker-note value changed", canon, {{"Exif.CanonCs.Macro", "1"}}, false},
+      {"a maker-note entry lost", canon, {{"Exif.Canon.FirmwareVersion", ""}}, false},
+      {"another tag changed", canon, {{"Exif.Image.Make", "Nikon"}}, false},
+      {"another tag added", canon, {{"Exif.Image.Artist", "Me"}}, false},
+      {"moved thumbnail strip", kodak, {{"Exif.Thumbnail.StripOffsets", "872"}}, true},
+      {"undecoded maker note changed", kodak, {{"Exif.Photo.MakerNote", "1 2 4"}}, false},
+  };
+  for (const Case& c : cases) {
+    Tags after = c.before;
+    for (const auto& [key, value] : c.set) {
+      if (value.empty())
+        after.erase(key);
+      else
+        after[key] = value;
+    }
+    EXPECT_EQ(ExifUnchangedExcept(c.before, after, {"Exif.GPSInfo."}), c.unchanged) << c.what;
+  }
 }
 
 TEST_F(PhotoWrite, ResizedCopiesAndThumbnails)

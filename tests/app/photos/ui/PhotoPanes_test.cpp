@@ -26,6 +26,7 @@
 #include "app/photos/ui/CPhotoListWnd.h"
 #include "app/photos/ui/CPhotoMgrDlg.h"
 #include "app/photos/ui/PhotoPanes.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/PaneTable.h"
 #include "app/shell/ShellUi_V.h"
@@ -371,6 +372,38 @@ TEST_F(PhotoPanes, ListRowsShowFactsAndAnnounceOnRelease)
   ShowPage(m_mgr);
   EXPECT_FALSE(m_mgr->IsShowPending());
   EXPECT_EQ(FindCtrl(m_mgr, CPhotoMgrDlg::kIdName)->GetLabel(), "d.jpg");
+}
+
+TEST_F(PhotoPanes, CaptionsAndColumnsTakeTheWidthTheirTextNeeds)
+{
+  AddFour();
+  ShowPage(m_list);
+  CPhotoPropGridWnd* props = m_list->Properties();
+  CPhotoGridListWnd* grid = m_list->Grid();
+  for (int32_t language : {1033, 1031}) {
+    ASSERT_EQ(SetUiLanguage(language), language);
+    m_list->ResetLocalizedResources();
+    m_list->RefreshIfActive(true);
+    m_list->SelectPhoto(Photo(0), true);
+    // A caption starts a few pixels into its column; it must end before the values do.
+    const int splitter = props->GetSplitterPosition();
+    EXPECT_GE(splitter, props->FromDIP(80));
+    for (int row = 0; row < kPhotoPropRows; ++row)
+      EXPECT_LT(props->GetTextExtent(props->CaptionAt(row)).x + props->FromDIP(8), splitter)
+          << language << " " << props->CaptionAt(row);
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+      wxListItem item;
+      item.SetMask(wxLIST_MASK_TEXT);
+      grid->GetColumn(c, item);
+      const int width = grid->GetColumnWidth(c);
+      EXPECT_LT(grid->GetTextExtent(item.GetText()).x, width) << language << " " << item.GetText();
+      for (long row = 0; row < grid->GetItemCount(); ++row)
+        EXPECT_LT(grid->GetTextExtent(grid->GetItemText(row, c)).x, width) << grid->GetItemText(row, c);
+    }
+    PumpFor(50);
+    ScreenshotAs(language == 1031 ? "photo_list_de" : "photo_list_en", m_frame);
+  }
+  SetUiLanguage(1033);
 }
 
 TEST_F(PhotoPanes, PlacemarkSelectionsFollowTheirPhotos)
