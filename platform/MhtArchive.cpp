@@ -1,6 +1,7 @@
 // MhtArchive.cpp: the MHT archive of a page over GMime (multipart/related, base64 parts,
 // CR LF line ends). Platform layer. References are found with a small scanner, resolved
-// against the file that makes them and packed only when they stay inside the page's folder.
+// against the file that makes them and packed only when they stay inside the page's folder;
+// every part is addressed by its path inside that folder under http://localhost/.
 #include "platform/MhtArchive.h"
 
 #include <fcntl.h>
@@ -25,6 +26,8 @@ namespace ZvMht
 {
 namespace
 {
+
+constexpr const char* kArchiveOrigin = "http://localhost/";
 
 void InitOnce()
 {
@@ -63,9 +66,14 @@ std::string_view TextOf(const GByteArray* bytes)
   return {reinterpret_cast<const char*>(bytes->data), bytes->len};
 }
 
-std::string FileUrl(const fs::path& path)
+// The address a packed file goes by inside the archive: its path relative to the
+// page's folder under a fixed web origin.  Browsers resolve no file: address inside an
+// archive, and a relative path names nothing of the machine the archive was made on.
+// Only bytes a browser would itself escape in a path are escaped, so the address is the
+// one the page's relative reference resolves to.
+std::string ArchiveUrl(const fs::path& path, const fs::path& root)
 {
-  return "file://" + PercentEncode(path.string(), "/");
+  return kArchiveOrigin + PercentEncode(path.lexically_relative(root).generic_string(), "/!$&'()*+,;=:@[]^|");
 }
 
 // The file a relative reference names, when it lies inside root; else empty.
@@ -104,7 +112,7 @@ std::string MimeTypeOf(const fs::path& path)
 }
 
 // Adds a part holding bytes (taken over).
-void AddPart(GMimeMultipart* related, GByteArray* bytes, const fs::path& path)
+void AddPart(GMimeMultipart* related, GByteArray* bytes, const fs::path& path, const fs::path& root)
 {
   const std::string type = MimeTypeOf(path);
   const std::size_t slash = type.find('/');
@@ -114,10 +122,11 @@ void AddPart(GMimeMultipart* related, GByteArray* bytes, const fs::path& path)
   GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
   g_mime_part_set_content(part, content);
   // Set raw: GMime would fold a long address into encoded words, which no browser reads.
-  g_mime_part_set_content_location(part, FileUrl(path).c_str());
+  const std::string url = ArchiveUrl(path, root);
+  g_mime_part_set_content_location(part, url.c_str());
   GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
   if (GMimeHeader* header = g_mime_header_list_get_header(headers, "Content-Location"))
-    g_mime_header_set_raw_value(header, (" " + FileUrl(path) + "\n").c_str());
+    g_mime_header_set_raw_value(header, (" " + url + "\n").c_str());
   g_mime_multipart_add(related, GMIME_OBJECT(part));
   g_object_unref(content);
   g_object_unref(stream);
@@ -136,7 +145,7 @@ void PackReferences(GMimeMultipart* related, std::string_view text, const fs::pa
     if (!bytes)
       continue;
     // The part's stream keeps the array alive while the style sheet is read here.
-    AddPart(related, bytes, file);
+    AddPart(related, bytes, file, root);
     if (MimeTypeOf(file) == "text/css")
       PackReferences(related, TextOf(bytes), file.parent_path(), root, packed);
   }
@@ -164,13 +173,13 @@ GMimeMessage* BuildMessage(const std::string& pagePath, std::string& error)
   const fs::path root = page.parent_path();
   GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
   g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
-  AddPart(related, html, page);
+  AddPart(related, html, page, root);
   std::set<fs::path> packed{page};
   PackReferences(related, TextOf(html), root, root, packed);
 
   GMimeMessage* message = g_mime_message_new(TRUE);
   g_mime_message_set_subject(message, page.filename().c_str(), "utf-8");
-  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", FileUrl(page).c_str(), nullptr);
+  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", ArchiveUrl(page, root).c_str(), nullptr);
   g_mime_message_set_mime_part(message, GMIME_OBJECT(related));
   g_object_unref(related);
   return message;

@@ -21,8 +21,9 @@ std::string PercentEncode(std::string_view bytes, std::string_view keep);
 std::vector<std::string> FindReferences(const std::string& text);
 
 // The archive of the page: the page as root part, then one part per packed file, each
-// once, with its Content-Location (a file: address). False (error set) when the page
-// cannot be read.
+// once, with its Content-Location: its path inside the page's folder under
+// "http://localhost/" (browsers resolve no file: part; no path of this machine is
+// written). False (error set) when the page cannot be read.
 bool BuildArchive(const std::string& pagePath, std::string& archive, std::string& error);
 // The same archive written to the open file fd from its current position (the file
 // stays open).  False (error set) when the page cannot be read or a write fails.

@@ -17,6 +17,9 @@
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/map/ChinaOffset.h"
+#include "app/map/MapPageOption.h"
+#include "app/map/ZoomProjection_C.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/util/GeoBounds_S.h"
@@ -36,6 +39,8 @@ namespace {
 
 constexpr int32_t kThumbSide = 160;
 constexpr uint32_t kStrPreparingPhotos = 182;
+constexpr uint32_t kStrTrackList = 245;
+constexpr uint32_t kStrPhotoList = 99;
 constexpr const char* kMakerSite = "https://www.zelvoran.org/";
 
 constexpr const char* kImagePreloads[] = {
@@ -308,12 +313,14 @@ JsonValue_C* Flags(std::initializer_list<std::pair<const char16_t*, bool>> flags
     return v;
 }
 
-// The view: the whole project's extent and a zoom level that shows it; the world's
-// default view without a project or for an empty export.
-void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty)
+// The view: the area map's current zoom level and centre, with the whole project's
+// extent as the box; the world's default view without a project or for an empty
+// export.  (An area map that was never shown has its centre at 0, 0: the page then
+// shows the box.)
+void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty, const ZoomProjection_C& area)
 {
     GeoBounds_S box;
-    if (!prj || empty || !prj->GetExtent(box)) {
+    if (!prj || empty) {
         init.AddMember(u"zoomLevel", new JsonValue_C(2));
         init.AddMember(u"startLat", new JsonValue_C(45));
         init.AddMember(u"startLon", new JsonValue_C(10));
@@ -321,11 +328,11 @@ void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty)
             init.AddMember(name, new JsonValue_C(-5000.0));
         return;
     }
-    const double span = std::max({box.m_max.m_lon - box.m_min.m_lon, box.m_max.m_lat - box.m_min.m_lat, 1e-6});
-    const int32_t zoom = std::clamp(static_cast<int32_t>(std::floor(std::log2(360.0 / span))), 1, 17);
-    init.AddMember(u"zoomLevel", new JsonValue_C(zoom));
-    init.AddMember(u"startLat", new JsonValue_C((box.m_min.m_lat + box.m_max.m_lat) / 2));
-    init.AddMember(u"startLon", new JsonValue_C((box.m_min.m_lon + box.m_max.m_lon) / 2));
+    init.AddMember(u"zoomLevel", new JsonValue_C(static_cast<int32_t>(area.GetLevel())));
+    init.AddMember(u"startLat", new JsonValue_C(area.GetCenterLat()));
+    init.AddMember(u"startLon", new JsonValue_C(area.GetCenterLon()));
+    if (!prj->GetExtent(box))
+        box.m_min.m_lon = box.m_min.m_lat = box.m_max.m_lat = box.m_max.m_lon = -5000.0;
     init.AddMember(u"minLon", new JsonValue_C(box.m_min.m_lon));
     init.AddMember(u"minLat", new JsonValue_C(box.m_min.m_lat));
     init.AddMember(u"maxLat", new JsonValue_C(box.m_max.m_lat));
@@ -355,7 +362,7 @@ JsonValue_C InitOption(const std::string& files, bool mhtSource, PrjDB_C* prj, b
     init.AddMember(u"poiCmd", Flags({{u"funcEdit", false}, {u"funcSaveAsTarget", false}}));
     init.AddMember(u"sBar", Bool(false));
     init.AddMember(u"tBar", Flags({{u"funcAddPOI", false}, {u"funcReload", false}, {u"funcSlideShow", true}}));
-    AddView(init, prj, empty);
+    AddView(init, prj, empty, *ZoomProjection_C::GetInstance());
     return init;
 }
 
@@ -384,7 +391,7 @@ void AddResources(qorvProjExportHtml_C& exp, const std::string& files, bool mhtS
     HtmlPageResources_S& head = exp.m_head;
     head.AddStyle(files + "/leaflet/leaflet.css", false);
     head.AddScript(files + "/leaflet/leaflet.js", false);
-    head.AddScript(web + "/js/gmap/stbl/EN.js", true);
+    head.AddScript(web + "/" + GetMapLanguageScriptPath(), true);
     if (mhtSource)
         head.AddScript(web + "/js/imgctrl/lytebox.js", true);
     else
@@ -392,17 +399,22 @@ void AddResources(qorvProjExportHtml_C& exp, const std::string& files, bool mhtS
     for (const char* s : {"/web/slider/js/range.js", "/web/slider/js/timer.js", "/web/slider/js/slider.js"})
         head.AddScript(files + s, false);
     head.AddScript(web + "/js/gmap/qjgmapview.js", true);
+    head.AddScript(web + "/js/gmap/qjgmapextras.js", true);
     if (mhtSource)
         head.AddStyle(web + "/js/imgctrl/lytebox_preview.css", true);
     else
         head.AddStyle(files + "/web/js/imgctrl/lytebox.css", false);
     head.AddStyle(files + "/web/slider/css/luna/luna.css", false);
     head.AddStyle(web + "/css/qjgmapview.css", true);
+    head.AddStyle(web + "/css/qjgmapextras.css", true);
     exp.m_body.AddStatement(u"initLayout();", nullptr);
 }
 
+// Every image of the page named by an img tag, so that the archive holds them all; all
+// hidden, the static gallery shows the photos.
 void AddPreloadTags(std::string& raw, const std::string& files, const zqPtrList_C& photoFiles)
 {
+    raw += "<div class=\"zvPreload\">\n";
     for (const char* path : kImagePreloads)
         raw += "<img style='display:none;' src='" + files + path + "'>\n";
     raw += "<img src='" + files + "/web/js/imgctrl/images/blocked.png'>\n";
@@ -414,6 +426,44 @@ void AddPreloadTags(std::string& raw, const std::string& files, const zqPtrList_
         raw += "<img  src='" + files + "/t" + id + ".jpg'>\n";
         raw += "<img style='display:none;' src='" + files + "/p" + id + ".jpg'>\n";
     }
+    raw += "</div>\n";
+}
+
+std::string HtmlText(std::u16string_view text)
+{
+    ExportText_C t;
+    t.Xml(text);
+    return std::string(t.View());
+}
+
+// What a browser that runs no script (an MHT file) shows: the track names, then each
+// exported photo's thumbnail linked to the photo, with its title.  The page may scroll.
+std::string StaticGallery(const std::string& files, const zqPtrList_C& lines, const std::vector<CPhoto*>& photos)
+{
+    std::string raw = "<noscript>\n<style type=\"text/css\">html, body { overflow: auto; height: auto; }</style>\n"
+                      "<div class=\"zvStatic\">\n";
+    if (!lines.IsEmpty()) {
+        raw += "<h2>" + HtmlText(LoadLocalizedString(kStrTrackList).View()) + "</h2>\n<ul>\n";
+        for (void* l : lines) {
+            const char16_t* name = static_cast<qorvLine_C*>(l)->GetName();
+            raw += "<li>" + HtmlText(name ? name : u"") + "</li>\n";
+        }
+        raw += "</ul>\n";
+    }
+    std::string places;
+    for (CPhoto* photo : photos) {
+        qorvFile_C* file = photo->GetLinkObject();
+        if (!file)
+            continue;
+        const std::string id = std::to_string(file->GetId());
+        const char16_t* title = file->GetUserText();
+        const std::string name = HtmlText(title && *title ? std::u16string_view(title) : photo->GetFileName().View());
+        places += "<div class=\"zvStaticPlace\"><a href='" + files + "/p" + id + ".jpg'><img src='" + files + "/t" +
+                  id + ".jpg' alt=\"" + name + "\"/></a><div class=\"zvStaticName\">" + name + "</div></div>\n";
+    }
+    if (!places.empty())
+        raw += "<h2>" + HtmlText(LoadLocalizedString(kStrPhotoList).View()) + "</h2>\n" + places;
+    return raw + "</div>\n</noscript>\n";
 }
 
 void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vector<CPhoto*>& photos)
@@ -424,6 +474,12 @@ void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vect
 }
 
 }  // namespace
+
+std::string GetMapLanguageScriptPath()
+{
+    // The live map page's rule: the table of the display language.
+    return std::string("js/gmap/stbl/") + MapPageLanguageName(GetGoogleMapLanguageIndex()) + ".js";
+}
 
 std::string HtmlAddressOf(std::u16string_view name)
 {
@@ -475,9 +531,14 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
     const JsonValue_C init = InitOption(files, mhtSource, prj, empty);
     AddResources(exp, files, mhtSource);
     AddStatements(exp.m_head, files, init, folders.m_flag2, mapKey);
-    exp.m_body.m_raw = kBlockedHelp;
-    if (mhtSource)
+    // The help for a browser that blocked the map is Internet Explorer's; an MHT file,
+    // whose scripts no browser runs, shows a static gallery in its place.
+    if (mhtSource) {
+        exp.m_body.m_raw = StaticGallery(files, lineList, chosen);
         AddPreloadTags(exp.m_body.m_raw, files, photoFiles);
+    } else {
+        exp.m_body.m_raw = kBlockedHelp;
+    }
     return exp.Export();
 }
 

@@ -52,6 +52,10 @@ public:
     HtmlPageResources_S m_body;
 };
 
+// The page's language table inside the web folder ("js/gmap/stbl/<Language>.js"): the
+// display language's, as on the live map page.
+std::string GetMapLanguageScriptPath();
+
 // The name as an address path segment: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
 std::string HtmlAddressOf(std::u16string_view name);
 

@@ -300,7 +300,7 @@ bool FrameCmds_C::IsEnabled(int32_t id, const FrameState_S& st)
   const bool photos = st.projectOpen && st.photoCount > 0;
   switch (id) {
   case kIdImportWizard: return i_Has(s.importWizard);
-  case kIdExportWizard: return i_Has(s.exportWizard) && st.trackCount >= 1;
+  case kIdExportWizard: return i_Has(s.exportWizard) && (st.trackCount >= 1 || photos); // a photo-only page or KMZ
   case kIdExportHtml: return st.projectOpen && i_Has(s.exportHtmlDialog);
   case kIdConfigGps: return i_Has(s.configGps);
   case kIdDownloadAgps: return i_Has(s.downloadAgps);

@@ -64,10 +64,6 @@ Archive_S Parse(const fs::path& mht)
   return a;
 }
 
-std::string Url(const fs::path& p)
-{
-  return "file://" + ZvMht::PercentEncode(fs::weakly_canonical(p).string(), "/");
-}
 
 } // namespace
 
@@ -106,17 +102,27 @@ TEST(MhtArchive, PacksLocalFilesOnceFollowsStyleSheetsAndLeavesOutsideAndRemoteA
 
   EXPECT_EQ(a.type, "multipart/related");
   EXPECT_EQ(a.rootType, "text/html");
-  const fs::path files = site / "trip #1.files";
-  const std::vector<fs::path> expected = {site / "page.htm", files / "css/s.css", files / "css/t.css",
-                                          files / "b.png", files / "s.js", files / "a.png"};
-  ASSERT_EQ(a.order.size(), expected.size()) << archive.substr(0, 2000);
-  EXPECT_EQ(a.order[0], Url(site / "page.htm"));
-  for (const fs::path& f : expected) {
-    const auto it = a.parts.find(Url(f));
-    ASSERT_NE(it, a.parts.end()) << f;
-    EXPECT_EQ(it->second, zvtest::ReadFileBytes(f)) << f;
+  // Each part goes by the address the page's own reference resolves to under the
+  // archive's origin, as a browser spells it.
+  const std::pair<const char*, fs::path> expected[] = {
+      {"http://localhost/page.htm", "page.htm"},
+      {"http://localhost/trip%20%231.files/css/s.css", "trip #1.files/css/s.css"},
+      {"http://localhost/trip%20%231.files/css/t.css", "trip #1.files/css/t.css"},
+      {"http://localhost/trip%20%231.files/b.png", "trip #1.files/b.png"},
+      {"http://localhost/trip%20%231.files/s.js", "trip #1.files/s.js"},
+      {"http://localhost/trip%20%231.files/a.png", "trip #1.files/a.png"},
+  };
+  ASSERT_EQ(a.order.size(), std::size(expected)) << archive.substr(0, 2000);
+  EXPECT_EQ(a.order[0], "http://localhost/page.htm");
+  for (const auto& [url, file] : expected) {
+    const auto it = a.parts.find(url);
+    ASSERT_NE(it, a.parts.end()) << url;
+    EXPECT_EQ(it->second, zvtest::ReadFileBytes(site / file)) << url;
   }
   EXPECT_EQ(archive.find("outside"), std::string::npos);
+  // Nothing of the machine it was made on: no file: address, no folder of it.
+  EXPECT_EQ(archive.find("file:"), std::string::npos);
+  EXPECT_EQ(archive.find(dir.Path().filename().string()), std::string::npos);
   EXPECT_NE(archive.find("\r\n"), std::string::npos);
 }
 

@@ -8,27 +8,19 @@
 'use strict';
 const fs = require('fs');
 
-const {playwright, CHROMIUM} = require('./chromium').requireChromium();
+const {requireChromium, launch, checker, finish, newCheckedPage} = require('./chromium');
+const {playwright} = requireChromium();
 
 const [pagePath, expectedPath, shot] = process.argv.slice(2);
 const expected = JSON.parse(fs.readFileSync(expectedPath, 'utf8'));
-let failed = false;
-function check(ok, what) {
-  failed = failed || !ok;
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-}
+const checks = checker();
+const check = checks.check;
 
 async function main() {
-  const browser = await playwright.chromium.launch({
-    executablePath: CHROMIUM,
-    args: ['--no-sandbox', '--disable-gpu', '--allow-file-access-from-files', '--enable-logging=stderr'],
-  });
+  const browser = await launch(playwright, ['--allow-file-access-from-files']);
   try {
-    const page = await browser.newPage({viewport: {width: 1024, height: 768}});
     const errors = [];
-    page.on('pageerror', (e) => errors.push('Uncaught ' + e.message));
-    page.on('console', (m) => { if (/Uncaught/.test(m.text())) errors.push(m.text()); });
-    page.on('dialog', (d) => { errors.push('dialog: ' + d.message()); d.dismiss(); });
+    const page = await newCheckedPage(browser, errors);
     await page.addInitScript(() => { window.zvInjected = []; window.alert = (t) => window.zvInjected.push(String(t)); });
     await page.goto('file://' + pagePath, {waitUntil: 'load'});
     // The map draws once its script has run; tiles may still be on their way.
@@ -60,7 +52,4 @@ async function main() {
   }
 }
 
-main().then(() => process.exit(failed ? 1 : 0), (e) => {
-  console.log('FAIL ' + (e && e.stack ? e.stack : e));
-  process.exit(1);
-});
+finish(main, checks);

@@ -17,7 +17,8 @@
 #include <wx/utils.h>
 
 #include "app/export/ui/CExportHtmlDlg.h"
-#include "app/export/ui/CThumbListCtrl.h"
+#include "app/export/UploadPhotoAdapter.h"
+#include "app/export/ui/CUploadSelPhotoDlg.h"
 #include "app/export/ui/WizardPages.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
@@ -36,8 +37,7 @@ namespace
 
 enum : uint32_t {
   kStrCaption = 374, kStrWelcome = 388, kStrChooseType = 389, kStrGroupHtml = 390, kStrGroupEarth = 401,
-  kStrGroupTrack = 392, kStrSelectPhotos = 192, kStrPhotoPrompt = 375, kStrPhotoCount = 183, kStrSelectAll = 194,
-  kStrClearSelection = 195, kStrPhotoSize = 397, kStrPixels = 61191, kStrPreviewCaption = 393, kStrPreview = 364,
+  kStrGroupTrack = 392, kStrSelectPhotos = 192, kStrPhotoPrompt = 375, kStrPhotoSize = 397, kStrPixels = 61191, kStrPreviewCaption = 393, kStrPreview = 364,
   kStrFinishCaption = 394, kStrExported = 395, kStrViewKmz = 396, kStrExportFailed = 256,
 };
 
@@ -46,9 +46,6 @@ struct TypeRadio_S {
   uint32_t text;
   uint32_t groupBefore; // a label above the radio (0: none)
 };
-
-// The thumbnails' height asked of the photos (the list fits them into its cells).
-constexpr int32_t kThumbHeight = 90;
 
 constexpr TypeRadio_S kTypeRadios[kExportTypeCount] = {
   {CExportWizard::kIdTypeHtml, 399, kStrGroupHtml}, {CExportWizard::kIdTypeMht, 400, 0},
@@ -79,10 +76,12 @@ WizardPageHooks_S ButtonsOnEnter(WizardSheet_C* sheet, ExportWizPage page, std::
 
 } // namespace
 
-CExportWizard::CExportWizard(wxWindow* parent, std::vector<qorvLine_C*> tracks, std::vector<CPhoto*> photos)
+CExportWizard::CExportWizard(wxWindow* parent, std::vector<qorvLine_C*> tracks, const std::vector<CPhoto*>& photos)
   : WizardSheet_C(parent, "CExportWizard", WxString(kStrCaption), ButtonTexts()),
-    m_model(std::move(tracks), !photos.empty()), m_photos(std::move(photos))
+    m_model(std::move(tracks), !photos.empty())
 {
+  for (CPhoto* photo : photos)
+    m_photos.push_back(std::make_unique<CPhotoUpload_C>(photo));
   i_AddWelcomePage();
   i_AddTrackPage();
 }
@@ -144,39 +143,19 @@ void CExportWizard::i_AddPhotoPage()
 {
   auto* page = new wxPanel(GetPageParent());
   auto* col = new wxBoxSizer(wxVERTICAL);
-  col->Add(new wxStaticText(page, wxID_ANY, WxString(kStrPhotoPrompt)), 0, wxBOTTOM, 6);
-  m_photoList = new CThumbListCtrl(page, kIdPhotoList);
-  m_photoList->EnableCheckBoxes(true);
-  m_photoList->SetMinSize(FromDIP(wxSize(560, 300)));
-  for (CPhoto* photo : m_photos)
-    m_photoList->SetChecked(m_photoList->AppendItem(Wx(photo->GetFileName()),
-                                                    MakeThumbCellImage(photo->GetThumbnail(kThumbHeight)), photo),
-                            true);
-  col->Add(m_photoList, 1, wxEXPAND);
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxButton(page, kIdSelectAll, WxString(kStrSelectAll)), 0, wxRIGHT, 6);
-  row->Add(new wxButton(page, kIdClearSelection, WxString(kStrClearSelection)), 0, wxRIGHT, 6);
-  row->AddStretchSpacer();
-  m_photoCount = new wxStaticText(page, kIdPhotoCount, "");
-  row->Add(m_photoCount, 0, wxALIGN_CENTER_VERTICAL);
-  col->Add(row, 0, wxEXPAND | wxTOP, 6);
+  // The upload wizards' selection page with its list and rules, under this heading.
+  std::vector<UploadPhoto_V*> listed;
+  for (const std::unique_ptr<CPhotoUpload_C>& photo : m_photos)
+    listed.push_back(photo.get());
+  m_photoPage = new CUploadSelPhotoDlg(page, std::move(listed), false, kIdPhotoHeading, kStrPhotoPrompt);
+  col->Add(m_photoPage, 1, wxEXPAND);
   auto* size = new wxBoxSizer(wxHORIZONTAL);
   size->Add(new wxStaticText(page, wxID_ANY, WxString(kStrPhotoSize)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_photoSize = new wxTextCtrl(page, kIdPhotoSize, wxString::Format("%d", LoadMaxKMZPhotoSizeFromReg()));
   size->Add(m_photoSize, 0, wxRIGHT, 6);
   size->Add(new wxStaticText(page, wxID_ANY, WxString(kStrPixels)), 0, wxALIGN_CENTER_VERTICAL);
-  col->Add(size, 0, wxTOP, 6);
+  col->Add(size, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
   page->SetSizer(col);
-
-  auto checkAll = [this](bool on) {
-    for (int i = 0; i < m_photoList->GetItemCount(); ++i)
-      m_photoList->SetChecked(i, on);
-    i_UpdatePhotoCount();
-  };
-  page->Bind(wxEVT_BUTTON, [checkAll](wxCommandEvent&) { checkAll(true); }, kIdSelectAll);
-  page->Bind(wxEVT_BUTTON, [checkAll](wxCommandEvent&) { checkAll(false); }, kIdClearSelection);
-  m_photoList->Bind(zvEVT_THUMB_ITEM_CHANGED, [this](wxCommandEvent&) { i_UpdatePhotoCount(); });
-  i_UpdatePhotoCount();
   WizardPageHooks_S hooks = ButtonsOnEnter(this, ExportWizPage::kPhotos);
   hooks.onLeave = [this](WizardMove move) { return i_LeavePhotoPage(move); };
   AddPage(page, WxString(kStrSelectPhotos), std::move(hooks));
@@ -190,14 +169,6 @@ bool CExportWizard::i_LeavePhotoPage(WizardMove move)
   ShellMessageBox(LoadLocalizedText("text:PhotoSizeInvalid").GetText(), kMbOk | kMbIconWarning);
   m_photoSize->SetFocus();
   return false;
-}
-
-void CExportWizard::i_UpdatePhotoCount()
-{
-  zqStrW_C text;
-  text.Format(LoadLocalizedString(kStrPhotoCount).GetText(), static_cast<int32_t>(m_photoList->GetCheckedCount()),
-              static_cast<int32_t>(m_photoList->GetItemCount()));
-  m_photoCount->SetLabel(Wx(text));
 }
 
 void CExportWizard::i_AddPreviewPage()
@@ -227,7 +198,8 @@ void CExportWizard::i_AddFinishPage()
 {
   auto* page = new wxPanel(GetPageParent());
   auto* col = new wxBoxSizer(wxVERTICAL);
-  m_resultText = new wxStaticText(page, kIdResult, WxString(kStrExported));
+  // Empty until the export has run: the save dialog and the key prompt come first.
+  m_resultText = new wxStaticText(page, kIdResult, wxString());
   col->Add(m_resultText, 0, wxBOTTOM, 10);
   m_openResult = new wxCheckBox(page, kIdOpenResult, WxString(kStrViewKmz));
   m_openResult->SetValue(true);
@@ -265,11 +237,10 @@ ExportChoices_S CExportWizard::i_Choices() const
   ExportChoices_S choices;
   choices.tracks = m_trackPage->CheckedTracks();
   choices.createWaypoints = m_trackPage->IsWaypointChecked();
-  if (m_photoList)
+  if (m_photoPage)
   {
-    for (int i = 0; i < m_photoList->GetItemCount(); ++i)
-      if (m_photoList->IsChecked(i))
-        choices.photos.push_back(static_cast<CPhoto*>(m_photoList->GetItemData(i)));
+    for (UploadPhoto_V* photo : m_photoPage->CheckedPhotos())
+      choices.photos.push_back(static_cast<CPhotoUpload_C*>(photo)->GetPhoto());
     choices.photoSizeText = Zq(m_photoSize->GetValue());
   }
   return choices;

@@ -13,7 +13,8 @@
 #include "platform/ui/WizardSheet_C.h"
 
 class CPhoto;
-class CThumbListCtrl;
+class CPhotoUpload_C;
+class CUploadSelPhotoDlg;
 class CWebBrowser2;
 class CWizardSelTrack;
 class wxCheckBox;
@@ -27,12 +28,12 @@ public:
   enum : int {
     kIdTypeHtml = 1346, kIdTypeMht = 1347, kIdTypeKmz = 1267, kIdTypeGpx = 1268, kIdTypeNmea = 1269,
     kIdTypeKml = 1270, kIdTypeCsv = 1271,
-    kIdPhotoList = 1203, kIdPhotoCount = 1250, kIdSelectAll = 1253, kIdClearSelection = 1254,
+    kIdPhotoHeading = 1347, kIdPhotoList = 1203, kIdPhotoCount = 1250, kIdSelectAll = 1253, kIdClearSelection = 1254,
     kIdPhotoSize = 1349, kIdPreview = 1069, kIdResult = 1339, kIdOpenResult = 1274,
   };
 
   // tracks: every track of the project; photos: every photo of the photo manager.
-  CExportWizard(wxWindow* parent, std::vector<qorvLine_C*> tracks, std::vector<CPhoto*> photos);
+  CExportWizard(wxWindow* parent, std::vector<qorvLine_C*> tracks, const std::vector<CPhoto*>& photos);
   ~CExportWizard() override;
 
   ExportWizardModel_C& Model() { return m_model; }
@@ -52,14 +53,12 @@ private:
   bool i_LeavePhotoPage(WizardMove move);
   void i_ShowPreview();
   void i_RunExport();
-  void i_UpdatePhotoCount();
   ExportChoices_S i_Choices() const;
 
   ExportWizardModel_C m_model;
-  std::vector<CPhoto*> m_photos;
+  std::vector<std::unique_ptr<CPhotoUpload_C>> m_photos; // the photo page's items
   CWizardSelTrack* m_trackPage = nullptr;
-  CThumbListCtrl* m_photoList = nullptr;
-  wxStaticText* m_photoCount = nullptr;
+  CUploadSelPhotoDlg* m_photoPage = nullptr;
   wxTextCtrl* m_photoSize = nullptr;
   CWebBrowser2* m_browser = nullptr;
   wxStaticText* m_resultText = nullptr;

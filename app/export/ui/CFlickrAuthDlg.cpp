@@ -25,7 +25,7 @@ enum : uint32_t {
   kStrAuthorize = 178,
   kStrReturn = 179,
   kStrOnceDone = 180,
-  kStrMapSetting = 252,
+  kStrCopyCode = 252, // copy the code the service shows into the field
   kStrContinue = 253,
 };
 constexpr const char16_t* kProgramName = u"Zelvoran RA Vurazuz O5";
@@ -120,7 +120,7 @@ void CFlickrAuthDlg::i_Authorize()
   GetShellUi()->OpenWithDesktop(zqStrW_C::FromUtf8(authUrl).GetText());
   m_bPageOpened = true;
   GetSizer()->Show(m_verifier->GetContainingSizer(), true);
-  i_SetTexts(WxString(kStrMapSetting), wxString(), WxString(kStrContinue));
+  i_SetTexts(WxString(kStrCopyCode), wxString(), WxString(kStrContinue));
   m_ok->Enable(false);
   m_verifier->SetFocus();
 }

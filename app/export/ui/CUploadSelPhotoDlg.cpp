@@ -16,11 +16,12 @@
 
 namespace
 {
-enum : uint32_t { kStrPreparing = 182, kStrHeading = 193, kStrSelectAll = 194, kStrClear = 195 };
+enum : uint32_t { kStrPreparing = 182, kStrSelectAll = 194, kStrClear = 195 };
 constexpr uint32_t kStrCancel = 61196;
 } // namespace
 
-CUploadSelPhotoDlg::CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto_V*> photos, bool withProgress)
+CUploadSelPhotoDlg::CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto_V*> photos, bool withProgress,
+                                       int headingId, uint32_t headingText)
   : wxPanel(parent, wxID_ANY), m_photos(std::move(photos))
 {
   m_list = new CThumbListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(560, 300)));
@@ -32,7 +33,7 @@ CUploadSelPhotoDlg::CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto
   buttons->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
 
   auto* col = new wxBoxSizer(wxVERTICAL);
-  col->Add(MakeBoldLabel(this, kIdHeading, WxString(kStrHeading)), 0, wxALL, 8);
+  col->Add(MakeBoldLabel(this, headingId, WxString(headingText)), 0, wxALL, 8);
   col->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
   col->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizer(col);
@@ -93,11 +94,16 @@ void CUploadSelPhotoDlg::i_OnClearSelection(wxCommandEvent&)
   i_UpdateCheckedCount();
 }
 
-void CUploadSelPhotoDlg::RebuildQueue(UploadQueue_C& queue) const
+std::vector<UploadPhoto_V*> CUploadSelPhotoDlg::CheckedPhotos() const
 {
   std::vector<UploadPhoto_V*> checked;
   for (int i = 0; i < m_list->GetItemCount(); ++i)
     if (m_list->IsChecked(i))
       checked.push_back(static_cast<UploadPhoto_V*>(m_list->GetItemData(i)));
-  queue.Rebuild(checked);
+  return checked;
+}
+
+void CUploadSelPhotoDlg::RebuildQueue(UploadQueue_C& queue) const
+{
+  queue.Rebuild(CheckedPhotos());
 }

@@ -277,6 +277,16 @@ TEST_F(FrameCmds, InsertMapAddsTheChosenImageOpensItsViewAndMarksTheProjectModif
   doc->SetViews(before);
 }
 
+// A project with photos and no track still exports: a photo-only page or KMZ.
+TEST_F(FrameCmds, ExportWizardNeedsATrackOrAPhoto)
+{
+  FrameState_S st;
+  st.projectOpen = true;
+  EXPECT_FALSE(FrameCmds_C::IsEnabled(kIdExportWizard, st));
+  st.photoCount = 1;
+  EXPECT_TRUE(FrameCmds_C::IsEnabled(kIdExportWizard, st));
+}
+
 // Columns: no project, empty project, two tracks, two tracks with photos (one
 // selected), and the last state without any service installed.
 TEST_F(FrameCmds, EnabledStatesFollowTheProjectTracksPhotosAndServices)

@@ -695,4 +695,6 @@ function zvStart() {
   if (typeof gvnCurPOIID === 'number' && zvMarkers[gvnCurPOIID]) zvSelect(zvMarkers[gvnCurPOIID]);
   zvSendCmd('cmd:mapTypeChanged:Map');
   zvSendCmd('cmd:onInitLayout');
+  // The exported page's own controls (qjgmapextras.js), where the page has them.
+  if (typeof zvOnMapReady === 'function') zvOnMapReady(zvMap);
 }

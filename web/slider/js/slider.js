@@ -20,6 +20,7 @@ function Slider(container, input) {
 }
 Slider.prototype.setMinimum = function (v) { this._range.setMinimum(v); this._input.min = v; };
 Slider.prototype.setMaximum = function (v) { this._range.setMaximum(v); this._input.max = v; };
+Slider.prototype.getMaximum = function () { return this._range.getMaximum(); };
 Slider.prototype.setValue = function (v) { this._range.setValue(v); };
 Slider.prototype.getValue = function () { return this._range.getValue(); };
 Slider.prototype.play = function () { this._timer.start(); };

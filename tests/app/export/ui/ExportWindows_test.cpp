@@ -200,9 +200,19 @@ TEST_F(ExportWindows, HtmlTypeShowsItsPreviewAndRemovesItWithTheWizard)
       })
       .OnWindowWhere("the map key prompt",
                      [](wxWindow* w) { return w->GetLabel() != kExportCaption && w->IsShown(); },
-                     [](wxWindow* box) { Click(box, wxID_OK); }) // none typed
-      .OnWindowWhere("page 3", OnPage(wizard, 3), [](wxWindow* w) {
+                     [&](wxWindow* box) {
+                       // Nothing is written yet, and the finish page claims nothing.
+                       EXPECT_FALSE(fs::exists(file));
+                       EXPECT_EQ(GetText(&wizard, CExportWizard::kIdResult), "");
+                       Click(box, wxID_OK); // none typed
+                     })
+      .OnWindowWhere("the finish page after the export",
+                     [&](wxWindow* w) { return w == &wizard && wizard.LastResult() != ExportWizardModel_C::RunResult::kCancelled; },
+                     [&](wxWindow* w) {
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(GetText(w, CExportWizard::kIdResult), "The file is exported successfully!");
         EXPECT_FALSE(NeedCtrl(w, CExportWizard::kIdOpenResult)->IsShown());
+        ScreenshotAs("export_wizard_finish", w);
         Click(w, WizardSheet_C::kIdFinish);
       });
     drv.Start();

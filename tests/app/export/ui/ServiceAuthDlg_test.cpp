@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/export/ui/CFlickrAuthDlg.h"
@@ -51,6 +52,10 @@ protected:
     InstallWindowShellUi();
     SetShellUi(&m_ui);
     ASSERT_TRUE(m_stand.Running());
+    // Each test starts with no stored account: an earlier test in this process may
+    // have signed in.
+    SaveFlickrAccountsToReg({}, u"");
+    SaveLocrAccountsToReg({}, u"");
   }
   void TearDown() override { SetShellUi(nullptr); }
 
@@ -86,6 +91,10 @@ TEST_F(SignInWindow, FlickrGoesAuthorizeContinueCompleteAndStoresTheAccount)
                      [&](wxWindow* w) {
                        EXPECT_TRUE(Shown(w, CFlickrAuthDlg::kIdVerifier));
                        EXPECT_FALSE(NeedCtrl(w, wxID_OK)->IsEnabled()); // no code typed yet
+                       // The step tells the user to copy the code the service shows.
+                       wxString told = static_cast<wxStaticText*>(NeedCtrl(w, CFlickrAuthDlg::kIdText1))->GetLabelText();
+                       told.Replace("\n", " ");
+                       EXPECT_NE(told.Find("copy it into the field below"), wxNOT_FOUND) << told;
                        SetText(w, CFlickrAuthDlg::kIdVerifier, wxString::FromUTF8(" " + m_ui.verifier + " "));
                      })
       .OnWindowWhere("Continue enabled", [](wxWindow* w) { return w->GetLabel() == "Flickr Authorization" && FindCtrl(w, wxID_OK)->IsEnabled(); },

@@ -3,7 +3,11 @@
 // tiles from the loopback tile server of tests/web and once from a closed port. Track and
 // placemark names hold quotes, '<', "</script>", line separators, emoji and "<b id=x>":
 // the page must draw a path per track and a marker per placemark, throw nothing, inject
-// nothing and hold the names exactly. Skips without node, its modules or chromium.
+// nothing and hold the names exactly. The page also draws its playback slider (dragged,
+// its marker moves along the track), its overview map and logo, in the display language's
+// texts. An MHT file of a track and four photos (and of the photos alone) opens with every
+// image loaded and holds no file: address or path of this machine. Skips without node,
+// its modules or chromium.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "app/export/ExportWizardModel_C.h"
+#include "app/export/HtmlExportPage.h"
+#include "app/map/ZoomProjection_C.h"
+#include "app/photos/CPhotoManager.h"
+#include "app/photos/photoCmdObj_C.h"
 #include "app/shell/Options.h"
+#include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
@@ -79,22 +88,64 @@ protected:
     return lines;
   }
 
+  // The export wizard's finish step for that type, the save dialog answered with file.
+  ExportWizardModel_C::RunResult ExportAs(ExportType type, const std::vector<qorvLine_C*>& tracks,
+                                          const std::vector<CPhoto*>& photos, const fs::path& file)
+  {
+    ExportWizardModel_C model(tracks, !photos.empty());
+    model.SetType(static_cast<int32_t>(type));
+    m_ui.m_files = {file.string()};
+    ExportChoices_S choices;
+    choices.tracks = tracks;
+    choices.photos = photos;
+    return model.RunExport(choices);
+  }
+
   // Runs the browser check on a page; its exit code, its report in report.
-  // Output goes to a file: a browser child left behind cannot hold a pipe of ours open.
   int OpenInChromium(const fs::path& page, const fs::path& shot, std::string& report)
   {
     const fs::path expected = m_out.Path() / "expected.json";
     const std::string names = NamesJson();
     zvtest::WriteFileBytes(expected, "{\"tracks\": " + names + ", \"markers\": " + names + "}");
-    const fs::path out = page.parent_path() / "chromium.txt";
-    const std::string script = zvtest::TestDataPath("web/exported_page.js").string();
-    const zvtest::RunResult_S r = zvtest::RunCaptured(
-      {"timeout", "-k", "5", "120", "sh", "-c",
-       "command -v node >/dev/null 2>&1 || exit 77; exec node \"$0\" \"$@\" >\"$OUT\" 2>&1 </dev/null", script,
-       page.string(), expected.string(), shot.string()},
-      {"OUT=" + out.string()});
+    return RunCheck("exported_page.js", {page.string(), expected.string(), shot.string()}, page.parent_path(), report);
+  }
+  // Runs a check script of tests/web with these arguments.
+  // Output goes to a file: a browser child left behind cannot hold a pipe of ours open.
+  static int RunCheck(const char* script, const std::vector<std::string>& args, const fs::path& dir,
+                      std::string& report)
+  {
+    const fs::path out = dir / "chromium.txt";
+    std::vector<std::string> argv = {"timeout", "-k", "5", "120", "sh", "-c",
+                                     "command -v node >/dev/null 2>&1 || exit 77; exec node \"$0\" \"$@\" >\"$OUT\" 2>&1 </dev/null",
+                                     zvtest::TestDataPath(std::string("web/") + script).string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const zvtest::RunResult_S r = zvtest::RunCaptured(argv, {"OUT=" + out.string()});
     report = zvtest::ReadFileBytes(out);
     return r.exitCode;
+  }
+  static fs::path ShotPath(const fs::path& dir, const std::string& name)
+  {
+    const char* shots = std::getenv("ZV_SCREENSHOTS");
+    if (!shots)
+      return dir / (name + ".png");
+    fs::create_directories(shots);
+    return fs::path(shots) / (name + ".png");
+  }
+  // Four photos of the project (landscape pictures made here), in the collection's order.
+  std::vector<CPhoto*> AddFourPhotos()
+  {
+    std::vector<zqStrW_C> paths;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+    {
+      const fs::path photo = m_out.Path() / name;
+      EXPECT_EQ(zvtest::RunCaptured({"convert", "-size", "320x240", "gradient:red-blue", photo.string()}).exitCode, 0);
+      paths.push_back(zqStrW_C::FromUtf8(photo.string()));
+    }
+    photoCmdObj_C::GetInstance()->AddPhotoFromFiles(paths);
+    std::vector<CPhoto*> photos;
+    for (CPhoto* p = CPhotoManager::GetInstance()->GetFirstPhoto(); p; p = p->m_pNext)
+      photos.push_back(p);
+    return photos;
   }
 
   zvtest::TempDir m_out;
@@ -118,24 +169,16 @@ TEST_F(ExportedPageInChromium, TracksAndMarkersDrawnNamesInjectNothingAndReadBac
     {"open", "http://127.0.0.1:" + port + "/{z}/{x}/{y}.png"},
     {"closed", "http://127.0.0.1:9/{z}/{x}/{y}.png"},
   };
-  const char* shots = std::getenv("ZV_SCREENSHOTS");
   for (const Case_S& c : cases)
   {
     SCOPED_TRACE(c.what);
     SaveOptionText(u"MapTileURL", zqStrW_C::FromUtf8(c.tileUrl).GetText());
     const fs::path dir = m_out.Path() / c.what;
     fs::create_directories(dir);
-    ExportWizardModel_C model(lines, false);
-    model.SetType(0);
-    m_ui.m_files = {(dir / "trip.htm").string()};
-    ExportChoices_S choices;
-    choices.tracks = lines;
-    ASSERT_EQ(model.RunExport(choices), ExportWizardModel_C::RunResult::kExported);
+    ASSERT_EQ(ExportAs(ExportType::kHtmlFiles, lines, {}, dir / "trip.htm"), ExportWizardModel_C::RunResult::kExported);
     ASSERT_TRUE(fs::is_regular_file(dir / "trip.htm"));
 
-    const fs::path shot = shots ? fs::path(shots) / (std::string("exported_page_") + c.what + ".png") : dir / "shot.png";
-    if (shots)
-      fs::create_directories(shots);
+    const fs::path shot = ShotPath(dir, std::string("exported_page_") + c.what);
     std::string report;
     const int code = OpenInChromium(dir / "trip.htm", shot, report);
     if (code == 77)
@@ -146,6 +189,84 @@ TEST_F(ExportedPageInChromium, TracksAndMarkersDrawnNamesInjectNothingAndReadBac
   // Only the open case reached the stand-in, and it asked for tiles.
   const std::string asked = zvtest::ReadFileBytes(tileLog);
   EXPECT_NE(asked.find(".png"), std::string::npos) << asked;
+}
+
+TEST_F(ExportedPageInChromium, FullPageDrawsSliderOverviewAndLogoInTheDisplayLanguage)
+{
+  const std::vector<qorvLine_C*> lines = MakeProject();
+  SaveOptionText(u"MapTileURL", u"http://127.0.0.1:9/{z}/{x}/{y}.png"); // no tiles: nothing outside is asked
+  struct Case_S {
+    uint16_t langId;
+    const char* table; // the language table the page embeds and reports
+  };
+  for (const Case_S& c : {Case_S{1031, "German"}, Case_S{1033, "EN"}})
+  {
+    SCOPED_TRACE(c.table);
+    SaveDisplayLanguageToReg(c.langId);
+    const fs::path dir = m_out.Path() / c.table;
+    fs::create_directories(dir);
+    ASSERT_EQ(ExportAs(ExportType::kHtmlFiles, lines, {}, dir / "trip.htm"), ExportWizardModel_C::RunResult::kExported);
+    const std::string text = zvtest::ReadFileBytes(dir / "trip.htm");
+    EXPECT_NE(text.find(std::string("/js/gmap/stbl/") + c.table + ".js\" -->"), std::string::npos);
+    std::string report;
+    const int code = RunCheck("exported_extras.js", {(dir / "trip.htm").string(), c.table,
+                                                     ShotPath(dir, std::string("exported_extras_") + c.table).string()},
+                              dir, report);
+    if (code == 77)
+      GTEST_SKIP() << report;
+    EXPECT_EQ(code, 0) << report;
+  }
+}
+
+// The single-file page: with a track and four photos, and with the photos alone (a
+// project without tracks exports too).
+TEST_F(ExportedPageInChromium, MhtOpensWithEveryImageLoadedAndNoPathOfThisMachine)
+{
+  std::vector<qorvLine_C*> lines = MakeProject();
+  const std::vector<CPhoto*> photos = AddFourPhotos();
+  ASSERT_EQ(photos.size(), 4u);
+  struct Case_S {
+    const char* what;
+    std::vector<qorvLine_C*> tracks;
+  };
+  const Case_S cases[] = {{"track_and_photos", {lines[0]}}, {"photos_only", {}}};
+  const std::string machine[] = {m_out.Path().string(), ZvPaths::ShareDir().string(),
+                                 fs::temp_directory_path().string() + "/zelvoran-preview"};
+  for (const Case_S& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path mht = m_out.Path() / (std::string(c.what) + ".mht");
+    ASSERT_EQ(ExportAs(ExportType::kMht, c.tracks, photos, mht), ExportWizardModel_C::RunResult::kExported);
+    const std::string bytes = zvtest::ReadFileBytes(mht);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("file:"), std::string::npos);
+    for (const std::string& path : machine)
+      EXPECT_EQ(bytes.find(path), std::string::npos) << path;
+    std::string report;
+    const int code = RunCheck("mht_page.js", {mht.string(), "4", ShotPath(m_out.Path(), std::string("mht_") + c.what).string()},
+                              m_out.Path(), report);
+    if (code == 77)
+      GTEST_SKIP() << report;
+    EXPECT_EQ(code, 0) << report;
+  }
+}
+
+// The page opens where the area map stands; its box is still the whole project's.
+TEST_F(ExportedPageInChromium, TheStartViewIsTheAreaMapsZoomAndCentre)
+{
+  const std::vector<qorvLine_C*> lines = MakeProject();
+  ZoomProjection_C* area = ZoomProjection_C::GetInstance();
+  area->SetView(8.51, 47.31, 13, 800, 600);
+  const std::vector<qorvLine_C*> one = {lines[0]};
+  const std::vector<CPhoto*> none;
+  const bool saved = SaveHtmlExportPage(u"", 480, m_out.Path().string(), (m_out.Path() / "v.htm").string(), u"v",
+                                        &one, &none);
+  area->SetView(0.0, 0.0, 0, 0, 0);
+  ASSERT_TRUE(saved);
+  const std::string text = zvtest::ReadFileBytes(m_out.Path() / "v.htm");
+  for (const char* member : {"\"zoomLevel\" : 13", "\"startLat\" : 47.31 ", "\"startLon\" : 8.51 ",
+                             "\"minLon\" : 8.5 ", "\"minLat\" : 47.3 ", "\"maxLat\" : 47.314 ", "\"maxLon\" : 8.561 "})
+    EXPECT_NE(text.find(member), std::string::npos) << member;
 }
 
 } // namespace
