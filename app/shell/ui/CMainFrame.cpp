@@ -28,6 +28,7 @@
 #include "app/shell/ui/WxText.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ZvPaths.h"
+#include "platform/ui/ZvAccessible.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvMap_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -175,6 +176,7 @@ bool CMainFrame::CreateFrame()
   PrjDoc_C::GetInstance()->SetViews(this);
   SetTitle(PrjDoc_C::GetInstance()->GetTitle());
   i_InstallServices();
+  i_NameControls();
   return true;
 }
 
@@ -385,6 +387,7 @@ void CMainFrame::Reset()
     if (m_leftTabs->GetPageIndex(m_activeView) == wxNOT_FOUND)
       m_leftTabs->InsertPage(1, m_activeView, i_Caption(*::FindPane(kPaneTrackEditor)), false);
     m_mgr.Update();
+    i_NameControls();
   }
   for (const char* name : {kPanePhotoList, kPanePhotoMgr})
     if (auto* pane = dynamic_cast<CPane_V*>(FindPane(name)))
@@ -408,6 +411,17 @@ void CMainFrame::ResetLocalizedResources()
   i_ResetWndTabTexts();
   m_mgr.Update();
   SetMessageText(IdleText());
+  i_NameControls();
+}
+
+void CMainFrame::i_NameControls()
+{
+  // Assistive technology hears each tool-bar button and picture button by its tip,
+  // and the time-zone box by the label before it.
+  ZvNameControls(this);
+  wxString zone = m_dispTimeZoneLabel->GetLabel();
+  zone.Trim().EndsWith(":", &zone);
+  ZvSetAccessibleName(m_dispTimeZoneCombo, zone);
 }
 
 void CMainFrame::i_ResetWndTabTexts()
@@ -421,7 +435,7 @@ void CMainFrame::i_ResetWndTabTexts()
     if (index >= 0)
       tabs->SetPageText(static_cast<size_t>(index), i_Caption(p));
   }
-  m_mgr.GetPane(kWndTabsName).Caption(Wx(TextOr(96, u"Wnd Tabs")));
+  m_mgr.GetPane(kWndTabsName).Caption(Wx(LoadLocalizedText("text:WndTabsCaption")));
   m_mgr.GetPane(kLeftTabsName).Caption(wxString());
   i_ForEachPane(&CPane_V::ResetLocalizedResources);
 }
@@ -539,6 +553,7 @@ wxWindow* CMainFrame::OpenMapView(qorvMap_C* map, bool loadImage)
     area->FitToWindow();
   }
   m_mgr.Update();
+  ZvNameControls(view);
   return view;
 }
 

@@ -108,6 +108,7 @@ private:
   wxMenuBar* i_BuildMenuBar() const;
   void i_ResetWndTabTexts();
   void i_ForEachPane(void (CPane_V::*call)());
+  void i_NameControls();
   void i_InstallServices();
   void i_RemoveServices();
 
