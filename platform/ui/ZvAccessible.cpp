@@ -340,8 +340,6 @@ void i_ActionInit(gpointer iface, gpointer)
   action->get_name = i_ToolActionName;
 }
 
-} // namespace
-
 GType zv_atk_tool_get_type()
 {
   static const GType s_type = [] {
@@ -358,6 +356,8 @@ GType zv_atk_tool_get_type()
   }();
   return s_type;
 }
+
+} // namespace
 
 bool ZvSetAccessibleName(wxWindow* window, const wxString& name)
 {
