@@ -71,21 +71,30 @@ TEST(HelpManual, LanguageChoosesItsBundleManualElseItsShippedOneElseTheEnglishOn
   EXPECT_EQ(helpCmdObj_C::ChooseUserManual(1033, Bundle({}), share.dir.Path()).ToUtf8(), share.Manual("en"));
 }
 
-TEST(HelpManual, TheShippedManualIsWholeEveryPictureAndLinkItNamesIsThere)
+TEST(HelpManual, EveryShippedManualIsWholeEveryPictureAndLinkItNamesIsThere)
 {
-  const std::filesystem::path manual = helpCmdObj_C::ShippedManual(1033, ZV_SOURCE_DIR);
-  ASSERT_TRUE(std::filesystem::is_regular_file(manual)) << manual;
-  std::ifstream in(manual);
-  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(html.find("<title>"), std::string::npos);
-  const std::regex ref(R"re((?:src|href)="([^"#:]+)")re");
-  size_t pictures = 0;
-  for (std::sregex_iterator it(html.begin(), html.end(), ref), end; it != end; ++it) {
-    const std::string target = (*it)[1];
-    EXPECT_TRUE(std::filesystem::is_regular_file(manual.parent_path() / target)) << target;
-    pictures += target.ends_with(".png") ? 1 : 0;
+  const std::filesystem::path english = helpCmdObj_C::ShippedManual(1033, ZV_SOURCE_DIR);
+  ASSERT_TRUE(std::filesystem::is_regular_file(english)) << english;
+  EXPECT_EQ(helpCmdObj_C::ShippedManual(1031, ZV_SOURCE_DIR), english.parent_path().parent_path() / "de" / "index.html");
+  size_t manuals = 0;
+  for (const auto& lang : std::filesystem::directory_iterator(english.parent_path().parent_path())) {
+    const std::filesystem::path manual = lang.path() / "index.html";
+    if (!std::filesystem::is_regular_file(manual))
+      continue;
+    ++manuals;
+    std::ifstream in(manual);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<title>"), std::string::npos) << manual;
+    const std::regex ref(R"re((?:src|href)="([^"#:]+)")re");
+    size_t pictures = 0;
+    for (std::sregex_iterator it(html.begin(), html.end(), ref), end; it != end; ++it) {
+      const std::string target = (*it)[1];
+      EXPECT_TRUE(std::filesystem::is_regular_file(manual.parent_path() / target)) << manual << ": " << target;
+      pictures += target.ends_with(".png") ? 1 : 0;
+    }
+    EXPECT_GE(pictures, 4u) << manual; // the main window, the options and the raw data windows at least
   }
-  EXPECT_GE(pictures, 4u); // the main window, the options and the raw data windows at least
+  EXPECT_GE(manuals, 2u);
 }
 
 TEST(HelpManual, OnlyWebAddressesAreTakenFromTheBundle)
