@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 namespace
@@ -55,4 +58,19 @@ void ZvFitStaticBoxCaption(wxStaticBoxSizer& sizer)
   wxStaticBox* box = sizer.GetStaticBox();
   const int width = ZvTextWidth(*box, box->GetLabel()) + box->FromDIP(kCaptionRoomDip);
   sizer.SetMinSize(wxSize(width, -1));
+}
+
+void ZvRefitToolBarControls(wxAuiToolBar& bar)
+{
+  for (size_t i = 0; i < bar.GetToolCount(); ++i) {
+    wxAuiToolBarItem* item = bar.FindToolByIndex(static_cast<int>(i));
+    wxWindow* control = item ? item->GetWindow() : nullptr; // only a control item has a window
+    // Captioned controls only: a list box keeps the width it was given.
+    if (wxDynamicCast(control, wxStaticText) || wxDynamicCast(control, wxCheckBox)) {
+      control->InvalidateBestSize();
+      const wxSize best = control->GetBestSize();
+      item->SetMinSize(wxSize(std::max(best.x, control->GetMinSize().x), -1));
+    }
+  }
+  bar.Realize();
 }

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+class wxAuiToolBar;
 class wxFont;
 class wxStaticBox;
 class wxStaticBoxSizer;
@@ -31,3 +32,8 @@ std::vector<wxString> ZvLongestTexts(const std::vector<wxString>& texts, size_t 
 // Makes a group box at least as wide as its caption shows whole (GTK sets the
 // caption in from the frame's edge, which the box's own best size leaves out).
 void ZvFitStaticBoxCaption(wxStaticBoxSizer& sizer);
+
+// Gives every captioned control of a tool bar (labels, check boxes) the size its text
+// needs now, then lays the bar out again: a bar keeps the size a control had when it
+// was added, which cuts a label relabelled into a longer language.
+void ZvRefitToolBarControls(wxAuiToolBar& bar);

@@ -127,9 +127,9 @@ void CSimpleGridWnd::LoadRawData(std::FILE* dump, RawLogStore_C& store)
 
 void CSimpleGridWnd::FitColumns(const RawLogStore_C& store, int32_t offsetMinutes)
 {
-  // The texts of up to kSampleRows records spread over the whole dump: a column's
+  // The texts of about kSampleRows records spread over the whole dump: a column's
   // widest text differs from the others in its count of characters.
-  constexpr int kSampleRows = 2000;
+  constexpr int kSampleRows = 1000;
   const int count = store.GetCount();
   const int step = std::max(1, count / kSampleRows);
   const wxFont labelFont = GetLabelFont();

@@ -29,6 +29,7 @@
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ZvPaths.h"
 #include "platform/ui/ZvAccessible.h"
+#include "platform/ui/ZvTextFit.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvMap_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -428,7 +429,7 @@ void CMainFrame::i_ResetWndTabTexts()
 {
   m_dispTimeZoneLabel->SetLabel(i_ZoneLabelText());
   m_daylightSavingCheck->SetLabel(i_DaylightText());
-  m_toolBar->Realize();
+  ZvRefitToolBarControls(*m_toolBar); // the new texts whole
   for (const PaneInfo_S& p : GetPaneTable()) {
     wxAuiNotebook* tabs = p.container == PaneContainer::kLeftTabs ? m_leftTabs : m_rightTabs;
     const int32_t index = GetPageIndex(p.name);
