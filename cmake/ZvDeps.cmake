@@ -34,4 +34,7 @@ if(ZV_GUI)
   separate_arguments(_zv_wx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
   target_compile_options(ZvDeps::wx INTERFACE ${_zv_wx_flags})
   target_link_libraries(ZvDeps::wx INTERFACE ${wxWidgets_LIBRARIES})
+  # ATK, the accessibility tree GTK builds on (names for tool-bar buttons).
+  pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
+  target_link_libraries(ZvDeps::wx INTERFACE PkgConfig::ATK)
 endif()

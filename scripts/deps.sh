@@ -7,14 +7,14 @@ PKGS=(
   libsqlite3-dev libexpat1-dev libxml2-dev zlib1g-dev libminizip-dev
   libjpeg-dev libturbojpeg0-dev libpng-dev libtiff-dev libopenjp2-7-dev
   libexiv2-dev libicu-dev libcurl4-openssl-dev libsecret-1-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libjs-leaflet
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libatk1.0-dev libjs-leaflet
   libimage-exiftool-perl xdg-utils
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
   libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
   gir1.2-atspi-2.0 python3-gi at-spi2-core dbus
   chromium ffmpeg gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
-  gstreamer1.0-libav
+  gstreamer1.0-libav at-spi2-core gir1.2-atspi-2.0 python3-gi dbus
 )
 # The page checks run node; a machine that already has node (and its npm) keeps it.
 command -v node >/dev/null || PKGS+=(nodejs)

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
@@ -17,15 +18,26 @@ namespace
 struct i_Manual_S {
   int32_t langId;
   const char16_t* value;
+  const char* folder; // of the shipped manual, res/manual/<folder>/index.html
 };
 
 const i_Manual_S kManuals[] = {
-  {1028, u"UsersManual_TC"},       {2052, u"UsersManual_SC"},      {1029, u"UsersManual_Czech"},
-  {1031, u"UsersManual_German"},   {1036, u"UsersManual_French"},  {1040, u"UsersManual_Italian"},
-  {1041, u"UsersManual_Japanese"}, {1042, u"UsersManual_Korean"},  {1043, u"UsersManual_Dutch"},
-  {1045, u"UsersManual_Polish"},   {1046, u"UsersManual_Portuguese"},
-  {1049, u"UsersManual_Russian"},  {1054, u"UsersManual_Thailand"}, {3082, u"UsersManual_Spanish"},
+  {1028, u"UsersManual_TC", "zh_TW"},       {2052, u"UsersManual_SC", "zh_CN"},
+  {1029, u"UsersManual_Czech", "cs"},       {1031, u"UsersManual_German", "de"},
+  {1036, u"UsersManual_French", "fr"},      {1040, u"UsersManual_Italian", "it"},
+  {1041, u"UsersManual_Japanese", "ja"},    {1042, u"UsersManual_Korean", "ko"},
+  {1043, u"UsersManual_Dutch", "nl"},       {1045, u"UsersManual_Polish", "pl"},
+  {1046, u"UsersManual_Portuguese", "pt_BR"}, {1049, u"UsersManual_Russian", "ru"},
+  {1054, u"UsersManual_Thailand", "th"},    {3082, u"UsersManual_Spanish", "es"},
 };
+
+const i_Manual_S* i_FindManual(int32_t langId)
+{
+  for (const i_Manual_S& m : kManuals)
+    if (m.langId == langId)
+      return &m;
+  return nullptr;
+}
 
 // Journals a command without arguments.
 void i_Journal(const char16_t* name)
@@ -33,11 +45,17 @@ void i_Journal(const char16_t* name)
   cmdMgr_C::GetInstance()->RecordCmd(name, JsonValue_C());
 }
 
-CmdResult_S* i_Open(CmdResult_S& result, const char16_t* name, const zqStrW_C& target)
+// Hands target to the desktop; an empty target (no address set) is told to the user
+// with the text of missingKey instead.
+CmdResult_S* i_Open(CmdResult_S& result, const char16_t* name, const zqStrW_C& target,
+                    const char* missingKey = nullptr)
 {
   CmdBegin(result);
   i_Journal(name);
-  GetShellUi()->OpenWithDesktop(target.GetText());
+  if (target.IsEmpty() && missingKey)
+    ShellMessageBox(LoadLocalizedText(missingKey).GetText(), kMbOk | kMbIconInfo);
+  else
+    GetShellUi()->OpenWithDesktop(target.GetText());
   return CmdEnd(result, true);
 }
 
@@ -86,10 +104,20 @@ void helpCmdObj_C::RegisterCmds()
 
 const char16_t* helpCmdObj_C::ManualValueName(int32_t langId)
 {
-  for (const i_Manual_S& m : kManuals)
-    if (m.langId == langId)
-      return m.value;
-  return u"UsersManual_EN";
+  const i_Manual_S* m = i_FindManual(langId);
+  return m ? m->value : u"UsersManual_EN";
+}
+
+std::filesystem::path helpCmdObj_C::ShippedManual(int32_t langId, const std::filesystem::path& shareDir)
+{
+  const std::filesystem::path manuals = shareDir / "res" / "manual";
+  if (const i_Manual_S* m = i_FindManual(langId)) {
+    std::filesystem::path own = manuals / m->folder / "index.html";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(own, ec))
+      return own;
+  }
+  return manuals / "en" / "index.html";
 }
 
 zqStrW_C helpCmdObj_C::ChooseUserManual(int32_t langId, const BundleLookup& bundle,
@@ -98,7 +126,7 @@ zqStrW_C helpCmdObj_C::ChooseUserManual(int32_t langId, const BundleLookup& bund
   zqStrW_C path = bundle(ManualValueName(langId));
   if (!path.IsEmpty())
     return path;
-  return zqStrW_C::FromUtf8((shareDir / "Zelvoran-UsersManual.pdf").string());
+  return zqStrW_C::FromUtf8(ShippedManual(langId, shareDir).string());
 }
 
 zqStrW_C helpCmdObj_C::GetUserManualPath(const std::filesystem::path& shareDir)
@@ -106,9 +134,9 @@ zqStrW_C helpCmdObj_C::GetUserManualPath(const std::filesystem::path& shareDir)
   return ChooseUserManual(LoadDisplayLanguageFromReg(), LoadBundleText, shareDir);
 }
 
-zqStrW_C helpCmdObj_C::ChooseWebAddress(const zqStrW_C& bundleText, const char16_t* def)
+zqStrW_C helpCmdObj_C::ChooseWebAddress(const zqStrW_C& bundleText)
 {
-  return i_IsWebAddress(bundleText) ? bundleText : zqStrW_C(def);
+  return i_IsWebAddress(bundleText) ? bundleText : zqStrW_C();
 }
 
 CmdResult_S* helpCmdObj_C::ShowUserManual()
@@ -120,13 +148,15 @@ CmdResult_S* helpCmdObj_C::ShowUserManual()
 CmdResult_S* helpCmdObj_C::ShowOnlineSupport()
 {
   static CmdResult_S s_result;
-  return i_Open(s_result, u"showOnlineSupport", ChooseWebAddress(LoadBundleText(u"OnlineSupport"), kDefaultSupportUrl));
+  return i_Open(s_result, u"showOnlineSupport", ChooseWebAddress(LoadBundleText(u"OnlineSupport")),
+                "text:NoSupportAddress");
 }
 
 CmdResult_S* helpCmdObj_C::ShowSoftwareUpdate()
 {
   static CmdResult_S s_result;
-  return i_Open(s_result, u"showSoftwareUpdate", ChooseWebAddress(LoadBundleText(u"SoftwareUpdate"), kDefaultUpdateUrl));
+  return i_Open(s_result, u"showSoftwareUpdate", ChooseWebAddress(LoadBundleText(u"SoftwareUpdate")),
+                "text:NoUpdateAddress");
 }
 
 CmdResult_S* helpCmdObj_C::AboutProg()

@@ -15,6 +15,7 @@
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/ui/WxText.h"
 #include "app/tracks/DisplayTime.h"
+#include "platform/ui/ZvTextFit.h"
 
 namespace
 {
@@ -118,10 +119,38 @@ void CSimpleGridWnd::LoadRawData(std::FILE* dump, RawLogStore_C& store)
     progress->SetPos(1);
   }
   // Local times: UTC + offset, the display bias negated, read once for this fill.
-  SetTable(new i_RawTable(&store, -GetDisplayZoneBias()), true);
-  for (int c = 0; c < kRawGridColumnCount; ++c)
-    SetColSize(c, FromDIP(RawGridColumnWidth(c)));
+  const int32_t offset = -GetDisplayZoneBias();
+  SetTable(new i_RawTable(&store, offset), true);
+  FitColumns(store, offset);
   ForceRefresh();
+}
+
+void CSimpleGridWnd::FitColumns(const RawLogStore_C& store, int32_t offsetMinutes)
+{
+  // The texts of about kSampleRows records spread over the whole dump: a column's
+  // widest text differs from the others in its count of characters.
+  constexpr int kSampleRows = 1000;
+  const int count = store.GetCount();
+  const int step = std::max(1, count / kSampleRows);
+  const wxFont labelFont = GetLabelFont();
+  const wxFont cellFont = GetDefaultCellFont();
+  std::string text;
+  for (int c = 0; c < kRawGridColumnCount; ++c) {
+    std::vector<wxString> cells;
+    for (int row = 0; row < count; row += step) {
+      RawGridCellText(store.At(row), row, c, offsetMinutes, text);
+      cells.push_back(wxString::FromUTF8(text.data(), text.size()));
+    }
+    if (count > 0) { // the last index is the widest of column 0
+      RawGridCellText(store.At(count - 1), count - 1, c, offsetMinutes, text);
+      cells.push_back(wxString::FromUTF8(text.data(), text.size()));
+    }
+    const int least = RawGridColumnWidth(c);
+    const int width = std::max(ZvFitWidth(*this, least, {RawGridHeading(c)}, &labelFont, kHeadingPaddingDip),
+                               ZvFitWidth(*this, least, ZvLongestTexts(cells), &cellFont, kCellPaddingDip,
+                                          kWidestColumnDip));
+    SetColSize(c, width);
+  }
 }
 
 // ---- The dialog ----------------------------------------------------------------------

@@ -24,6 +24,14 @@ public:
   // while it loads), then shows one row per record; local times use the display
   // bias read now.
   void LoadRawData(std::FILE* dump, RawLogStore_C& store);
+
+  // Each column as wide as its heading and the widest text it shows (records sampled
+  // over the whole store), never narrower than its own width; a column of satellite
+  // lists stops at kWidestColumnDip.
+  void FitColumns(const RawLogStore_C& store, int32_t offsetMinutes);
+  static constexpr int kWidestColumnDip = 480;
+  static constexpr int kHeadingPaddingDip = 16;
+  static constexpr int kCellPaddingDip = 10;
 };
 
 class CRawDataMgrDlg : public ZvDialog_C

@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "platform/ui/ZvTextFit.h"
+
 namespace
 {
 
@@ -62,6 +64,7 @@ CSelRawDataFiledDlg::CSelRawDataFiledDlg(LogFormat_S* choice, wxWindow* parent)
       m_boxes[b.entry]->SetValue(m_choice->Get(b.entry));
       box->Add(m_boxes[b.entry], 0, wxALL, FromDIP(3));
     }
+    ZvFitStaticBoxCaption(*box);
     grid->Add(box, 1, wxEXPAND);
   }
   auto* col = new wxBoxSizer(wxVERTICAL);

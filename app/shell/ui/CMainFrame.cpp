@@ -30,6 +30,8 @@
 #include "app/shell/ui/WxText.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ZvPaths.h"
+#include "platform/ui/ZvAccessible.h"
+#include "platform/ui/ZvTextFit.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvMap_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -181,6 +183,7 @@ bool CMainFrame::CreateFrame()
   PrjDoc_C::GetInstance()->SetViews(this);
   SetTitle(PrjDoc_C::GetInstance()->GetTitle());
   i_InstallServices();
+  i_NameControls();
   return true;
 }
 
@@ -427,6 +430,7 @@ void CMainFrame::Reset()
     if (m_leftTabs->GetPageIndex(m_activeView) == wxNOT_FOUND)
       m_leftTabs->InsertPage(1, m_activeView, i_Caption(*::FindPane(kPaneTrackEditor)), false);
     m_mgr.Update();
+    i_NameControls();
   }
   for (const char* name : {kPanePhotoList, kPanePhotoMgr})
     if (auto* pane = dynamic_cast<CPane_V*>(FindPane(name)))
@@ -450,20 +454,31 @@ void CMainFrame::ResetLocalizedResources()
   i_ResetWndTabTexts();
   m_mgr.Update();
   SetMessageText(IdleText());
+  i_NameControls();
+}
+
+void CMainFrame::i_NameControls()
+{
+  // Assistive technology hears each tool-bar button and picture button by its tip,
+  // and the time-zone box by the label before it.
+  ZvNameControls(this);
+  wxString zone = m_dispTimeZoneLabel->GetLabel();
+  zone.Trim().EndsWith(":", &zone);
+  ZvSetAccessibleName(m_dispTimeZoneCombo, zone);
 }
 
 void CMainFrame::i_ResetWndTabTexts()
 {
   m_dispTimeZoneLabel->SetLabel(i_ZoneLabelText());
   m_daylightSavingCheck->SetLabel(i_DaylightText());
-  m_toolBar->Realize();
+  ZvRefitToolBarControls(*m_toolBar); // the new texts whole
   for (const PaneInfo_S& p : GetPaneTable()) {
     wxAuiNotebook* tabs = p.container == PaneContainer::kLeftTabs ? m_leftTabs : m_rightTabs;
     const int32_t index = GetPageIndex(p.name);
     if (index >= 0)
       tabs->SetPageText(static_cast<size_t>(index), i_Caption(p));
   }
-  m_mgr.GetPane(kWndTabsName).Caption(Wx(TextOr(96, u"Wnd Tabs")));
+  m_mgr.GetPane(kWndTabsName).Caption(Wx(LoadLocalizedText("text:WndTabsCaption")));
   m_mgr.GetPane(kLeftTabsName).Caption(wxString());
   i_ForEachPane(&CPane_V::ResetLocalizedResources);
 }
@@ -581,6 +596,7 @@ wxWindow* CMainFrame::OpenMapView(qorvMap_C* map, bool loadImage)
     area->FitToWindow();
   }
   m_mgr.Update();
+  ZvNameControls(view);
   return view;
 }
 

@@ -120,6 +120,7 @@ private:
   void i_ResetWndTabTexts();
   void i_ForEachPane(void (CPane_V::*call)());
   void i_KeepUnsavedWork();
+  void i_NameControls();
   void i_InstallServices();
   void i_RemoveServices();
 

@@ -20,6 +20,7 @@
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CPane_V.h"
 #include "app/shell/ui/WxText.h"
+#include "platform/ui/ZvTextFit.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace
@@ -62,7 +63,7 @@ wxString i_Text(uint32_t id, const char16_t* english)
 
 wxTextCtrl* i_Number(wxWindow* parent, int id, const zqStrW_C& value)
 {
-  return new wxTextCtrl(parent, id, Wx(value), wxDefaultPosition, wxSize(60, -1), wxTE_RIGHT);
+  return new wxTextCtrl(parent, id, Wx(value), wxDefaultPosition, parent->FromDIP(wxSize(60, -1)), wxTE_RIGHT);
 }
 
 } // namespace
@@ -96,6 +97,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   unitBox->Add(m_dms, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   unitBox->Add(m_degrees, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   top->Add(unitBox, 0, wxEXPAND | wxALL, 6);
+  m_groups.push_back(unitBox);
 
   auto* trackBox = new wxStaticBoxSizer(new wxStaticBox(this, kIdTrackGroup, wxString()), wxHORIZONTAL);
   wxWindow* tb = trackBox->GetStaticBox();
@@ -104,10 +106,12 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   trackBox->Add(m_separate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   trackBox->Add(i_Label(tb, kIdSeparateUnit), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   top->Add(trackBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+  m_groups.push_back(trackBox);
 
   auto* photoBox = new wxStaticBoxSizer(new wxStaticBox(this, kIdPhotoGroup, wxString()), wxVERTICAL);
   wxWindow* pb = photoBox->GetStaticBox();
-  auto* grid = new wxFlexGridSizer(3, 4, 8);
+  // Each number sits with its unit right after it.
+  auto* grid = new wxFlexGridSizer(2, FromDIP(4), FromDIP(8));
   grid->AddGrowableCol(1);
   m_zone = new wxChoice(pb, kIdZone, wxDefaultPosition, wxSize(320, -1), 0, nullptr, wxCB_SORT);
   const std::vector<TimeZoneEntry_S>& zones = m_model.GetZones();
@@ -119,23 +123,28 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   }
   m_maxDiff = i_Number(pb, kIdMaxDiff, m_model.m_maxDiffText);
   m_group = i_Number(pb, kIdGroup, m_model.m_groupText);
+  auto numberWithUnit = [this, pb](wxTextCtrl* number, int unitId) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(number, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(i_Label(pb, unitId), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
+    return row;
+  };
   grid->Add(i_Label(pb, kIdZoneLabel), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_zone, 1, wxEXPAND);
-  grid->AddSpacer(0);
   grid->Add(i_Label(pb, kIdMaxDiffLabel), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(m_maxDiff, 0);
-  grid->Add(i_Label(pb, kIdMaxDiffUnit), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(numberWithUnit(m_maxDiff, kIdMaxDiffUnit), 0);
   grid->Add(i_Label(pb, kIdGroupLabel), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(m_group, 0);
-  grid->Add(i_Label(pb, kIdGroupUnit), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(numberWithUnit(m_group, kIdGroupUnit), 0);
   photoBox->Add(grid, 1, wxEXPAND | wxALL, 4);
   top->Add(photoBox, 0, wxEXPAND | wxALL, 6);
+  m_groups.push_back(photoBox);
 
   auto* mapBox = new wxStaticBoxSizer(new wxStaticBox(this, kIdMapGroup, wxString()), wxVERTICAL);
   m_chinaMap = new wxCheckBox(mapBox->GetStaticBox(), kIdChinaMap, wxString());
   m_chinaMap->SetValue(m_model.m_chinaMap);
   mapBox->Add(m_chinaMap, 0, wxALL, 4);
   top->Add(mapBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+  m_groups.push_back(mapBox);
 
   auto* langBox = new wxStaticBoxSizer(new wxStaticBox(this, kIdLanguageGroup, wxString()), wxHORIZONTAL);
   wxWindow* lb = langBox->GetStaticBox();
@@ -146,6 +155,7 @@ COptionsDlg::COptionsDlg(wxWindow* parent)
   langBox->Add(i_Label(lb, kIdLanguageLabel), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   langBox->Add(m_language, 1, wxEXPAND | wxALL, 4);
   top->Add(langBox, 0, wxEXPAND | wxALL, 6);
+  m_groups.push_back(langBox);
 
   top->Add(new wxStaticLine(this, 1002), 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
   top->Add(MakeOkCancelRow(), 0, wxEXPAND | wxALL, 6);
@@ -169,6 +179,8 @@ void COptionsDlg::ResetLocalizedTexts()
   m_unit->SetString(1, i_Text(94, u"Imperial"));
   if (unit != wxNOT_FOUND)
     m_unit->SetSelection(unit);
+  for (wxStaticBoxSizer* group : m_groups)
+    ZvFitStaticBoxCaption(*group);
   Layout();
   GetSizer()->SetSizeHints(this);
 }

@@ -6,6 +6,8 @@
 // UI thread only.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/ZvDialog_C.h"
 
 #include "app/shell/OptionsDlgModel.h"
@@ -14,6 +16,7 @@ class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
 class wxStaticBox;
+class wxStaticBoxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -52,4 +55,5 @@ private:
   wxTextCtrl* m_group = nullptr;
   wxCheckBox* m_chinaMap = nullptr;
   wxChoice* m_language = nullptr;
+  std::vector<wxStaticBoxSizer*> m_groups; // owned by the dialog's sizer
 };

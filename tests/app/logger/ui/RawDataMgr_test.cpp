@@ -3,7 +3,8 @@
 // it opens on the newest dump with one row per record, the rows' cells equal zvtool's
 // raw CSV fields, Save with chosen columns writes zvtool's bytes and stores the
 // choice, a cancelled chooser keeps the window, a cancelled file dialog destroys it,
-// no dump gives message 440 and no window, an empty dump saves an empty file.
+// no dump gives message 440 and no window, an empty dump saves an empty file; every
+// column and the chooser's group titles show their texts whole in the font in use.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include "app/logger/RawDataView.h"
 #include "app/logger/gpsCmdObj_C.h"
 #include "app/logger/ui/CRawDataMgrDlg.h"
 #include "app/logger/ui/CSelRawDataFiledDlg.h"
@@ -24,6 +26,8 @@
 #include "tests/app/logger/LogToTracksTestUtil.h"
 #include "tests/app/logger/LoggerSimHarness.h"
 #include "tests/app/logger/ui/LoggerUiTestUtil.h"
+#include "platform/ui/ZvTextFit.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/TestShellUi.h"
 #include "tests/support/ui/UiDriver.h"
 
@@ -311,4 +315,65 @@ TEST_F(RawDataManager, EmptyDumpSavesAnEmptyFileAndAnUncreatableFileIsReported)
   EXPECT_EQ(message, "Failed to open file!");
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_TRUE(FindTopWindow("Raw Data Manager"));
+}
+
+TEST_F(RawDataManager, EveryColumnShowsItsHeadingAndItsTextsWholeInTheFontInUse)
+{
+  ReadLogBesideAnOlderDump();
+  CRawDataMgrDlg* dlg = Open();
+  ASSERT_TRUE(dlg);
+  CSimpleGridWnd* grid = dlg->GetGrid();
+  // Every cell of every row: the widest text of a column must fit, wherever it is.
+  auto expectWhole = [grid](const char* when) {
+    const wxFont labelFont = grid->GetLabelFont();
+    const wxFont cellFont = grid->GetDefaultCellFont();
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+      const int width = grid->GetColSize(c);
+      EXPECT_GE(width, grid->FromDIP(RawGridColumnWidth(c))) << when << " column " << c;
+      EXPECT_GT(width, ZvTextWidth(*grid, grid->GetColLabelValue(c), &labelFont)) << when << " heading " << c;
+      if (c == 18) // satellite lists stop at the widest column
+        continue;
+      int widest = 0;
+      wxString text;
+      for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const int w = ZvTextWidth(*grid, grid->GetCellValue(row, c), &cellFont);
+        if (w > widest) {
+          widest = w;
+          text = grid->GetCellValue(row, c);
+        }
+      }
+      EXPECT_GT(width, widest + 2) << when << " column " << c << ": " << text.utf8_str();
+    }
+  };
+  expectWhole("default font");
+  EXPECT_LE(grid->GetColSize(18), grid->FromDIP(CSimpleGridWnd::kWidestColumnDip));
+  PumpFor(300);
+  ScreenshotAs("raw_data_manager_widths", dlg);
+
+  // A larger font (a user's desktop setting) widens the columns again.
+  const int before = grid->GetColSize(2);
+  wxFont big = grid->GetDefaultCellFont();
+  big.SetPointSize(big.GetPointSize() * 2);
+  grid->SetDefaultCellFont(big);
+  grid->SetLabelFont(big);
+  grid->FitColumns(dlg->GetStore(), kTokyoOffset);
+  EXPECT_GT(grid->GetColSize(2), before);
+  expectWhole("double font");
+}
+
+TEST_F(RawDataManager, ColumnChooserShowsEveryGroupTitleAndBoxWhole)
+{
+  LogFormat_S choice = *LoadRawDataSettingFromReg();
+  CSelRawDataFiledDlg chooser(&choice, nullptr);
+  chooser.Show();
+  ASSERT_TRUE(PumpUntil([&] { return chooser.IsShownOnScreen(); }, 5000));
+  PumpFor(200);
+  EXPECT_EQ(CutTexts(&chooser), std::vector<std::string>{});
+  for (int id : {1420, 1410}) { // "Differential Data", "Statellite Information"
+    wxWindow* box = FindCtrl(&chooser, id);
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(box->GetSize().x, ZvTextWidth(*box, box->GetLabel()) + box->FromDIP(20)) << box->GetLabel().utf8_str();
+  }
+  ScreenshotAs("raw_data_columns", &chooser);
+  chooser.Hide();
 }

@@ -1,7 +1,8 @@
 // COptionsDlg_test.cpp: the options dialog under Xvfb, driven like a user: what it
 // shows on an empty store, OK storing and journalling the settings (letters in a
 // number field store 0), a language missing from the list, and the immediate
-// language switch that relabels the main window and stays after Cancel.
+// language switch that relabels the main window and stays after Cancel; no text cut
+// in English or German, each unit beside its number.
 #include "app/shell/ui/COptionsDlg.h"
 
 #include <wx/checkbox.h>
@@ -19,6 +20,7 @@
 #include "app/shell/ui/CPane_V.h"
 #include "app/shell/ui/WxText.h"
 #include "tests/app/shell/FrameTestUtil.h"
+#include "tests/support/ui/CutTexts.h"
 #include "tests/support/ui/UiDriver.h"
 
 namespace
@@ -148,4 +150,27 @@ TEST_F(OptionsDlg, PickingGermanRelabelsAtOnceAndCancelKeepsIt)
   EXPECT_EQ(GetUiLanguage(), 1031);
   EXPECT_EQ(Utf8(frame->GetMenuBar()->GetMenuLabelText(0)), "Datei");
   EXPECT_EQ(Journal().find("toolOptions("), std::string::npos);
+}
+
+TEST_F(OptionsDlg, NoTextIsCutInEnglishOrGermanAndEachUnitSitsBesideItsField)
+{
+  for (int32_t lang : {1033, 1031}) {
+    SaveDisplayLanguageToReg(static_cast<uint16_t>(lang));
+    SetUiLanguage(lang);
+    Run([lang](wxWindow* w) {
+      PumpFor(100);
+      EXPECT_EQ(CutTexts(w), std::vector<std::string>{}) << lang;
+      const std::pair<int, int> fieldAndUnit[] = {
+        {D::kIdSeparate, D::kIdSeparateUnit}, {D::kIdMaxDiff, D::kIdMaxDiffUnit}, {D::kIdGroup, D::kIdGroupUnit}};
+      for (const auto& [fieldId, unitId] : fieldAndUnit) {
+        const wxRect field = FindCtrl(w, fieldId)->GetScreenRect();
+        const wxRect unit = FindCtrl(w, unitId)->GetScreenRect();
+        EXPECT_GE(unit.x, field.GetRight()) << lang << " " << unitId;
+        EXPECT_LE(unit.x - field.GetRight(), w->FromDIP(16)) << lang << " " << unitId;
+        EXPECT_LE(std::abs(unit.GetTop() + unit.height / 2 - (field.GetTop() + field.height / 2)), 3) << unitId;
+      }
+      ScreenshotAs(lang == 1031 ? "options_de" : "options_en", w);
+      Click(w, wxID_CANCEL);
+    });
+  }
 }

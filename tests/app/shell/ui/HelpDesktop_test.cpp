@@ -1,7 +1,7 @@
 // HelpDesktop_test.cpp: the help commands through the window form's desktop opener,
-// with a stand-in xdg-open on PATH that writes down what it was given: German
-// without its own manual opens the shared manual; the support page is the built-in
-// web address.
+// with a stand-in xdg-open on PATH that writes down what it was given: Users Manual
+// hands it the shipped manual of the language (an existing file), English for a
+// language without one; support without an address opens nothing.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -63,14 +63,34 @@ protected:
 
 } // namespace
 
-TEST_F(HelpDesktop, GermanWithoutItsManualOpensTheSharedOneAndAddressesAreWeb)
+TEST_F(HelpDesktop, UsersManualHandsTheDesktopTheShippedManualOfTheLanguageElseTheEnglishOne)
 {
   zvtest::TestShellUiScope_C ui;
-  SaveDisplayLanguageToReg(1031);
+  const fs::path english = ZvPaths::ShareDir() / "res" / "manual" / "en" / "index.html";
+  SaveDisplayLanguageToReg(1033);
   helpCmdObj_C::GetInstance()->ShowUserManual();
+  std::vector<std::string> opened = Opened(1);
+  ASSERT_EQ(opened, std::vector<std::string>{english.string()});
+  EXPECT_TRUE(fs::is_regular_file(opened[0]));
+
+  // Japanese has no manual of its own: the English one opens.
+  SaveDisplayLanguageToReg(1041);
+  helpCmdObj_C::GetInstance()->ShowUserManual();
+  opened = Opened(2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], helpCmdObj_C::ShippedManual(1041, ZvPaths::ShareDir()).string());
+  EXPECT_TRUE(fs::is_regular_file(opened[1]));
+}
+
+TEST_F(HelpDesktop, SupportWithoutAnAddressTellsTheUserAndOpensNothing)
+{
+  zvtest::TestShellUiScope_C ui;
+  ui.Ui().QueueBoxAnswer(kIdOk);
   helpCmdObj_C::GetInstance()->ShowOnlineSupport();
-  std::vector<std::string> opened = Opened(2); // two processes: either may write first
-  std::sort(opened.begin(), opened.end());
-  EXPECT_EQ(opened, (std::vector<std::string>{(ZvPaths::ShareDir() / "Zelvoran-UsersManual.pdf").string(),
-                                              "https://www.example.com/zelvoran/support"}));
+  ASSERT_EQ(ui.Ui().GetAnsweredBoxes().size(), 1u);
+  EXPECT_NE(ui.Ui().GetAnsweredBoxes()[0].ToUtf8().find("\"OnlineSupport\""), std::string::npos);
+  helpCmdObj_C::GetInstance()->ShowUserManual(); // the stand-in's first line, when support opened nothing
+  const std::vector<std::string> opened = Opened(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("index.html"), std::string::npos);
 }
