@@ -29,7 +29,8 @@ struct i_TagWrite {
   std::vector<std::string> exiftoolArgs;
   std::vector<ZvExif::Edit_S> edits;
   std::vector<std::string> writtenPrefixes;
-  std::function<bool(const std::string& side)> check;
+  // Reads the written values back: the side file and every entry of it as text.
+  std::function<bool(const std::string& side, const std::map<std::string, std::string>& after)> check;
   std::function<bool(const std::string& side)> prepare;
 };
 
@@ -64,7 +65,7 @@ bool i_Verify(const std::string& side, const std::map<std::string, std::string>&
               const std::optional<std::string>& scan, const i_TagWrite& w)
 {
   std::map<std::string, std::string> after;
-  if (!ZvExif::ReadAllText(side, after) || !ExifUnchangedExcept(before, after, w.writtenPrefixes) || !w.check(side))
+  if (!ZvExif::ReadAllText(side, after) || !ExifUnchangedExcept(before, after, w.writtenPrefixes) || !w.check(side, after))
     return false;
   return !scan || JpegScanData(side) == *scan;
 }
@@ -143,13 +144,33 @@ std::string i_DmsRational(double value)
          std::to_string(total % 6000) + "/100";
 }
 
-double i_ReadDms(const ZvExif::Entry_S* e)
+// The text of an entry, "" when missing.
+std::string i_Text(const std::map<std::string, std::string>& tags, const char* key)
+{
+  const auto it = tags.find(key);
+  return it == tags.end() ? std::string() : it->second;
+}
+
+// Degrees from the text of three rationals ("48/1 51/1 2960/100"); -1 when it is none.
+double i_ReadDms(const std::string& text)
 {
   double v = 0;
   const double scale[] = {1.0, 60.0, 3600.0};
-  for (size_t i = 0; e && i < 3 && i < e->values.size(); ++i) {
-    if (e->values[i].second != 0)
-      v += static_cast<double>(e->values[i].first) / static_cast<double>(e->values[i].second) / scale[i];
+  const char* p = text.c_str();
+  const char* end = p + text.size();
+  for (int i = 0; i < 3; ++i) {
+    while (p < end && *p == ' ')
+      ++p;
+    uint64_t num = 0, den = 0;
+    auto r = std::from_chars(p, end, num);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != '/')
+      return -1;
+    r = std::from_chars(r.ptr + 1, end, den);
+    if (r.ec != std::errc())
+      return -1;
+    p = r.ptr;
+    if (den != 0)
+      v += static_cast<double>(num) / static_cast<double>(den) / scale[i];
   }
   return v;
 }
@@ -186,19 +207,14 @@ i_TagWrite i_GpsWrite(double lat, double lon, double alt)
     w.edits.push_back({"Exif.GPSInfo.GPSAltitude", 0, "", true});
   }
   w.writtenPrefixes = {"Exif.GPSInfo."};
-  w.check = [=](const std::string& side) {
-    ZvExif::Info_S info;
-    if (!ZvExif::Read(side, info))
-      return false;
-    const ZvExif::Entry_S* lr = info.FindGps(1, ZvExif::kAscii);
-    const ZvExif::Entry_S* gr = info.FindGps(3, ZvExif::kAscii);
+  w.check = [=](const std::string&, const std::map<std::string, std::string>& after) {
     const double tolerance = 2e-6;
-    const ZvExif::Entry_S* version = info.FindGps(0, ZvExif::kByte);
-    const std::vector<std::pair<int64_t, int64_t>> v22 = {{2, 1}, {2, 1}, {0, 1}, {0, 1}};
-    return version && version->values == v22 && lr && gr && lr->text == latRef && gr->text == lonRef &&
-           std::fabs(i_ReadDms(info.FindGps(2, ZvExif::kRational)) - std::fabs(lat)) < tolerance &&
-           std::fabs(i_ReadDms(info.FindGps(4, ZvExif::kRational)) - std::fabs(lon)) < tolerance &&
-           (info.FindGps(6, ZvExif::kRational) != nullptr) == hasAlt;
+    return i_Text(after, "Exif.GPSInfo.GPSVersionID") == "2 2 0 0" &&
+           i_Text(after, "Exif.GPSInfo.GPSLatitudeRef") == latRef &&
+           i_Text(after, "Exif.GPSInfo.GPSLongitudeRef") == lonRef &&
+           std::fabs(i_ReadDms(i_Text(after, "Exif.GPSInfo.GPSLatitude")) - std::fabs(lat)) < tolerance &&
+           std::fabs(i_ReadDms(i_Text(after, "Exif.GPSInfo.GPSLongitude")) - std::fabs(lon)) < tolerance &&
+           after.count("Exif.GPSInfo.GPSAltitude") == (hasAlt ? 1u : 0u);
   };
   return w;
 }
@@ -209,9 +225,8 @@ i_TagWrite i_TimeWrite(const std::string& text)
   w.exiftoolArgs = {"-DateTimeOriginal=" + text};
   w.edits = {{"Exif.Photo.DateTimeOriginal", ZvExif::kAscii, text}};
   w.writtenPrefixes = {"Exif.Photo.DateTimeOriginal"};
-  w.check = [text](const std::string& side) {
-    std::map<std::string, std::string> all;
-    return ZvExif::ReadAllText(side, all) && all["Exif.Photo.DateTimeOriginal"] == text;
+  w.check = [text](const std::string&, const std::map<std::string, std::string>& after) {
+    return i_Text(after, "Exif.Photo.DateTimeOriginal") == text;
   };
   return w;
 }
@@ -293,12 +308,11 @@ i_TagWrite i_TurnWrite(const ZvExif::Info_S& info, int orientation, int w, int h
            i_WriteBytes(side, turned);
   };
   const int newW = swap ? h : w, newH = swap ? w : h;
-  const ZvExif::Info_S before = info;
-  t.check = [before, newW, newH](const std::string& side) {
-    ZvExif::Info_S after;
+  const bool hadOrientation = info.FindMain(274, ZvExif::kShort) != nullptr;
+  t.check = [hadOrientation, newW, newH](const std::string& side, const std::map<std::string, std::string>& after) {
     int sw = 0, sh = 0;
-    return ZvImage::ReadSize(side, sw, sh) && sw == newW && sh == newH && ZvExif::Read(side, after) &&
-           (!before.FindMain(274, ZvExif::kShort) || i_FileOrientation(after) == 1);
+    return ZvImage::ReadSize(side, sw, sh) && sw == newW && sh == newH &&
+           (!hadOrientation || i_Text(after, "Exif.Image.Orientation") == "1");
   };
   return t;
 }
@@ -310,9 +324,8 @@ i_TagWrite i_OrientationWrite(int orientation)
   t.exiftoolArgs = {"-IFD0:Orientation#=" + std::to_string(orientation)};
   t.edits = {{"Exif.Image.Orientation", ZvExif::kShort, std::to_string(orientation)}};
   t.writtenPrefixes = {"Exif.Image.Orientation"};
-  t.check = [orientation](const std::string& side) {
-    ZvExif::Info_S after;
-    return ZvExif::Read(side, after) && i_FileOrientation(after) == orientation;
+  t.check = [orientation](const std::string&, const std::map<std::string, std::string>& after) {
+    return i_Text(after, "Exif.Image.Orientation") == std::to_string(orientation);
   };
   return t;
 }

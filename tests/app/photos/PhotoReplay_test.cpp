@@ -3,6 +3,7 @@
 // UTC+8): equal positions and heights at point times, the earlier point between points,
 // nothing beyond the maximum; the journal replays to itself; and zvtool killed at random
 // while tagging leaves every photo either as it was or completely written.
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <ctime>
@@ -58,6 +59,17 @@ std::string ScanData(const std::string& b)
     i += 2 + ((static_cast<uint8_t>(b[i + 2]) << 8) | static_cast<uint8_t>(b[i + 3]));
   }
   return std::string();
+}
+
+// True when the folder holds a hidden side file of a photo being written.
+bool SideFileIn(const fs::path& folder)
+{
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (e.path().filename().string().starts_with("."))
+      return true;
+  }
+  return false;
 }
 
 // The camera clock (UTC+8) of a UTC moment, as EXIF writes it.
@@ -266,7 +278,16 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&fa);
-    usleep(std::uniform_int_distribution<int>(200000, 2500000)(random));
+    // Killed at a random moment of the tagging: counted from the first side file, as the
+    // start-up and the reading of the folder take as long as the machine's load makes them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto running = [pid] {
+      siginfo_t info{};
+      return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
+    while (std::chrono::steady_clock::now() < deadline && running() && !SideFileIn(photos))
+      usleep(5000);
+    usleep(std::uniform_int_distribution<int>(0, 1500000)(random));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -90,7 +90,7 @@ TEST_F(PhotoWrite, GpsTagsReadBackAndNothingElseChanges)
     EXPECT_EQ(ExifValue(p, "GPSLatitudeRef"), "N");
     EXPECT_EQ(ExifValue(p, "GPSLongitudeRef"), "E");
     EXPECT_EQ(ExifValue(p, "GPSAltitudeRef"), "0");
-    EXPECT_EQ(ExifValue(p, "GPSVersionID"), "0 0 2 2");
+    EXPECT_EQ(ExifValue(p, "GPSVersionID"), "2 2 0 0");
     EXPECT_EQ(Without(ExifAll(p), {"[GPS]", "[Composite]", "[ExifIFD] ExifVersion"}),
               Without(before, {"[GPS]", "[Composite]", "[ExifIFD] ExifVersion"}));
     EXPECT_EQ(Scan(p), scan);
@@ -338,11 +338,12 @@ TEST_F(PhotoWrite, TurningARealCameraPhotoKeepsItsMakerNote)
   fs::copy_file(zvtest::FixturePath("photos/canon-ixus400-nogps.jpg"), p);
   fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
   const auto before = ExifAll(p);
+  const std::string height = ExifValue(p, "ExifImageHeight");
   const std::string right = Jpegtran(p, Dir() / "ref.jpg", "90");
   auto photo = Load(p);
   ASSERT_TRUE(photo->Rotate(kRotateRight));
   EXPECT_EQ(Pixels(p), right);
-  EXPECT_EQ(ExifValue(p, "ExifImageWidth"), ExifValue(Dir() / "ref.jpg", "ExifImageHeight"));
+  EXPECT_EQ(ExifValue(p, "ExifImageWidth"), height);
   EXPECT_EQ(Without(ExifAll(p), kTurnTags), Without(before, kTurnTags));
 }
 

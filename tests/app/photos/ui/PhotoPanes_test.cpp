@@ -242,7 +242,8 @@ TEST_F(PhotoPanes, RotateRightTurnsTheFileAndItsThumbnail)
   m_mgr->OnRotateRight();
   EXPECT_EQ(ExifValue(m_paths[0], "ImageWidth"), "480");
   EXPECT_EQ(ExifValue(m_paths[0], "ImageHeight"), "640");
-  EXPECT_EQ(ExifValue(m_paths[0], "Orientation"), "1");
+  // The pixels turned, losslessly; a photo without an orientation tag gets none.
+  EXPECT_EQ(ExifValue(m_paths[0], "Orientation"), "");
   // The strip made the thumbnail again, from the turned file.
   ASSERT_TRUE(PumpUntil([&] { return strip->GetThumbnail(Photo(0)) != nullptr; }, 10000));
   const auto after = strip->GetThumbnail(Photo(0));
