@@ -41,8 +41,10 @@ draw flickr -fill '#0063dc' -stroke none -draw "circle 10,16 10,9" -fill '#ff008
 draw locr -fill '#7ab51d' -stroke '#4e7512' -draw "circle 16,10 16,3" -draw "polygon 11,13 21,13 16,22" \
   -stroke '#1b4a85' -draw "line 16,31 16,24"
 
-# ---- The map tool bar: 24x24 buttons.
+# ---- The map tool bar: drawn at 24x24, shipped at 16x16 so that the bar fits beside
+# the main one in a 1280-pixel-wide window.
 S="-size 24x24 xc:none -strokewidth 2"
+draw() { name=$1; shift; convert $S "$@" -filter Triangle -resize 16x16 -depth 8 -define png:exclude-chunks=date,time "PNG32:$name.png"; }
 # Insert map: a folded map sheet with a plus.
 draw insert_map -fill '#e8e0b0' -stroke '#8a7a3a' -draw "polygon 2,5 8,3 14,5 20,3 20,19 14,21 8,19 2,21" \
   -stroke '#8a7a3a' -strokewidth 1 -draw "line 8,3 8,19" -draw "line 14,5 14,21" \

@@ -45,7 +45,7 @@ constexpr const char* kWndTabsName = "WndTabs";
 constexpr const char* kToolBarName = "ToolBar";
 constexpr const char* kMapToolBarName = "MapToolBar";
 constexpr int kToolSide = 32;
-constexpr int kMapToolSide = 24;
+constexpr int kMapToolSide = 16;
 constexpr int kWndTabsWidth = 400;
 constexpr int kMinTrackSize = 200;
 constexpr int kStatusHeight = 25;
@@ -275,7 +275,7 @@ void CMainFrame::i_CreateDispTimeZoneCtrl()
   i_Trace(u">>CMainFrame::i_CreateDispTimeZoneCtrl\n");
   m_dispTimeZoneLabel = new wxStaticText(m_toolBar, kIdDispTimeZoneLabel, i_ZoneLabelText());
   m_dispTimeZoneCombo = new wxComboBox(m_toolBar, kIdDispTimeZoneCombo, wxString(), wxDefaultPosition,
-                                       wxSize(200, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
+                                       wxSize(160, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
   m_daylightSavingCheck = new wxCheckBox(m_toolBar, kIdDaylightSaving, i_DaylightText());
   const zqStrW_C stored = LoadPresetDispTimeZoneFromReg();
   wxString selected;

@@ -90,8 +90,10 @@ bool CXFolderDialog::TransferDataFromWindow()
   zqStrW_C text = Zq(m_history->GetValue().Strip(wxString::both));
   // An empty row (a first use, nothing typed or picked yet): the folder the tree shows
   // selected is the answer.
-  if (text.IsEmpty())
+  if (text.IsEmpty()) {
     text = Zq(m_tree->GetPath());
+    m_history->ChangeValue(Wx(text)); // the history keeps what was chosen
+  }
   if (!i_IsFolder(text)) {
     zqStrW_C message;
     message.Format(LoadLocalizedText("text:FolderNotAccessible").GetText(), text.GetText());

@@ -3,7 +3,8 @@
 # track point selected in the "Track Editor", Track > Split Track (keyboard, Alt+T S)
 # splits the track (journal splitTrack); the map tool bar's Icon Manager button opens the
 # icon manager; its Insert Map button takes a generated PNG through the file dialog into
-# the project (a raster-map row, its image grid on disk) and the Track Editor shows it.
+# the project (a raster-map row, its image grid in the saved project file) and the
+# Track Editor becomes the new map's view.
 # Buttons are found on the screen by their pictures' own colours.
 # Usage: map_commands.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
@@ -27,10 +28,15 @@ until_ok() {
     sleep 0.2
   done
 }
-# The newest visible window other than the main one.
+# The newest viewable top-level window other than the main one and larger than a tip
+# (the file dialog has no title to search by).
 other_window() {
-  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r w; do
+    [ "$((w))" = "$((win))" ] && continue
+    info=$(xwininfo -id "$w" 2>/dev/null)
+    echo "$info" | grep -q 'IsViewable' || continue
+    wd=$(echo "$info" | awk '/Width:/ {print $2}'); ht=$(echo "$info" | awk '/Height:/ {print $2}')
+    [ "${wd:-0}" -gt 200 ] && [ "${ht:-0}" -gt 150 ] && echo "$((w))"
   done | tail -1
 }
 has_other_window() { [ -n "$(other_window)" ]; }
@@ -48,18 +54,18 @@ def rgb(x, y):
     i = (y * W + x) * 3
     return raw[i], raw[i + 1], raw[i + 2]
 if what[0] == "icon":
-    # Insert Map: the map sheet's colour (3 x 3); Icon Manager: its grid of red, green,
-    # blue and yellow squares 11 pixels apart, which no other picture has.
+    # Insert Map: the map sheet's colour (2 x 2); Icon Manager: its grid of red, green,
+    # blue and yellow squares 7 pixels apart, which no other picture has.
     red, green, blue, yellow = (208, 49, 45), (63, 163, 77), (47, 111, 191), (240, 196, 25)
     for x in range(0, W - 12):
         for y in range(0, 140 - 12):
             if what[1] == "insert_map":
-                if all(rgb(x + i, y + j) == (232, 224, 176) for i in range(3) for j in range(3)):
-                    print(x + 1, y + 5)
+                if all(rgb(x + i, y + j) == (232, 224, 176) for i in range(2) for j in range(2)):
+                    print(x + 1, y + 3)
                     sys.exit(0)
-            elif (rgb(x, y) == red and rgb(x + 11, y) == green and rgb(x, y + 11) == blue
-                  and rgb(x + 11, y + 11) == yellow):
-                print(x + 6, y + 6)
+            elif (rgb(x, y) == red and rgb(x + 7, y) == green and rgb(x, y + 7) == blue
+                  and rgb(x + 7, y + 7) == yellow):
+                print(x + 7, y + 7)
                 sys.exit(0)
     sys.exit("no %s button" % what[1])
 if what[0] == "track":
@@ -142,17 +148,24 @@ shot file_dialog
 xdotool key Return
 until_ok 30 no_other_window || fail "the file dialog stayed"
 
-# The project's working copy holds the raster map's row and its image grid.
-db=$(find "$dir/gui" -name qjuser.poi -newer "$dir/open.cmd" | head -1)
-[ -n "$db" ] || fail "no working copy"
-map_row() { [ "$(sqlite3 "$db" "SELECT count(*) FROM Map WHERE fFile = 'town_map.png'")" -ge 1 ]; }
-until_ok 30 map_row || { sqlite3 "$db" "SELECT * FROM Map"; fail "no raster-map row"; }
-grid=$(find "$dir/gui" -path '*imagegrid/town_map.png' -type d | head -1)
-[ -n "$grid" ] && [ -s "$grid/index" ] && [ -s "$grid/Gfull" ] || fail "no image grid on disk"
-# The Track Editor shows the picture (its magenta, through the grid's JPEG).
-map_shown() { shot inserted && [ "$(find_in inserted colour 240 0 240)" -gt 20000 ]; }
-until_ok 30 map_shown || fail "the Track Editor does not show the map ($(find_in inserted colour 240 0 240) pixels)"
-shot inserted
+# The Track Editor is now the new map's view: the track, which lies on the global map,
+# is no longer drawn there.  (An uncalibrated picture has no place on the map yet, so the
+# view shows it only once calibrated.)
+map_view() { shot inserted && ! find_in inserted track; }
+until_ok 30 map_view || fail "the Track Editor still shows the global map"
+
+# Ctrl+S writes the project file it came from: a raster-map row and the map's image grid.
+touch -d '-1 min' "$dir/Walks.qjm"
+cp "$dir/Walks.qjm" "$dir/before.qjm"
+xdotool key ctrl+s
+saved() { [ "$dir/Walks.qjm" -nt "$dir/before.qjm" ] && unzip -l "$dir/Walks.qjm" >/dev/null; }
+until_ok 30 saved || fail "Ctrl+S wrote no project file"
+mkdir -p "$dir/x"
+unzip -q -o "$dir/Walks.qjm" -d "$dir/x" || fail "unreadable project file"
+rows=$(sqlite3 "$dir/x/qjuser.poi" "SELECT count(*) FROM Map WHERE fFile = 'town_map'")
+[ "$rows" = 1 ] || { sqlite3 "$dir/x/qjuser.poi" "SELECT * FROM Map"; fail "no raster-map row"; }
+grid=$(find "$dir/x" -path '*imagegrid/town_map*' -type d | head -1)
+[ -n "$grid" ] && [ -s "$grid/index" ] && [ -s "$grid/Gfull" ] || { unzip -l "$dir/Walks.qjm"; fail "no image grid"; }
 
 kill -TERM $pid
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

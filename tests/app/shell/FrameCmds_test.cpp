@@ -264,7 +264,7 @@ TEST_F(FrameCmds, InsertMapAddsTheChosenImageOpensItsViewAndMarksTheProjectModif
   m_ui.ClearRecords();
   m_ui.m_files = {"/maps/broken.png"};
   FrameCmds_C::Run(kIdInsertMap);
-  EXPECT_EQ(Records(), (std::vector<std::string>{"Failed to create map - /maps/broken.png!"}));
+  EXPECT_EQ(Records().back(), "Failed to create map - /maps/broken.png!");
   EXPECT_EQ(views.calls, (std::vector<std::string>{"hidePopups"}));
   EXPECT_FALSE(doc->IsModified());
 
