@@ -228,6 +228,13 @@ void GoogleMapView_C::i_PostFlush()
 
 void GoogleMapView_C::i_FlushMapPage()
 {
+    // Posted work can run inside a page call (the browser waits for the script's answer
+    // in a loop of its own): the rewrite waits until the call is over, so the requests
+    // of the event that made the call still join it.
+    if (m_scriptDepth > 0) {
+        m_flushAfterScript = true;
+        return;
+    }
     const bool requested = m_requested;
     const bool force = m_requestForced;
     const bool asked = m_pageAsked;
@@ -364,7 +371,14 @@ void GoogleMapView_C::i_OnNotify(int32_t code, void* data)
 
 bool GoogleMapView_C::i_Call(const char* function, const std::vector<std::u16string>& args)
 {
-    return m_pBrowser->RunScript(MapPageCallText(function, args));
+    ++m_scriptDepth;
+    const bool ran = m_pBrowser->RunScript(MapPageCallText(function, args));
+    if (--m_scriptDepth == 0 && m_flushAfterScript) {
+        m_flushAfterScript = false;
+        m_flushPosted = false;
+        i_PostFlush();
+    }
+    return ran;
 }
 
 void GoogleMapView_C::i_CallMarker(const char* function, qorvPOI_C* poi)

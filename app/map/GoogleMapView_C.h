@@ -166,6 +166,9 @@ private:
     // A flush that ran while the page was being asked held its rewrite back (forced).
     bool m_heldBack = false;
     bool m_heldForced = false;
+    // Page calls running now; a flush that came during one waits for its end.
+    int32_t m_scriptDepth = 0;
+    bool m_flushAfterScript = false;
 };
 
 // The area map view changed its centre or zoom: the map page view follows (not forced).
