@@ -136,11 +136,19 @@ std::string ScriptSafeJson(const JsonValue_C& value)
     return Utf8(safe);
 }
 
+// An embedded file as its comment names it: a program file by its place in the
+// program's data folder, so that no path of this machine goes into a shared page.
+std::string ShownPath(const std::string& path)
+{
+    const std::string share = ZvPaths::ShareDir().string() + "/";
+    return path.compare(0, share.size(), share) == 0 ? path.substr(share.size()) : path;
+}
+
 void WriteStyles(ExportText_C& page, const HtmlPageResources_S& res)
 {
     for (const HtmlFileRef_S& s : res.m_styles) {
         if (s.m_embed) {
-            page.Lit("<!-- embedded CSS file from \"").Lit(s.m_path).Lit("\" -->\r\n<!-- START HERE -->\r\n");
+            page.Lit("<!-- embedded CSS file from \"").Lit(ShownPath(s.m_path)).Lit("\" -->\r\n<!-- START HERE -->\r\n");
             page.Lit("<style type=\"text/css\">  \r\n");
             AppendEmbedded(page, s.m_path, "style");
             page.Lit("</style> \r\n<!-- END HERE -->\r\n");
@@ -154,7 +162,7 @@ void WriteScripts(ExportText_C& page, const HtmlPageResources_S& res)
 {
     for (const HtmlFileRef_S& s : res.m_scripts) {
         if (s.m_embed) {
-            page.Lit("<!-- embedded JSS file from \"").Lit(s.m_path).Lit("\" -->\r\n<!-- START HERE -->\r\n");
+            page.Lit("<!-- embedded JSS file from \"").Lit(ShownPath(s.m_path)).Lit("\" -->\r\n<!-- START HERE -->\r\n");
             page.Lit("<script  type=\"text/javascript\">\r\n");
             AppendEmbedded(page, s.m_path, "script");
             page.Lit("</script>\r\n<!-- END HERE -->\r\n");

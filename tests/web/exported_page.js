@@ -31,8 +31,11 @@ async function main() {
 
     check(errors.length === 0, 'no uncaught error ' + JSON.stringify(errors));
     const seen = await page.evaluate(() => ({
-      paths: document.querySelectorAll('.leaflet-overlay-pane path').length,
-      markers: document.querySelectorAll('.leaflet-marker-pane .leaflet-marker-icon').length,
+      // The main map's own (not the overview map's, not the playback marker).
+      paths: Array.from(document.querySelectorAll('.leaflet-overlay-pane path'))
+        .filter((p) => !p.closest('.zvOverview')).length,
+      markers: Array.from(document.querySelectorAll('.leaflet-marker-pane .leaflet-marker-icon'))
+        .filter((m) => !m.closest('.zvOverview') && !m.classList.contains('zvPlayMarker')).length,
       injected: document.querySelectorAll('#x, b#x').length + window.zvInjected.length,
       tracks: typeof gvoaLines === 'undefined' ? null : gvoaLines.map((l) => l.name),
       marks: typeof gvoaMarkers === 'undefined' ? null : gvoaMarkers.map((m) => m.name),

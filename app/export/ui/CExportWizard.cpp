@@ -156,7 +156,7 @@ void CExportWizard::i_AddPhotoPage()
   size->Add(new wxStaticText(page, wxID_ANY, WxString(kStrPixels)), 0, wxALIGN_CENTER_VERTICAL);
   col->Add(size, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
   page->SetSizer(col);
-  WizardPageHooks_S hooks = ButtonsOnEnter(this, ExportWizPage::kPhotos);
+  WizardPageHooks_S hooks = ButtonsOnEnter(this, ExportWizPage::kPhotos, [this] { m_photoPage->RefreshLayout(); });
   hooks.onLeave = [this](WizardMove move) { return i_LeavePhotoPage(move); };
   AddPage(page, WxString(kStrSelectPhotos), std::move(hooks));
 }

@@ -33,7 +33,8 @@ CUploadSelPhotoDlg::CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto
   buttons->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
 
   auto* col = new wxBoxSizer(wxVERTICAL);
-  col->Add(MakeBoldLabel(this, headingId, WxString(headingText)), 0, wxALL, 8);
+  m_heading = MakeBoldLabel(this, headingId, WxString(headingText));
+  col->Add(m_heading, 0, wxALL, 8);
   col->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
   col->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizer(col);
@@ -92,6 +93,13 @@ void CUploadSelPhotoDlg::i_OnClearSelection(wxCommandEvent&)
   for (int i = 0; i < m_list->GetItemCount(); ++i)
     m_list->SetChecked(i, m_list->IsSelected(i));
   i_UpdateCheckedCount();
+}
+
+void CUploadSelPhotoDlg::RefreshLayout()
+{
+  m_heading->InvalidateBestSize();
+  m_count->InvalidateBestSize();
+  Layout();
 }
 
 std::vector<UploadPhoto_V*> CUploadSelPhotoDlg::CheckedPhotos() const

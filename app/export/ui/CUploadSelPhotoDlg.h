@@ -29,6 +29,9 @@ public:
   CUploadSelPhotoDlg(wxWindow* parent, std::vector<UploadPhoto_V*> photos, bool withProgress = true,
                      int headingId = kIdHeading, uint32_t headingText = kStrUploadHeading);
 
+  // Measures the bold heading and count again and lays the page out: a page made while
+  // its wizard is shown measures bold text right only once it is shown itself.
+  void RefreshLayout();
   // The checked photos in list order.
   std::vector<UploadPhoto_V*> CheckedPhotos() const;
   // The page is left: the queue gets one new item per checked photo, in list order.
@@ -44,6 +47,7 @@ private:
   void i_OnClearSelection(wxCommandEvent& event);
 
   std::vector<UploadPhoto_V*> m_photos;
+  wxStaticText* m_heading;
   CThumbListCtrl* m_list;
   wxStaticText* m_count;
 };

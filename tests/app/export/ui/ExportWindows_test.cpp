@@ -195,6 +195,17 @@ TEST_F(ExportWindows, HtmlTypeShowsItsPreviewAndRemovesItWithTheWizard)
         ASSERT_FALSE(wizard.PreviewPage().empty());
         previewFolder = fs::path(wizard.PreviewPage()).parent_path().string();
         EXPECT_TRUE(fs::is_regular_file(wizard.PreviewPage()));
+        // The program's own browser draws the page's slider, overview map and logo.
+        auto* browser = static_cast<CWebBrowser2*>(NeedCtrl(w, CExportWizard::kIdPreview));
+        wxString drawn;
+        EXPECT_TRUE(PumpUntil([&] {
+          return browser->IsLoaded() &&
+                 browser->RunScript("String(typeof zvPlayback === 'object' && zvPlayback !== null && "
+                                    "!!document.querySelector('.zvOverview .leaflet-pane') && "
+                                    "!!document.querySelector('.zvLogo img'))", &drawn) &&
+                 drawn == "true";
+        }, 20000)) << drawn;
+        ScreenshotAs("export_wizard_preview", w);
         EXPECT_TRUE(NeedCtrl(w, WizardSheet_C::kIdBack)->IsEnabled());
         Click(w, WizardSheet_C::kIdNext);
       })

@@ -237,11 +237,22 @@ TEST_F(ExportedPageInChromium, MhtOpensWithEveryImageLoadedAndNoPathOfThisMachin
     SCOPED_TRACE(c.what);
     const fs::path mht = m_out.Path() / (std::string(c.what) + ".mht");
     ASSERT_EQ(ExportAs(ExportType::kMht, c.tracks, photos, mht), ExportWizardModel_C::RunResult::kExported);
+    // The archive as it stands and its text parts decoded.
     const std::string bytes = zvtest::ReadFileBytes(mht);
     ASSERT_FALSE(bytes.empty());
+    const zvtest::RunResult_S texts = zvtest::RunCaptured(
+      {"python3", "-c",
+       "import email, sys; m = email.message_from_bytes(open(sys.argv[1], 'rb').read()); "
+       "sys.stdout.buffer.write(b''.join(p.get_payload(decode=True) for p in m.get_payload() "
+       "if p.get_content_maintype() == 'text'))",
+       mht.string()});
+    ASSERT_EQ(texts.exitCode, 0) << texts.err;
+    EXPECT_NE(texts.out.find("class=\"zvStatic\""), std::string::npos);
+    // No part goes by a file: address (the page script's own text may spell one).
     EXPECT_EQ(bytes.find("file:"), std::string::npos);
-    for (const std::string& path : machine)
-      EXPECT_EQ(bytes.find(path), std::string::npos) << path;
+    for (const std::string* text : {&bytes, &texts.out})
+      for (const std::string& path : machine)
+        EXPECT_EQ(text->find(path), std::string::npos) << path;
     std::string report;
     const int code = RunCheck("mht_page.js", {mht.string(), "4", ShotPath(m_out.Path(), std::string("mht_") + c.what).string()},
                               m_out.Path(), report);
