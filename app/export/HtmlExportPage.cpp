@@ -485,8 +485,8 @@ void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vect
 
 std::string GetMapLanguageScriptPath()
 {
-    // The live map page's rule: the table of the display language.
-    return std::string("js/gmap/stbl/") + MapPageLanguageName(GetGoogleMapLanguageIndex()) + ".js";
+    // The live map page's table: that of the display language.
+    return std::string("js/gmap/stbl/") + MapPageStringTableName() + ".js";
 }
 
 std::string HtmlAddressOf(std::u16string_view name)
