@@ -9,7 +9,7 @@ out=$(readlink -f "${3:-$(dirname "$0")/../res/manual/images}")
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-exe=$build/app/main/zelvoran zvtool=$build/tools/zvtool sim=$build/tools/loggersim
+exe=$build/zelvoran zvtool=$build/tools/zvtool sim=$build/tools/loggersim
 export TZ=UTC LANG=C.UTF-8
 home=$(mktemp -d)
 export ZELVORAN_HOME=$home
@@ -59,7 +59,9 @@ menu() { xdotool windowfocus --sync "$main"; sleep 0.3; xdotool key F10; sleep 0
 menu Down d # "Raw &Data Manager..."
 raw=$(window "Raw Data Manager") || fail "no Raw Data Manager"
 shot "$raw" raw-data-manager
-xdotool windowfocus --sync "$raw" key alt+s 2>/dev/null || true
+# "Save..." sits left of "Close" in the bottom right corner.
+eval "$(xdotool getwindowgeometry --shell "$raw")"
+xdotool mousemove --window "$raw" $((WIDTH - 143)) $((HEIGHT - 26)) click 1
 chooser=$(window "Select fileds to ouput...") || fail "no column chooser"
 shot "$chooser" raw-data-columns
 xdotool windowfocus --sync "$chooser" key Escape

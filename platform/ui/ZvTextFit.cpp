@@ -66,10 +66,12 @@ void ZvRefitToolBarControls(wxAuiToolBar& bar)
     wxAuiToolBarItem* item = bar.FindToolByIndex(static_cast<int>(i));
     wxWindow* control = item ? item->GetWindow() : nullptr; // only a control item has a window
     // Captioned controls only: a list box keeps the width it was given.
-    if (wxDynamicCast(control, wxStaticText) || wxDynamicCast(control, wxCheckBox)) {
+    if (dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxCheckBox*>(control)) {
       control->InvalidateBestSize();
       const wxSize best = control->GetBestSize();
-      item->SetMinSize(wxSize(std::max(best.x, control->GetMinSize().x), -1));
+      // Both sides given: the bar lays out a control by its item's size only when it is
+      // fully specified.
+      item->SetMinSize(wxSize(std::max(best.x, control->GetMinSize().x), std::max(best.y, item->GetMinSize().y)));
     }
   }
   bar.Realize();

@@ -175,7 +175,7 @@ TEST_F(Accessible, ToolsAddedLaterJoinAndTipsFollowTheirChanges)
   ASSERT_NE(late, nullptr);
   g_object_unref(late);
   // A language change gives the tool another tip: the name follows.
-  m_bar->SetToolShortHelp(kIdOpen, "Projekt öffnen");
+  m_bar->SetToolShortHelp(kIdOpen, wxString::FromUTF8("Projekt öffnen"));
   AtkObject* open = ChildNamed(bar, "Projekt öffnen");
   EXPECT_NE(open, nullptr);
   if (open)

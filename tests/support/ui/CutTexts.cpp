@@ -23,10 +23,10 @@ void i_Walk(wxWindow* w, std::vector<std::string>& out)
   if (!w->IsShown())
     return;
   int needed = 0;
-  if (wxDynamicCast(w, wxStaticBox))
+  if (dynamic_cast<wxStaticBox*>(w))
     needed = ZvTextWidth(*w, w->GetLabel()) + w->FromDIP(kCaptionRoomDip);
-  else if (wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxCheckBox) || wxDynamicCast(w, wxRadioButton) ||
-           wxDynamicCast(w, wxButton))
+  else if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+           dynamic_cast<wxButton*>(w))
     needed = w->GetBestSize().x;
   if (!w->GetLabel().empty() && w->GetSize().x < needed)
     out.push_back(std::string(w->GetLabel().utf8_str()) + " (" + std::to_string(w->GetSize().x) + " < " +
