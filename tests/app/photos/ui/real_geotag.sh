@@ -54,25 +54,23 @@ journal "openProject( { \"projectFileName\" : \"$dir/Trip.qjm\" } );" \
 "$exe" "-play:$dir/add.cmd" >"$dir/out.log" 2>&1 &
 pid=$!
 main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did not appear"
-log=$ZELVORAN_HOME/ZelvoranV4_Workspace/cmdLog.cmd
-for _ in $(seq 1 300); do
-  iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q '^addPhotoFromFolder(' && break
-  sleep 0.2
-done
-sleep 1
+# The start journal is replayed before start-up ends: the photos are in once it has.
+zv_wait 60 zv_started "$ZELVORAN_HOME" || fail "the start-up did not finish"
+[ "$(zv_journal_count "$ZELVORAN_HOME" '^addPhotoFromFolder\(')" -gt 0 ] || fail "no addPhotoFromFolder line"
+visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
+more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
+geotagged() { [ "$(zv_journal_count "$ZELVORAN_HOME" '^photoGeoTag\(')" -gt 0 ]; }
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 # Photo/Media > Write GPS Info into Photos
+before=$(visible_count)
 xdotool key --window "$main" alt+p
-sleep 0.5
+zv_wait 30 more_visible_than "$before" || fail "the Photo/Media menu did not open"
 xdotool key w
-for _ in $(seq 1 300); do
-  iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q '^photoGeoTag(' && break
-  sleep 0.2
-done
-iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q '^photoGeoTag(' || { shot real_geotag_failed; fail "no photoGeoTag line"; }
-sleep 1
+zv_wait 60 geotagged || { shot real_geotag_failed; fail "no photoGeoTag line"; }
 shot real_geotag
+# The write runs inside the command; the quit signal is handled once the command is done.
 kill -TERM $pid
+zv_wait 120 zv_gone $pid || fail "zelvoran did not end after the write"
 
 i=0
 for name in canon-ixus400-nogps.jpg kodak-dc210.jpg; do
