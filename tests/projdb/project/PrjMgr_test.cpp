@@ -250,7 +250,7 @@ TEST(PrjMgr, SaveWritesTheChangesIntoTheSavedFileWhichEqualsTheWorkingCopy)
     PrjDB_C::AddType(prj, W("Kept " + std::to_string(round)).GetText(), u"Place Mark", nullptr, nullptr, 9, true);
     ASSERT_TRUE(env.Mgr().GetPrjFile()->Flush());
     ASSERT_TRUE(store->BeginSavepoint());
-    PrjDB_C::AddType(prj, W("Dropped " + std::to_string(round)).GetText(), u"Place Mark", nullptr, nullptr, 9, true);
+    ASSERT_TRUE(store->GetConn()->Exec(u"CREATE TABLE Dropped (x INT);"));
     store->EndSavepoint(false);
     doc.m_modified = true;
     ASSERT_EQ(env.Mgr().SaveProject(), 0) << round;
@@ -258,12 +258,13 @@ TEST(PrjMgr, SaveWritesTheChangesIntoTheSavedFileWhichEqualsTheWorkingCopy)
     EXPECT_EQ(zvtest::ReadFileBytes(saved), zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi")) << round;
   }
   EXPECT_EQ(zvtest::RunCapture("sqlite3 -batch '" + saved.string() + "' 'PRAGMA integrity_check;'"), "ok\n");
+  EXPECT_EQ(zvtest::RunCapture("sqlite3 -batch '" + saved.string() + "' \"SELECT count(*) FROM sqlite_master WHERE name = 'Dropped';\""),
+            "0\n");
   int32_t code = -1;
   ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
-  std::vector<std::string> names = TopTypeNames(env.Mgr().GetPrjDB());
-  EXPECT_EQ(std::count(names.begin(), names.end(), "Kept 2:9"), 1);
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("Dropped", 0) == 0; }),
-            0);
+  const std::vector<std::string> names = TopTypeNames(env.Mgr().GetPrjDB());
+  for (const char* kept : {"Kept 0:9", "Kept 1:9", "Kept 2:9"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), kept), 1) << kept;
   env.Mgr().SetActiveDoc(nullptr);
 }
 

@@ -343,7 +343,9 @@ void UiDriver_C::i_Watchdog()
     wxDialog* open = i_ShownModal();
     if (!open)
       return;
-    if (i_OtherDriverBusy()) {
+    // The last step's events not handled yet (a loaded machine), or another driver at
+    // work on the dialog: its time starts again.
+    if (!i_Settled() || i_OtherDriverBusy()) {
       m_watchdog.StartOnce(ScaledMs(m_watchdogMs));
       return;
     }
