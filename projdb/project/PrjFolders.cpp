@@ -4,6 +4,10 @@
 // Every step reports whether it worked; the callers decide what a failure costs.
 #include "projdb/project/PrjMgr_C.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,10 +177,28 @@ bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& wo
     ok = ok && pread(from, counter, sizeof counter, at) == sizeof counter &&
          pwrite(to, counter, sizeof counter, at) == sizeof counter;
   }
-  ok = ok && fsync(to) == 0;
+  // A replay that left any page other than the working copy's is not trusted: the caller
+  // then copies the whole file over it.
+  ok = ok && i_SameBytes(from, to, fromSt.st_size) && fsync(to) == 0;
   if (from >= 0)
     close(from);
   if (to >= 0)
     close(to);
   return ok;
+}
+
+// True when the two open files hold the same `size` bytes.
+bool PrjMgr_C::i_SameBytes(int a, int b, off_t size)
+{
+  constexpr size_t kChunk = 1 << 20;
+  std::vector<unsigned char> bufA(kChunk), bufB(kChunk);
+  for (off_t at = 0; at < size;) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(kChunk, size - at));
+    if (pread(a, bufA.data(), want, at) != static_cast<ssize_t>(want) ||
+        pread(b, bufB.data(), want, at) != static_cast<ssize_t>(want) ||
+        std::memcmp(bufA.data(), bufB.data(), want) != 0)
+      return false;
+    at += static_cast<off_t>(want);
+  }
+  return true;
 }

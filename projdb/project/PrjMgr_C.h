@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/ImageGridList_S.h"
@@ -235,6 +237,7 @@ private:
   void i_RemoveLeftoverSideFiles();
   bool i_SaveDatabaseByLog();
   static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
+  static bool i_SameBytes(int a, int b, off_t size);
   qorvSqlConn_C* i_WorkConn() const;
 
   zqStrW_C i_SoundListPath() const;
