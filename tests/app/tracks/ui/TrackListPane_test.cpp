@@ -416,7 +416,9 @@ TEST_F(TrackListWindow, ClicksInTheGridAndTheWidthEditShows)
     }
 
   ASSERT_TRUE(OpenEditor(g, 0, width));
-  auto* list = dynamic_cast<wxComboBox*>(g->GetCellEditor(0, width)->GetControl());
+  wxGridCellEditor* editor = g->GetCellEditor(0, width);
+  auto* list = dynamic_cast<wxComboBox*>(editor->GetControl());
+  editor->DecRef();
   ASSERT_NE(list, nullptr);
   list->SetSelection(6);  // "7"
   ClickCell(g, 1, CTrackObjGridListWnd::kColName);
