@@ -36,8 +36,8 @@ wait_exit() {
 }
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds.
 wait_for() {
-  local n; n=$(deadline "$1"); shift
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
+  local zv_steps; zv_steps=$(deadline "$1"); shift
+  for _ in $(seq 1 "$zv_steps"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 trace() { iconv -f UTF-16 -t UTF-8 "$home/state/debug.log" 2>/dev/null | tr -d '\r'; }
