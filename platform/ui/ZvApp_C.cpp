@@ -10,7 +10,6 @@
 #include <csignal>
 
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
@@ -107,11 +106,6 @@ bool ZvApp_C::i_EndModalDialogs()
 void ZvApp_C::i_CheckQuitSignal()
 {
   if (g_quitSignal == 0 || i_EndModalDialogs() || m_bStarting)
-    return;
-  // A nested loop that is no dialog (a script call waiting for the page's answer) still
-  // uses its window: the close waits until the main loop runs again.
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  if (loop && GetMainLoop() && loop != GetMainLoop())
     return;
   g_quitSignal = 0;
   OnQuitSignal();
