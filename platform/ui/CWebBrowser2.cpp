@@ -85,6 +85,10 @@ bool CWebBrowser2::CreateView()
 {
   if (m_pView)
     return true;
+  // A window on its way out (its frame closed after the first paint) starts no WebKit.
+  wxWindow* top = wxGetTopLevelParent(this);
+  if (IsBeingDeleted() || (top && top->IsBeingDeleted()))
+    return false;
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
     return false;
   m_expected.push_back("about:blank");

@@ -98,29 +98,21 @@ bool ZvApp_C::i_EndModalDialogs()
   return true;
 }
 
-// During the start-up there is no window to close yet: the signal stays pending, and
-// only a modal dialog of the start-up is ended so that the start-up can go on.
+// A modal dialog lives on the stack of the code that showed it; closing the frame under
+// it would destroy it there.  So the signal stays pending while modal dialogs run: each
+// tick ends the innermost one (or waits for its ShowModal to return), and the close comes
+// once none is left.  During the start-up there is no window to close yet: the signal
+// stays pending until the start-up is over.
 void ZvApp_C::i_CheckQuitSignal()
 {
-  if (g_quitSignal == 0)
+  if (g_quitSignal == 0 || i_EndModalDialogs() || m_bStarting)
     return;
-  if (m_bStarting) {
-    i_EndModalDialogs();
-    return;
-  }
   g_quitSignal = 0;
   OnQuitSignal();
 }
 
 void ZvApp_C::OnQuitSignal()
 {
-  // A modal dialog lives on the stack of the code that showed it; closing the frame under
-  // it would destroy it there.  End the modal loops one by one, innermost first, and
-  // close once the last has returned.
-  if (i_EndModalDialogs()) {
-    CallAfter([this] { OnQuitSignal(); });
-    return;
-  }
   if (wxWindow* top = GetTopWindow())
     top->Close(true);
   else

@@ -23,8 +23,8 @@ public:
 protected:
   // The program's own start-up; false ends the program (OnExit is not called).
   virtual bool OnStart() = 0;
-  // Called on the UI thread after a SIGTERM or SIGINT; the default closes the top
-  // window (or ends the main loop when there is none).
+  // Called on the UI thread after a SIGTERM or SIGINT, once every modal dialog has
+  // ended; the default closes the top window (or ends the main loop when there is none).
   virtual void OnQuitSignal();
   // Installs the SIGTERM and SIGINT handlers and the timer that looks at them.  May be
   // called first thing in OnStart: a signal that comes while OnStart runs ends the

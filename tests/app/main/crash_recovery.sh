@@ -35,7 +35,7 @@ kill -9 $pid; wait $pid 2>/dev/null
 journal "saveProject();" "$home/save.cmd"
 "$exe" "-play:$home/save.cmd" >"$home/out2.log" 2>&1 &
 pid=$!
-wait_window $pid "^$app_title\$" 60 || fail "no question about the unsaved changes"
+wait_named "^$app_title\$" 60 || fail "no question about the unsaved changes"
 xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_window $pid "^trip - $app_title\$" 60 || fail "the recovered project was not saved by the replay"
 [ "$(tracks "$saved")" = $((n + 1)) ] || fail "the split is not in the saved project: $(tracks "$saved") tracks"

@@ -23,7 +23,7 @@ picker=$wid
 xdotool windowfocus --sync "$picker" 2>/dev/null
 xdotool key ctrl+a; xdotool type "/no/such/folder"; xdotool key Return
 wait_window $pid "^$app_title\$" 30 || fail "no message box over the folder picker"
-xdotool search --onlyvisible --pid $pid --name "^Select Folder\$" >/dev/null 2>&1 || fail "the picker went before the signal"
+xdotool search --all --onlyvisible --pid $pid --name "^Select Folder\$" >/dev/null 2>&1 || fail "the picker went before the signal"
 
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit after the quit signal"; }

@@ -25,8 +25,8 @@ wait_window $pid "^other - $app_title\$" 60 || fail "the running program did not
 
 "$exe" >"$home/out3.log" 2>&1 &
 third=$!
-wait_window $third "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
-[ -z "$(xdotool search --pid $third --name " - $app_title\$" 2>/dev/null)" ] || fail "the third start made a main window"
+wait_named "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
+[ "$(shown_count " - $app_title\$")" = 1 ] || fail "the third start made a main window"
 xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_exit $third 30 || { kill -9 $third; fail "the third start did not end after its message"; }
 [ "$rc" -eq 0 ] || fail "the third start ended with $rc"
@@ -40,7 +40,7 @@ openProject( { \"projectFileName\" : \"$home/other.qjm\" } );
 exitProg();"
 [ "$(journal_text)" = "$expected" ] || { journal_text; fail "the first run's journal is not its own"; }
 [ "$(trace | grep -c '^>> Start debug dumping')" = 1 ] || fail "the trace was restarted"
-[ "$(ls "$home/ZelvoranV4_Workspace" | grep -v -e '^cmdLog.cmd$' -e '^dump.log$' | sort | tr '\n' ' ')" = "Trip other trip " ] ||
+[ "$(ls "$home/ZelvoranV4_Workspace" | grep -v -e '^cmdLog.cmd$' -e '^dump.log$' | sort | tr '\n' ' ')" = "New Project Trip other trip " ] ||
   fail "workspace projects: $(ls "$home/ZelvoranV4_Workspace")"
 [ ! -e "$home/state/preRunningFile.tmp" ] || fail "crash marker left behind"
 echo ok

@@ -7,13 +7,25 @@ deadline() { echo $(( $1 * ${ZV_WAIT_SCALE:-1} * 10 )); }
 wait_window() {
   wid=""
   for _ in $(seq 1 "$(deadline "$3")"); do
-    wid=$(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
+    wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
     [ -n "$wid" ] && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
+# wait_named NAME-REGEX SECONDS: sets wid to a shown window of any program with that name
+# (a second start's window, whichever program shows it).
+wait_named() {
+  wid=""
+  for _ in $(seq 1 "$(deadline "$2")"); do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shown_count() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 # wait_exit PID SECONDS: true once PID ended; its status in rc.
 wait_exit() {
   for _ in $(seq 1 "$(deadline "$2")"); do
@@ -24,8 +36,8 @@ wait_exit() {
 }
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds.
 wait_for() {
-  local n; n=$(deadline "$1"); shift
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
+  local zv_steps; zv_steps=$(deadline "$1"); shift
+  for _ in $(seq 1 "$zv_steps"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 trace() { iconv -f UTF-16 -t UTF-8 "$home/state/debug.log" 2>/dev/null | tr -d '\r'; }

@@ -260,11 +260,10 @@ TEST(WebBrowserDeferred, StartsWhenItsPageFirstShowsWithWhatItWasAsked)
   EXPECT_FALSE(browser->RunScript("1"));
 
   book->SetSelection(1);
-  ASSERT_TRUE(PumpUntil([&] { return loads > 0; }, kWaitMs));
-  ASSERT_NE(browser->GetWebView(), nullptr);
   wxString title;
-  EXPECT_TRUE(browser->RunScript("document.title", &title));
-  EXPECT_EQ(title, "Last");
+  ASSERT_TRUE(PumpUntil([&] { return browser->RunScript("document.title", &title) && title == "Last"; }, kWaitMs))
+    << title;
+  EXPECT_GT(loads, 0);
   EXPECT_TRUE(browser->RunScript("window.webkit.messageHandlers.zvStatus.postMessage('shown')"));
   ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, kWaitMs));
   EXPECT_EQ(messages.front(), "shown");
