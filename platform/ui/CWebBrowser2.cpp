@@ -7,8 +7,10 @@
 
 #include <glib-object.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 #include <wx/webview.h>
 
 #include "platform/MhtArchive.h"
@@ -44,11 +46,50 @@ bool SameAddress(const wxString& a, const wxString& b)
   return a == b || plain(a) == plain(b);
 }
 
+// wx waits this long for WebKit's answer to a script call, then gives up.
+constexpr long kScriptWaitMs = 10000;
+
+// The hidden window that holds views whose browser went while a script answer was due.
+wxFrame*& ParkingFrame()
+{
+  static wxFrame* frame = nullptr;
+  return frame;
+}
+
 } // namespace
 
 CWebBrowser2::CWebBrowser2() = default;
 
-CWebBrowser2::~CWebBrowser2() = default;
+CWebBrowser2::~CWebBrowser2()
+{
+  if (m_pView && m_bAnswerDue)
+    i_ParkView();
+}
+
+// WebKit delivers a late script answer into the view it was asked of: a view that gave
+// up waiting outlives its browser, hidden and deaf, until the program ends.
+void CWebBrowser2::i_ParkView()
+{
+  wxFrame*& parking = ParkingFrame();
+  if (!parking)
+    parking = new wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1, 1), wxFRAME_NO_TASKBAR);
+  m_pView->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::i_OnNavigating, this);
+  m_pView->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
+  m_pView->Unbind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);
+  m_pView->Unbind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::i_OnMessage, this);
+  if (GetSizer())
+    GetSizer()->Detach(m_pView);
+  m_pView->Hide();
+  m_pView->Reparent(parking);
+  m_pView = nullptr;
+}
+
+void CWebBrowser2::ReleaseParkedViews()
+{
+  wxFrame*& parking = ParkingFrame();
+  delete parking;
+  parking = nullptr;
+}
 
 bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
@@ -183,7 +224,11 @@ bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)
   if (!m_pView || !m_bLoaded)
     return false;
   wxLogNull quiet;  // a failed script is the caller's answer, not a message box
-  return m_pView->RunScript(javascript, result);
+  const wxLongLong started = wxGetLocalTimeMillis();
+  const bool ok = m_pView->RunScript(javascript, result);
+  if (!ok && wxGetLocalTimeMillis() - started >= kScriptWaitMs)
+    m_bAnswerDue = true;
+  return ok;
 }
 
 void CWebBrowser2::SetEditable(bool on)

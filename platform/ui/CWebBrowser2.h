@@ -50,6 +50,9 @@ public:
   bool CreateDeferred(wxWindow* parent, wxWindowID id = wxID_ANY);
   // Makes a deferred browser now (nothing when it is there); false when none can be made.
   bool CreateView();
+  // Frees the views kept after their browser went because a script answer was still to
+  // come (see RunScript); the application calls it as it exits.
+  static void ReleaseParkedViews();
 
   // ---- Loading: each opens the gate for one navigation of the program's own ----
   // url as given (https:, file:, about:).
@@ -101,8 +104,10 @@ private:
   void i_OnNewWindow(wxWebViewEvent& event);
   void i_OnLoaded(wxWebViewEvent& event);
   void i_OnMessage(wxWebViewEvent& event);
+  void i_ParkView();
 
   wxWebView* m_pView = nullptr;
+  bool m_bAnswerDue = false;      // a script call gave up waiting: its answer may still come
   std::vector<wxString> m_expected; // the program's own loads whose navigation is still to come
   bool m_bLoaded = false;
   bool m_bScripts = true;

@@ -13,6 +13,8 @@
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
+#include "platform/ui/CWebBrowser2.h"
+
 namespace
 {
 
@@ -71,6 +73,7 @@ bool ZvApp_C::OnInit()
 int ZvApp_C::OnExit()
 {
   m_signalTimer.Stop();
+  CWebBrowser2::ReleaseParkedViews();
   return wxApp::OnExit();
 }
 
