@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
@@ -105,10 +106,13 @@ bool ZvApp_C::i_EndModalDialogs()
 // it would destroy it there.  So the signal stays pending while modal dialogs run: each
 // tick ends the innermost one (or waits for its ShowModal to return), and the close comes
 // once none is left.  During the start-up there is no window to close yet: the signal
-// stays pending until the start-up is over.
+// stays pending until the start-up is over.  Nor does the close come while the event
+// loop is yielding (a page script call waiting for its answer, a progress pump): the
+// code that yields would return into windows already gone.
 void ZvApp_C::i_CheckQuitSignal()
 {
-  if (g_quitSignal == 0 || i_EndModalDialogs() || m_bStarting)
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (g_quitSignal == 0 || m_bStarting || (loop && loop->IsYielding()) || i_EndModalDialogs())
     return;
   g_quitSignal = 0;
   OnQuitSignal();

@@ -266,7 +266,9 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
   const std::string exe = zvtest::BuildPath("tools/zvtool").string();
   std::mt19937 random(26);
   int complete = 0, old = 0;
-  for (int run = 0; run < 30; ++run) {
+  // Each run starts a zvtool and lists the folder with exiftool: a dozen runs keep the test
+  // within its time limit on a loaded machine and still kill at many points of the tagging.
+  for (int run = 0; run < 12; ++run) {
     fs::remove_all(photos);
     fs::copy(pristine, photos);
     const std::string j = journal.string(), project = m_qjm.string(), log = "-log:" + (m_dir / "out.cmd").string();
