@@ -62,6 +62,9 @@ CWebBrowser2::CWebBrowser2() = default;
 
 CWebBrowser2::~CWebBrowser2()
 {
+  // A view asked for at the first paint must not come while the window's bases are
+  // being torn down (their teardown may dispatch pending events).
+  DeletePendingEvents();
   if (m_pView && m_bAnswerDue)
     i_ParkView();
 }

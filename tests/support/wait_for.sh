@@ -61,3 +61,39 @@ zv_started() { zv_trace_has "$1" '^>>return CRovinaApp::InitInstance'; }
 zv_journal_count() {
   iconv -f UTF-16 -t UTF-8 "$1/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r' | grep -cE "$2"
 }
+
+# zv_screen_hash X Y W H: a hash of that part of the screen (empty when it cannot be read).
+zv_screen_hash() {
+  import -window root -crop "${3}x${4}+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+# zv_screen_differs HASH X Y W H: that part of the screen no longer has picture HASH.
+zv_screen_differs() {
+  local h
+  h=$(zv_screen_hash "$2" "$3" "$4" "$5")
+  [ -n "$h" ] && [ "$h" != "$1" ]
+}
+# zv_pixel_is X Y RRGGBB: the screen's pixel at X Y has that colour.
+zv_pixel_is() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -qi "#$3\b"
+}
+# zv_shown_windows: how many top-level windows the display shows (menus and tips too);
+# on a display of its own they are all the program's.
+zv_shown_windows() {
+  local w n=0
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && n=$((n + 1))
+  done
+  echo $n
+}
+zv_shown_windows_above() { [ "$(zv_shown_windows)" -gt "$1" ]; }
+zv_shown_windows_at_most() { [ "$(zv_shown_windows)" -le "$1" ]; }
+
+# zv_mark FILE: a mark in time; every file written after zv_mark returns is newer than
+# FILE (find -newer), even where file times are coarse: it waits until a file touched
+# now is newer than the mark.
+zv_mark() {
+  touch "$1"
+  zv_wait 5 i_zv_clock_past "$1"
+  rm -f "$1.later"
+}
+i_zv_clock_past() { touch "$1.later"; [ -n "$(find "$1.later" -newer "$1")" ]; }

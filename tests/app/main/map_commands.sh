@@ -83,6 +83,7 @@ if what[0] == "colour":
               if all(abs(c - w) <= 24 for c, w in zip(rgb(x, y), want))))
 EOF
 find_in() { python3 "$dir/find.py" "$dir/$1.png" "${@:2}"; }
+. "$(dirname "$0")/../../support/wait_for.sh"
 
 # The project file: the fixture's track and its stop placemarks.
 mkdir -p "$dir/mk" "$dir/gui"
@@ -109,12 +110,15 @@ xdotool mousemove 160 84 click 1
 track_shown() { shot editor && find_in editor track; }
 until_ok 30 track_shown || fail "no track in the Track Editor"
 read -r tx ty < <(find_in editor track)
-xdotool mousemove $((tx + 1)) "$ty"; sleep 0.3; xdotool mousemove "$tx" "$ty"; sleep 0.3
+# The click selects the point: the picture around it changes (the selection's mark).
+xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
+around=$(zv_screen_hash $((tx - 20)) $((ty - 20)) 41 41)
 xdotool click 1
-sleep 0.5
-# Track > Split Track from the menu bar's keys.
+zv_wait 20 zv_screen_differs "$around" $((tx - 20)) $((ty - 20)) 41 41 || fail "the click on the track selected nothing"
+# Track > Split Track from the menu bar's keys (the menu shows: one more window).
+windows=$(zv_shown_windows)
 xdotool key alt+t
-sleep 0.5
+zv_wait 20 zv_shown_windows_above "$windows" || fail "the Track menu did not open"
 shot track_menu
 xdotool key s
 log=$dir/gui/ZelvoranV4_Workspace/cmdLog.cmd
@@ -122,10 +126,12 @@ journal_has() { iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q "^$1("; }
 until_ok 20 journal_has splitTrack || { xdotool key Escape; fail "Track > Split Track did not split"; }
 
 # The Map menu, for a look.
+windows=$(zv_shown_windows)
 xdotool key alt+m
-sleep 0.5
+zv_wait 20 zv_shown_windows_above "$windows" || fail "the Map menu did not open"
 shot map_menu
 xdotool key Escape
+zv_wait 20 zv_shown_windows_at_most "$windows" || fail "the Map menu stayed"
 
 # Icon Manager from its button.
 read -r ix iy < <(find_in frame icon icon_manager) || fail "no Icon Manager button"
@@ -142,8 +148,16 @@ xdotool mousemove "$mx" "$my" click 1
 until_ok 20 has_other_window || fail "no file dialog"
 dlg=$(other_window)
 xdotool windowfocus --sync "$dlg" 2>/dev/null
-xdotool key ctrl+l; sleep 0.5
-xdotool type --delay 20 "$dir/town_map.png"; sleep 0.3
+# Ctrl+L shows the location field, then it takes the path: each changes the dialog's
+# picture.
+dialog_picture() { import -window "$dlg" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+dialog_changed() { [ "$(dialog_picture)" != "$1" ]; }
+before=$(dialog_picture)
+xdotool key ctrl+l
+zv_wait 20 dialog_changed "$before" || fail "Ctrl+L showed no location field"
+before=$(dialog_picture)
+xdotool type --delay 20 "$dir/town_map.png"
+zv_wait 20 dialog_changed "$before" || fail "the file dialog did not take the path"
 shot file_dialog
 xdotool key Return
 until_ok 30 no_other_window || fail "the file dialog stayed"

@@ -8,6 +8,7 @@ set -u
 exe=$1
 . "$(dirname "$0")/fresh_home.sh"
 . "$(dirname "$0")/waits.sh"
+. "$(dirname "$0")/../../support/wait_for.sh"
 title="^New Project - $app_title\$"
 
 "$exe" >"$home/out.log" 2>&1 &
@@ -16,8 +17,13 @@ wait_window $pid "$title" 60 || fail "main window did not appear"
 main=$wid
 xdotool windowsize --sync "$main" 900 650 2>/dev/null
 xdotool windowfocus --sync "$main" 2>/dev/null
-# Photo/Media > Add Media Files > From Folder...
-xdotool key --window "$main" alt+p; sleep 0.3; xdotool key a; sleep 0.3; xdotool key o
+# Photo/Media > Add Media Files > From Folder...: each menu shows as one more window.
+windows=$(zv_shown_windows)
+xdotool key --window "$main" alt+p
+zv_wait 20 zv_shown_windows_above "$windows" || fail "the Photo/Media menu did not open"
+xdotool key a
+zv_wait 20 zv_shown_windows_above $((windows + 1)) || fail "the Add Media Files menu did not open"
+xdotool key o
 wait_window $pid "^Select Folder\$" 30 || fail "the folder picker did not open"
 picker=$wid
 xdotool windowfocus --sync "$picker" 2>/dev/null
