@@ -3,8 +3,10 @@
 # running side by side never share focus, pointer or the screen of a screenshot.
 # Xvfb picks a free display number itself and writes it to a descriptor; the command
 # starts only once a client has connected to that display (a loaded machine may write
-# the number before the server answers). A server that dies or never answers is
-# started again, up to three times; the deadlines scale with ZV_TEST_TIME_FACTOR.
+# the number before the server answers). The server never resets: the probe's own
+# connection would otherwise end in a reset that refuses the next client. A server that
+# dies or never answers is started again, up to three times; the deadlines scale with
+# ZV_TEST_TIME_FACTOR.
 set -u
 tmp=$(mktemp -d)
 xpid=
@@ -16,7 +18,7 @@ tenths=$(awk -v f="$factor" 'BEGIN { f = f + 0; if (f < 1) f = 1; printf "%d", 3
 # Starts Xvfb and waits until it answers; prints the display number.
 start_server() {
   : >"$tmp/display"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$tmp/display" 2>"$tmp/xvfb.log" &
   xpid=$!
   local i
   for ((i = 0; i < tenths; i++)); do

@@ -24,7 +24,7 @@ if(ZV_GUI)
   set_tests_properties(app_main.SmokeStartAndClose app_main.PreviewOpensTrackKmlWithTheDesktop app_main.StartExitAndLayout
     app_main.ReplayInWindowsEqualsZvtool app_main.QuitSignalDuringStartUpTakesTheClosePath
     app_main.QuitSignalOverTwoModalDialogsEndsCleanly app_main.SecondStartHandsItsFileToTheRunningProgram
-    app_main.UnsavedSplitIsRecoveredAfterAKill PROPERTIES TIMEOUT 180 LABELS "gui")
+    app_main.UnsavedSplitIsRecoveredAfterAKill PROPERTIES LABELS "gui")
 endif()
 
 # The installed desktop entry and the project file's MIME type pass their validators.
@@ -39,5 +39,5 @@ if(ZV_GUI)
   add_test(NAME app_main.MapToolBarAndTrackMenuReachTheirCommands
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/map_commands.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_main.MapToolBarAndTrackMenuReachTheirCommands PROPERTIES TIMEOUT 240 LABELS "gui")
+  set_tests_properties(app_main.MapToolBarAndTrackMenuReachTheirCommands PROPERTIES LABELS "gui")
 endif()

@@ -72,6 +72,19 @@ bool SideFileIn(const fs::path& folder)
   return false;
 }
 
+// How many photos of a folder differ from their pristine copies (each was replaced whole).
+size_t PhotosChanged(const fs::path& folder, const fs::path& pristine)
+{
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pristine, ec)) {
+    const fs::path now = folder / e.path().filename();
+    if (fs::exists(now) && zvtest::ReadFileBytes(now) != zvtest::ReadFileBytes(e.path()))
+      ++n;
+  }
+  return n;
+}
+
 // The camera clock (UTC+8) of a UTC moment, as EXIF writes it.
 std::string CameraTime(int64_t utc)
 {
@@ -280,16 +293,20 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&fa);
-    // Killed at a random moment of the tagging: counted from the first side file, as the
-    // start-up and the reading of the folder take as long as the machine's load makes them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Killed at a random point of the tagging: after a random number of photos (none to a
+    // few) are done, counted from the first side file, then a moment more; the machine's
+    // load sets how long each photo takes, so the point is counted in photos, not time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(zvtest::ScaledMs(60000));
     auto running = [pid] {
       siginfo_t info{};
       return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
     };
     while (std::chrono::steady_clock::now() < deadline && running() && !SideFileIn(photos))
       usleep(5000);
-    usleep(std::uniform_int_distribution<int>(0, 1500000)(random));
+    const size_t done = std::uniform_int_distribution<size_t>(0, 6)(random);
+    while (std::chrono::steady_clock::now() < deadline && running() && PhotosChanged(photos, pristine) < done)
+      usleep(5000);
+    usleep(std::uniform_int_distribution<int>(0, 200000)(random));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -79,14 +79,23 @@ answer_box() {
   xdotool key "$2"
   zv_wait 30 not_more_shown_than "$1" || bad "the message box stayed"
 }
+chooser_gone() { ! win_now "Save Project As"; }
+saved_or_chooser_gone() { test -s "$home/trip$1.qjm" || chooser_gone; }
 stop() {
   # A new project is saved under a name: GTK's file chooser, opened in the current
   # folder ($home), takes the typed name.
-  local n; n=$(shown_count)
+  local chooser
   keys "$main" ctrl+s
-  zv_wait 30 more_shown_than "$n" || bad "Ctrl+S opened no file chooser"
+  chooser=$(win "Save Project As" 300) || bad "Ctrl+S opened no file chooser"
+  xdotool windowfocus --sync "$chooser" 2>/dev/null
   xdotool type --delay 20 "trip$1.qjm"
-  xdotool key Return
+  # The chooser's name field can take Return before it has taken the typed name (its
+  # completion runs in between): Return again while the chooser stays and nothing is saved.
+  local tries
+  for tries in 1 2 3; do
+    xdotool key --window "$chooser" Return
+    zv_wait 20 saved_or_chooser_gone "$1" && break
+  done
   zv_wait 60 test -s "$home/trip$1.qjm" || bad "trip$1.qjm was not saved"
   kill -TERM $zpid 2>/dev/null
   zv_wait 30 zv_gone $zpid

@@ -10,8 +10,8 @@ if(ZV_GUI AND TARGET zelvoran)
   add_test(NAME app_export_ui.PlayUploadsToTheServices
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/play_uploads.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${CMAKE_CURRENT_LIST_DIR}/../photo_service_standin.py)
-  set_tests_properties(app_export_ui.PlayUploadsToTheServices PROPERTIES TIMEOUT 300 LABELS "gui")
+  set_tests_properties(app_export_ui.PlayUploadsToTheServices PROPERTIES LABELS "gui")
   add_test(NAME app_export_ui.StartUpOpensTheImportWizard
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/startup_import_wizard.sh $<TARGET_FILE:zelvoran>)
-  set_tests_properties(app_export_ui.StartUpOpensTheImportWizard PROPERTIES TIMEOUT 180 LABELS "gui")
+  set_tests_properties(app_export_ui.StartUpOpensTheImportWizard PROPERTIES LABELS "gui")
 endif()

@@ -4,5 +4,5 @@ if(ZV_GUI)
   add_test(NAME app_logger_ui.MenuOpensConfigAndAgpsWindows
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/menu_logger_windows.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> $<TARGET_FILE:loggersim> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_logger_ui.MenuOpensConfigAndAgpsWindows PROPERTIES TIMEOUT 300 LABELS "gui")
+  set_tests_properties(app_logger_ui.MenuOpensConfigAndAgpsWindows PROPERTIES LABELS "gui")
 endif()

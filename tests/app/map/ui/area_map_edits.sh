@@ -18,7 +18,7 @@ pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
-shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/area_map_e2e_$1.png"; }
+shot() { import -window root "$dir/$1.png" && { [ -z "$shots" ] || cp "$dir/$1.png" "$shots/area_map_e2e_$1.png"; }; }
 . "$(dirname "$0")/../../../support/wait_for.sh"
 # How many lines of the journal so far start with command $1.
 journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
@@ -46,8 +46,6 @@ win=$(zv_wait_window 30 $pid 'Zelvoran')
 [ -n "$win" ] || fail "no main window"
 zv_wait 60 zv_started "$dir/gui" || fail "the start-up did not finish"
 zv_wait 60 more_journalled openProject 0 || fail "the project did not open"
-# The "Track Editor" tab of the left tabs.
-xdotool mousemove 160 84 click 1
 
 # Where things are in a screenshot.  "pin LON LAT": the placemark pin nearest to the
 # pixel that the coordinate scaling gives ("near X Y": to that pixel), as the view places it
@@ -99,14 +97,22 @@ print(round(cx) - 1, round(cy) + 5)
 EOF
 # The area map drawn with the placemark: where it is.
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
-zv_wait 60 seen before pin "$plon" "$plat" || fail "no placemark seen"
+# A click on the "Track Editor" tab of the left tabs (again while the placemark is not
+# drawn: a click before the frame takes input is lost; a click on the shown tab does nothing).
+editor_shows_pin() { xdotool mousemove 160 84 click 1; seen before pin "$plon" "$plat"; }
+zv_wait 60 editor_shows_pin || fail "no placemark seen"
 read -r px py <"$dir/seen.txt"
 
 # Drag the placemark 40 pixels right and 30 down. Events reach the program in the order
 # they are sent (a hover, the press, the drag's motions, the release); the move is done
 # once it is journalled.
 moved=$(journalled moveObject)
-xdotool mousemove $((px + 1)) "$py" mousemove "$px" "$py" mousedown 1
+# The press takes the object under the pointer that the last motion found: hover first,
+# and press once the view has drawn the hovered placemark's frame.
+around=$(zv_screen_hash $((px - 20)) $((py - 20)) 41 41)
+xdotool mousemove $((px + 1)) "$py" mousemove "$px" "$py"
+zv_wait 20 zv_screen_differs "$around" $((px - 20)) $((py - 20)) 41 41 || fail "the placemark showed no hover"
+xdotool mousedown 1
 for s in 1 2 3 4; do xdotool mousemove $((px + 10 * s)) $((py + 8 * s - 2)); done
 xdotool mousemove $((px + 40)) $((py + 30)) mouseup 1
 zv_wait 30 more_journalled moveObject "$moved" || fail "the drag journalled no moveObject"

@@ -7,7 +7,7 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# page_files, page_value, stop_zelvoran.
+# page_files, page_value, journalled, page_tab, editor_tab, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -19,6 +19,9 @@ export ZELVORAN_HOME=$home
 pid=0
 a11y_py="$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+. "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
+# The moment $1 seconds from now, scaled, in bash's SECONDS.
+i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
 journal() { printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"; }
 journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
@@ -28,7 +31,7 @@ a11y_tree() { /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
 # Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
 # its centre "x y".
 a11y_wait() {
-  local end=$((SECONDS + ${3:-30})) xy
+  local end xy; end=$(i_until "${3:-30}")
   while [ $SECONDS -lt $end ]; do
     xy=$(/usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) && { echo "$xy"; return 0; }
     kill -0 $pid 2>/dev/null || return 1
@@ -38,7 +41,7 @@ a11y_wait() {
 }
 # Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
 a11y_wait_gone() {
-  local end=$((SECONDS + ${3:-30}))
+  local end; end=$(i_until "${3:-30}")
   while [ $SECONDS -lt $end ]; do
     /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1 || return 0
     sleep 0.3
@@ -54,7 +57,7 @@ i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
 wait_window() {
-  local end=$((SECONDS + ${2:-30})) b
+  local end b; end=$(i_until "${2:-30}")
   while [ $SECONDS -lt $end ]; do
     b=$(i_window_box "$1")
     [ -n "$b" ] && { echo "$b"; return 0; }
@@ -64,7 +67,7 @@ wait_window() {
   return 1
 }
 wait_window_gone() {
-  local end=$((SECONDS + ${2:-30}))
+  local end; end=$(i_until "${2:-30}")
   while [ $SECONDS -lt $end ]; do
     [ -z "$(i_window_box "$1")" ] && return 0
     sleep 0.3
@@ -77,7 +80,7 @@ page_files() {
 }
 # Waits up to $2 seconds (default 40) for a page newer than file $1; prints its path.
 wait_page_after() {
-  local end=$((SECONDS + ${2:-40})) p
+  local end p; end=$(i_until "${2:-40}")
   while [ $SECONDS -lt $end ]; do
     p=$(page_files "$1" | head -1)
     [ -n "$p" ] && { echo "$p"; return 0; }
@@ -88,11 +91,22 @@ wait_page_after() {
 }
 # A start option's value in a page file: page_value FILE zoomLevel
 page_value() { iconv -f UTF-16LE -t UTF-8 "$1" | grep -o "'$2':[^,]*" | head -1 | cut -d: -f2; }
+# More lines than $2 in the workspace journal start with command $1.
+journalled() { [ "$(zv_journal_count "$home" "^$1\\(")" -gt "$2" ]; }
+# The tabs of the left pane, at fixed places on this display: a tab is shown once the
+# pane below it is drawn anew (the page's nodes stay "showing" to AT-SPI when hidden).
+i_tab() {
+  local before; before=$(zv_screen_hash 0 100 830 600)
+  click_at "$1" 84
+  zv_wait 30 zv_screen_differs "$before" 0 100 830 600
+}
+page_tab() { i_tab 40; }
+editor_tab() { i_tab 160; }
 # A mark in time: files written from now on are newer than it.
-new_mark() { touch "$home/$1"; sleep 1.1; }
+new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
   kill -TERM $pid
-  local end=$((SECONDS + 20))
+  local end; end=$(i_until 20)
   while [ $SECONDS -lt $end ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done
   kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
   wait $pid

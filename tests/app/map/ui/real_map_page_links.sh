@@ -9,32 +9,33 @@
 # Usage: real_map_page_links.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 dump=$3 shots=${4:-}
-if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
-  ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-. "$(dirname "$0")/map_page_session.sh"
+. "$(dirname "$0")/map_page_a11y.sh"
 ok=1
 fail() { echo "$1"; ok=0; }
 # The page's zoom: Reload sends the page's state, and the page is written again with it.
 page_zoom() {
-  touch "$home/mark$1"
-  xdotool mousemove 44 113 click 1
+  new_mark "mark$1"
+  click_at $(a11y_wait "push button" Reload)
   local p
-  p=$(wait_page_after "$home/mark$1")
-  [ -n "$p" ] || { echo "-"; return; }
+  p=$(wait_page_after "$home/mark$1") || { echo "-"; return; }
   zv_wait 30 page_has_zoom "$p"
-  iconv -f UTF-16LE -t UTF-8 "$p" | grep -o "'zoomLevel':[0-9]*" | head -1 | cut -d: -f2
+  page_value "$p" zoomLevel
 }
-# The placemarks of a project database, one name a line.
 page_has_zoom() { iconv -f UTF-16LE -t UTF-8 "$1" 2>/dev/null | grep -q "'zoomLevel':[0-9]"; }
+# The placemarks of a project database, one name a line.
 placemarks() { [ -n "$1" ] && sqlite3 -batch "$1" "SELECT fName FROM POI WHERE fZero = 0 ORDER BY fName;"; }
 before=$(placemarks "$home/ZelvoranV4_Workspace/Trip/qjuser.poi")
 [ -n "$before" ] || fail "the fixture project has no placemarks"
 
-# The page's placemark at the track's north end (the layout is fixed on this display).
-xdotool mousemove 551 238 click 1; sleep 3
+# The page's placemark at the track's north end: its balloon opens, and the area map
+# selects it.
+pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57\.707192/ && $3 == 1 { print $4; exit }')
+[ -n "$pm" ] || fail "no placemark on the page"
+IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
+click_at $((x + w / 2)) $((y + h / 2))
+a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no balloon"
 shot real_map_page_links_page_click
-xdotool mousemove 160 84 click 1; sleep 3
+editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_links_area_selected
 asked() {
   ask=$(xdotool search --onlyvisible --pid $pid --name '.' 2>/dev/null | while read -r w; do
@@ -50,12 +51,14 @@ fi
 zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled no removeObject"
 
 # Zoom: the page's level, one "+" on the area map, the page's level again.
-xdotool mousemove 40 84 click 1; sleep 3
+page_tab || fail "the Google Map tab did not show"
 z0=$(page_zoom 0)
-xdotool mousemove 160 84 click 1; sleep 2
-xdotool mousemove 31 128 click 1; sleep 2
+editor_tab || fail "the Track Editor tab did not show"
+area=$(zv_screen_hash 0 100 830 600)
+click_at 31 128
+zv_wait 30 zv_screen_differs "$area" 0 100 830 600 || fail "the area map's + drew nothing new"
 shot real_map_page_links_area_zoomed
-xdotool mousemove 40 84 click 1; sleep 3
+page_tab || fail "the Google Map tab did not show"
 z1=$(page_zoom 1)
 shot real_map_page_links_page_zoomed
 [[ "$z0" =~ ^[0-9]+$ && "$z1" =~ ^[0-9]+$ && $z1 -eq $((z0 + 1)) ]] ||
@@ -66,11 +69,7 @@ win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | he
 exports=$(zv_journal_count "$home" '^exportProject\(')
 xdotool key ctrl+s
 zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"
-kill -TERM $pid
-zv_wait 10 zv_gone $pid
-kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }
-wait $pid; rc=$?
-[ $rc -eq 0 ] || { fail "zelvoran exited with $rc"; tail -40 "$home/out.log"; }
+stop_zelvoran || { fail "zelvoran did not end cleanly"; tail -40 "$home/out.log"; }
 after=$(placemarks "$(find "$home/ZelvoranV4_Workspace" -name qjuser.poi -newer "$home/trip.qjm" | head -1)")
 gone=$(comm -23 <(echo "$before") <(echo "$after"))
 [ "$(comm -13 <(echo "$before") <(echo "$after"))" = "" ] || fail "placemarks appeared: $after"

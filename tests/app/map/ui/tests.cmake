@@ -4,19 +4,19 @@ if(ZV_GUI)
   add_test(NAME app_map_ui.MouseEditsJournalAndReplayTheSame
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/area_map_edits.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_map_ui.MouseEditsJournalAndReplayTheSame PROPERTIES TIMEOUT 240 LABELS "gui")
+  set_tests_properties(app_map_ui.MouseEditsJournalAndReplayTheSame PROPERTIES LABELS "gui")
   # The real zelvoran with a project on its map page (WebKitGTK): the page's add tool
   # makes a placemark that Ctrl+S saves.
   add_test(NAME app_map_ui.RealMapPageAddsAPlacemark
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_map_ui.RealMapPageAddsAPlacemark PROPERTIES TIMEOUT 240 LABELS "gui")
+  set_tests_properties(app_map_ui.RealMapPageAddsAPlacemark PROPERTIES LABELS "gui")
   # The same, both views linked: a placemark clicked on the page is the area map's
   # selection (Delete removes it), and the area map's zoom moves the page.
   add_test(NAME app_map_ui.RealMapPageAndAreaMapFollowEachOther
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_links.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_map_ui.RealMapPageAndAreaMapFollowEachOther PROPERTIES TIMEOUT 240 LABELS "gui")
+  set_tests_properties(app_map_ui.RealMapPageAndAreaMapFollowEachOther PROPERTIES LABELS "gui")
   # The same, the page's elements found in the accessibility tree: a placemark's balloon
   # and its Edit link, the page's own context menu, the bar after Add placemark, one page
   # per open and a photo's rewrite keeping the user's zoom; then a German page.
@@ -26,6 +26,5 @@ if(ZV_GUI)
   add_test(NAME app_map_ui.RealMapPageInGerman
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_german.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
-  set_tests_properties(app_map_ui.RealMapPageBalloonMenuAndReloads app_map_ui.RealMapPageInGerman
-    PROPERTIES TIMEOUT 400 LABELS "gui")
+  set_tests_properties(app_map_ui.RealMapPageBalloonMenuAndReloads app_map_ui.RealMapPageInGerman PROPERTIES LABELS "gui")
 endif()

@@ -10,5 +10,5 @@ if(ZV_GUI)
   add_test(NAME app_shell_ui.EveryButtonHasAnAccessibleName
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/a11y_toolbar.sh $<TARGET_FILE:zelvoran>
             ${PROJECT_SOURCE_DIR}/res/strings/en.po)
-  set_tests_properties(app_shell_ui.EveryButtonHasAnAccessibleName PROPERTIES TIMEOUT 300 LABELS "gui")
+  set_tests_properties(app_shell_ui.EveryButtonHasAnAccessibleName PROPERTIES LABELS "gui")
 endif()
