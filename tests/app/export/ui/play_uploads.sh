@@ -84,17 +84,24 @@ saved_or_chooser_gone() { test -s "$home/trip$1.qjm" || chooser_gone; }
 stop() {
   # A new project is saved under a name: GTK's file chooser, opened in the current
   # folder ($home), takes the typed name.
-  local chooser
-  keys "$main" ctrl+s
-  chooser=$(win "Save Project As" 300) || bad "Ctrl+S opened no file chooser"
+  # A key sent as the window behind a closing box takes the focus can be lost: Ctrl+S
+  # again while no chooser came.
+  local chooser="" tries
+  for tries in 1 2 3; do
+    keys "$main" ctrl+s
+    chooser=$(win "Save Project As" 100) && break
+  done
+  [ -n "$chooser" ] || bad "Ctrl+S opened no file chooser"
   xdotool windowfocus --sync "$chooser" 2>/dev/null
   xdotool type --delay 20 "trip$1.qjm"
-  # The chooser's name field can take Return before it has taken the typed name (its
-  # completion runs in between): Return again while the chooser stays and nothing is saved.
+  # The chooser's name field takes the first Return for its completion of the typed
+  # name: Return again while the chooser stays and nothing is saved.
   local tries
-  for tries in 1 2 3; do
-    xdotool key --window "$chooser" Return
-    zv_wait 20 saved_or_chooser_gone "$1" && break
+  for tries in 1 2 3 4; do
+    chooser_gone && break
+    xdotool windowfocus --sync "$chooser" 2>/dev/null
+    xdotool key Return
+    zv_wait 2 saved_or_chooser_gone "$1" && break
   done
   zv_wait 60 test -s "$home/trip$1.qjm" || bad "trip$1.qjm was not saved"
   kill -TERM $zpid 2>/dev/null
@@ -122,6 +129,25 @@ typed() {
   xdotool type --delay 30 "$2"
 }
 no_win() { ! win_now "$1"; }
+# Alt+N in the wizard named $1, then the next page drawn: the wizard's picture changes
+# and holds still (a key sent while a page is being built can be lost: Alt+N again while
+# the wizard looks as it did).
+wizard_box() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"; }
+settled() { local h; h=$(zv_screen_hash "$@"); sleep 0.3; [ "$h" = "$(zv_screen_hash "$@")" ]; }
+next_page() {
+  local w box before tries
+  w=$(win "$1") || { bad "no wizard '$1'"; return 1; }
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  box=$(wizard_box "$w")
+  zv_wait 10 settled $box
+  before=$(zv_screen_hash $box)
+  for tries in 1 2 3; do
+    keys "$1" alt+n
+    zv_wait 5 zv_screen_differs "$before" $box && { zv_wait 10 settled $box; return 0; }
+  done
+  bad "the wizard '$1' did not turn its page"
+}
+
 gone() { zv_wait "$(( ${2:-100} / 10 ))" no_win "$1"; }
 holds() { eval "$1"; }
 wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
@@ -147,8 +173,8 @@ gone "Flickr Authorization" || bad "the sign-in dialog stayed"
 wiz='Upload Photos to Flickr...'
 win "$wiz" 200 >/dev/null || bad "no Flickr wizard"
 shot flickr_4_wizard_page1
-keys "$wiz" alt+n
-keys "$wiz" alt+n; shot flickr_5_wizard_page3
+next_page "$wiz"
+next_page "$wiz"; shot flickr_5_wizard_page3
 keys "$wiz" alt+f
 wait_for '[ "$(uploads)" = 5 ]' 300 || bad "Flickr: $(uploads) uploads, want 5"
 gone "$wiz" 300 || bad "the Flickr wizard stayed"
@@ -177,8 +203,8 @@ keys "$loc" Return
 gone "$loc" 100 || bad "the locr dialog stayed with the right password"
 lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
-keys "$lwiz" alt+n
-keys "$lwiz" alt+n
+next_page "$lwiz"
+next_page "$lwiz"
 n=$(shown_count)
 keys "$lwiz" alt+f
 wait_for '[ "$(uploads)" = 10 ]' 300 || bad "locr: $(( $(uploads) - 5 )) uploads, want 5"

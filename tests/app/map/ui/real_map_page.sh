@@ -16,11 +16,16 @@ ok=1
 fail() { echo "$1"; ok=0; }
 
 # Add placemark, then a click on the map where the track runs (the layout is fixed on
-# this display): the new placemark's properties dialog, whose OK keeps it.
+# this display): the new placemark's properties dialog, whose OK keeps it. A page shown
+# again (or written again by a save) can miss the clicks while it loads: again then.
 add_on_map() {
-  click_at $(a11y_wait "push button" "Add placemark")
-  click_at 300 640
-  wait_window 'Place Mark Property' >/dev/null
+  local tries
+  for tries in 1 2 3; do
+    click_at $(a11y_wait "push button" "Add placemark")
+    click_at 300 640
+    wait_window 'Place Mark Property' 10 >/dev/null && return 0
+  done
+  return 1
 }
 add_on_map || fail "no placemark properties dialog after adding"
 shot real_map_page_added
