@@ -1,11 +1,13 @@
 // startup_uibench.cpp: program start to main window shown, in one run under Xvfb:
-// the real zelvoran (fresh home, new project) beside a bare wxWidgets program that
-// shows one empty frame.  Each start is timed from the spawn until the window with
-// its title is on the display (xdotool asks every 5 ms); both programs are then closed
-// with SIGTERM.  Goal: zelvoran within 2x of the bare program.
+// the real zelvoran (fresh home, new project, start-up wizard off) beside a bare
+// wxWidgets program that shows one empty frame.  Each start is timed from the spawn
+// until the window with its title is on the display (xdotool asks every 5 ms); both
+// programs are then closed with SIGTERM (one that does not end fails the case).
+// Goal: zelvoran within 2x of the bare program.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,18 @@ int Wait(pid_t pid)
   return status;
 }
 
+// True when pid ended within the given seconds (reaped).
+bool WaitWithin(pid_t pid, int seconds)
+{
+  for (int i = 0; i < seconds * 100; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 // Starts argv and waits until a window whose name matches title is shown.
 void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv, const std::string& title,
                   const std::vector<std::string>& env)
@@ -68,8 +82,22 @@ void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv,
   }
   state.PauseTiming();
   kill(pid, SIGTERM);
-  Wait(pid);
+  if (!WaitWithin(pid, 30)) {
+    kill(pid, SIGKILL);
+    Wait(pid);
+    state.SkipWithError("the program did not end on SIGTERM within 30 s");
+  }
   state.ResumeTiming();
+}
+
+// The start-up import wizard off in a fresh home (it opens over the shown window and
+// is not part of the start measured here).
+void WriteWizardOff(const std::filesystem::path& home)
+{
+  std::filesystem::create_directories(home / "config");
+  std::ofstream(home / "config" / "user.reg")
+    << "Zelvoran Registry 1\n\n[Software\\Vornix Applications\\Zelvoran\\OptionsSetting]\n"
+       "\"ImportWizardOnStartup\"=\"0\"\n";
 }
 
 void BM_StartZelvoran(benchmark::State& state)
@@ -80,6 +108,7 @@ void BM_StartZelvoran(benchmark::State& state)
     state.PauseTiming();
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
+    WriteWizardOff(home);
     state.ResumeTiming();
     StartAndWait(state, {ZV_ZELVORAN}, "^New Project - Vornix GPS Zelvoran RA Vurazuz O5$",
                  {"ZELVORAN_HOME=" + home.string()});
