@@ -7,7 +7,8 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# page_files, page_value, journalled, page_tab, editor_tab, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
+# page_files, page_value, journalled, page_tab, editor_tab, stop_zelvoran. Deadlines
+# scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
