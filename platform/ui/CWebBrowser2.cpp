@@ -153,7 +153,7 @@ bool CWebBrowser2::CreateView()
     return true;
   // What was asked while there was no view.
   Layout();
-  if (!m_messageName.empty() && !m_pView->AddScriptMessageHandler(m_messageName)) {
+  if (!m_messageName.empty() && !i_AddMessageHandler(m_messageName)) {
     m_messageName.clear();
     m_onMessage = nullptr;
   }
@@ -215,11 +215,22 @@ bool CWebBrowser2::AddScriptMessageHandler(const wxString& name, MessageHandler 
   if (!m_messageName.empty() || name.empty() || (!m_pView && !m_bDeferred))
     return false;
   // A deferred view gets the handler when it is made.
-  if (m_pView && !m_pView->AddScriptMessageHandler(name))
+  if (m_pView && !i_AddMessageHandler(name))
     return false;
   m_messageName = name;
   m_onMessage = std::move(handler);
   return true;
+}
+
+// wx adds a message handler by running a script and waiting for its answer: one that
+// gave up waiting leaves that answer due, as RunScript does.
+bool CWebBrowser2::i_AddMessageHandler(const wxString& name)
+{
+  const wxLongLong started = wxGetLocalTimeMillis();
+  const bool ok = m_pView->AddScriptMessageHandler(name);
+  if (!ok && wxGetLocalTimeMillis() - started >= kScriptWaitMs)
+    m_bAnswerDue = true;
+  return ok;
 }
 
 bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)

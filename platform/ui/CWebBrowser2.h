@@ -105,6 +105,7 @@ private:
   void i_OnLoaded(wxWebViewEvent& event);
   void i_OnMessage(wxWebViewEvent& event);
   void i_ParkView();
+  bool i_AddMessageHandler(const wxString& name);
 
   wxWebView* m_pView = nullptr;
   bool m_bAnswerDue = false;      // a script call gave up waiting: its answer may still come
