@@ -56,6 +56,16 @@ std::vector<std::string> FastSim(std::vector<std::string> extra)
     return a;
 }
 
+// The real clock with every pause a tenth as long.
+class ShortPausesClock final : public LinkClock_V {
+public:
+    int64_t NowMs() override { return m_real.NowMs(); }
+    void SleepMs(int64_t ms) override { m_real.SleepMs(std::max<int64_t>(1, ms / 10)); }
+
+private:
+    SteadyLinkClock_C m_real;
+};
+
 class StubDoc final : public PrjMgrDoc_V {
 public:
     bool IsModified() const override { return m_modified; }
@@ -398,10 +408,11 @@ TEST_F(GpsCmdDevice, NearlyFullLoggerIsOfferedToBeClearedFrom81Percent)
         int64_t used;
         bool asked;
     };
-    // A clock ten times as fast lets the link's reader take its passes ten times as
-    // often: the 3.3 MB of a nearly full logger arrive in seconds.
+    // Pauses a tenth as long let the link's reader take its passes ten times as often:
+    // the 3.3 MB of a nearly full logger arrive in seconds.  The time-outs stay real, so
+    // a busy machine's slow second never ends the download as a stall.
     gpsCmdObj_C::SetSessionSetup(
-        [](LoggerSession_C& s) { s.SetClock(std::make_shared<ScaledLinkClock_C>(10)); });
+        [](LoggerSession_C& s) { s.SetClock(std::make_shared<ShortPausesClock>()); });
     for (const Case c : {Case{kUsed81, true}, Case{kUsed81 - 1, false}}) {
         const std::string what = "used " + std::to_string(c.used);
         const fs::path state = m_home / ("state" + std::to_string(c.used));
@@ -414,8 +425,8 @@ TEST_F(GpsCmdDevice, NearlyFullLoggerIsOfferedToBeClearedFrom81Percent)
         GetHeadlessUi()->ClearRecords();
         zqPtrList_C lines;
         const CmdResult_S* r = gpsCmdObj_C::GetInstance()->ReadLog(lines, true);
-        EXPECT_TRUE(r->IsTrue()) << what;
         const auto messages = Messages();
+        EXPECT_TRUE(r->IsTrue()) << what << ", shown: " << testing::PrintToString(messages);
         const std::string question =
             "The data logger is almost full (81% used) , do you want to clear log?\"";
         EXPECT_EQ(Has(messages, question), c.asked) << what;

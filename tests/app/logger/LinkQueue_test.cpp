@@ -145,11 +145,42 @@ bool WaitFor(const std::function<bool()>& ok, int ms)
     return ok();
 }
 
+// The real clock, keeping the pauses the calling thread takes once Watch() was called.
+class SleepLog final : public LinkClock_V {
+public:
+    int64_t NowMs() override { return m_real.NowMs(); }
+    void SleepMs(int64_t ms) override
+    {
+        if (m_watching && std::this_thread::get_id() == m_owner) {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_taken.push_back(ms);
+        }
+        m_real.SleepMs(ms);
+    }
+    void Watch()
+    {
+        m_owner = std::this_thread::get_id();
+        m_watching = true;
+    }
+    std::vector<int64_t> Taken()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_taken;
+    }
+
+private:
+    SteadyLinkClock_C m_real;
+    std::thread::id m_owner;
+    std::atomic<bool> m_watching {false};
+    std::mutex m_lock;
+    std::vector<int64_t> m_taken;
+};
+
 struct Linked {
-    explicit Linked(int clockFactor)
+    explicit Linked(int clockFactor, std::shared_ptr<LinkClock_V> clock = nullptr)
     {
         link.Init(5, 5, 115200);
-        link.SetClock(std::make_shared<ScaledLinkClock_C>(clockFactor));
+        link.SetClock(clock ? std::move(clock) : std::make_shared<ScaledLinkClock_C>(clockFactor));
         LogProgress_S p;
         rc = link.Connect(p);
     }
@@ -219,7 +250,8 @@ TEST(LinkQueue, TenUnansweredSentencesMakeSendDropTheNext)
 TEST(LinkQueue, FastRateWritesSixBytePiecesWithPauses)
 {
     ScriptedDevice dev;
-    Linked l(1);
+    auto clock = std::make_shared<SleepLog>();
+    Linked l(1, clock);
     ASSERT_EQ(l.rc, 0);
     // Let what the link sends on opening arrive first: on a busy machine it can come late.
     std::size_t before = dev.Reads().size();
@@ -229,19 +261,21 @@ TEST(LinkQueue, FastRateWritesSixBytePiecesWithPauses)
         quiet = now == before ? quiet + 1 : 0;
         before = now;
     }
+    // The pauses are the writer's: a busy reader may take two pieces in one read, so
+    // the sending thread's sleeps are what tells them.
+    clock->Watch();
     LoggerLinkTestAccess::SetFast(l.link, true);
     const std::string framed = LoggerLink_C::FrameSentence("PMTK182,7,0,8000");
     ASSERT_EQ(framed.size(), 22u);
     LoggerLinkTestAccess::SendDirect(l.link, "PMTK182,7,0,8000");
+    EXPECT_EQ(clock->Taken(), (std::vector<int64_t> {100, 100, 100, 100}));
     ASSERT_TRUE(WaitFor([&] { return dev.Count("PMTK182,7,0,8000") == 1; }, 2000));
+    // Each read ends where a piece ends (6, 12, 18 or the whole 22 bytes).
     const auto reads = dev.Reads();
-    std::vector<std::pair<double, std::size_t>> pieces(reads.begin() + static_cast<long>(before),
-                                                       reads.end());
-    ASSERT_EQ(pieces.size(), 4u);
-    EXPECT_EQ(pieces[0].second, 6u);
-    EXPECT_EQ(pieces[1].second, 6u);
-    EXPECT_EQ(pieces[2].second, 6u);
-    EXPECT_EQ(pieces[3].second, 4u);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_GE(pieces[i].first - pieces[i - 1].first, 90.0);
+    std::size_t at = 0;
+    for (auto r = reads.begin() + static_cast<long>(before); r != reads.end(); ++r) {
+        at += r->second;
+        EXPECT_TRUE(at % 6 == 0 || at == framed.size()) << "a read ended at byte " << at;
+    }
+    EXPECT_EQ(at, framed.size());
 }
