@@ -16,6 +16,10 @@ exe=$1 zvtool=$2 standin=$3 shots=${4:-}
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
+# A keyboard with ä and ö on AltGr: xdotool types a key the keymap lacks by rebinding a
+# spare key for a moment, and a busy program can read that key after the rebinding was
+# undone (a password typed wrong).
+setxkbmap -layout us -variant altgr-intl || echo "note: setxkbmap failed"
 home=$(mktemp -d)
 trap 'kill $zpid $spid 2>/dev/null; [ -n "${ZV_KEEP:-}" ] || rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home/zv TZ=UTC LANG=C.UTF-8 TMPDIR=$home/tmp PATH=$home/bin:$PATH
@@ -58,7 +62,10 @@ uploads() { curl -s "$base/_get?what=uploads"; }
 printf 'addPhotoFromFolder( { "folderName" : "%s" } );\r\r\n' "$home/photos" | iconv -f UTF-8 -t UTF-16LE |
   { printf '\xff\xfe'; cat; } >"$home/j.cmd"
 zpid=0
-cd "$home"
+# The save chooser opens in the current folder: an empty one, so that no completion of
+# the typed name takes its keys.
+mkdir -p "$home/saved"
+cd "$home/saved"
 # A run of zelvoran that adds the photos; the project saved and the program closed after.
 start() {
   "$exe" "-play:$home/j.cmd" >>"$home/out.log" 2>&1 &
@@ -80,10 +87,10 @@ answer_box() {
   zv_wait 30 not_more_shown_than "$1" || bad "the message box stayed"
 }
 chooser_gone() { ! win_now "Save Project As"; }
-saved_or_chooser_gone() { test -s "$home/trip$1.qjm" || chooser_gone; }
+saved_or_chooser_gone() { test -s "$home/saved/trip$1.qjm" || chooser_gone; }
 stop() {
   # A new project is saved under a name: GTK's file chooser, opened in the current
-  # folder ($home), takes the typed name.
+  # folder ($home/saved), takes the typed name.
   # A key sent as the window behind a closing box takes the focus can be lost: Ctrl+S
   # again while no chooser came.
   local chooser="" tries
@@ -96,14 +103,13 @@ stop() {
   xdotool type --delay 20 "trip$1.qjm"
   # The chooser's name field takes the first Return for its completion of the typed
   # name: Return again while the chooser stays and nothing is saved.
-  local tries
   for tries in 1 2 3 4; do
     chooser_gone && break
     xdotool windowfocus --sync "$chooser" 2>/dev/null
     xdotool key Return
     zv_wait 2 saved_or_chooser_gone "$1" && break
   done
-  zv_wait 60 test -s "$home/trip$1.qjm" || bad "trip$1.qjm was not saved"
+  zv_wait 60 test -s "$home/saved/trip$1.qjm" || bad "trip$1.qjm was not saved"
   kill -TERM $zpid 2>/dev/null
   zv_wait 30 zv_gone $zpid
   kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
@@ -148,6 +154,15 @@ next_page() {
   bad "the wizard '$1' did not turn its page"
 }
 
+# Alt+$1 in the main window, then key $2 once its menu is up.
+menu_item() {
+  local w n; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  n=$(shown_count)
+  xdotool key "alt+$1"
+  zv_wait 10 more_shown_than "$n" || { bad "alt+$1 opened no menu"; return 1; }
+  xdotool key "$2"
+}
 gone() { zv_wait "$(( ${2:-100} / 10 ))" no_win "$1"; }
 holds() { eval "$1"; }
 wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
@@ -156,7 +171,7 @@ main='.*Vornix GPS Zelvoran RA Vurazuz O5.*'
 start
 
 # ---- Flickr: sign-in ----
-keys "$main" alt+p u
+menu_item p u
 win "Flickr Authorization" 100 >/dev/null || bad "no Flickr sign-in dialog"
 shot flickr_1_authorize
 keys "Flickr Authorization" Return
@@ -183,7 +198,7 @@ for f in "$home"/received/*; do
 done
 
 # ---- locr ----
-keys "$main" alt+p l
+menu_item p l
 loc='Please input Locr account name and password'
 win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
 n=$(shown_count)
@@ -200,7 +215,7 @@ win "$loc" 20 >/dev/null || bad "the locr dialog closed after a wrong password"
 keys "$loc" ctrl+a BackSpace
 typed "$loc" "päss wörd"
 keys "$loc" Return
-gone "$loc" 100 || bad "the locr dialog stayed with the right password"
+gone "$loc" 100 || { shot locr_stayed; bad "the locr dialog stayed with the right password"; }
 lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
 next_page "$lwiz"
