@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/time.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include "platform/MhtArchive.h"
 #include "platform/PercentText.h"
@@ -65,7 +66,7 @@ CWebBrowser2::~CWebBrowser2()
   // A view asked for at the first paint must not come while the window's bases are
   // being torn down (their teardown may dispatch pending events).
   DeletePendingEvents();
-  if (m_pView && m_bAnswerDue)
+  if (m_pView && (m_bAnswerDue || m_scriptWaits > 0))
     i_ParkView();
 }
 
@@ -153,7 +154,10 @@ bool CWebBrowser2::CreateView()
     return true;
   // What was asked while there was no view.
   Layout();
-  if (!m_messageName.empty() && !i_AddMessageHandler(m_messageName)) {
+  bool gone = false;
+  if (!m_messageName.empty() && !i_AddMessageHandler(m_messageName, gone)) {
+    if (gone)
+      return false;
     m_messageName.clear();
     m_onMessage = nullptr;
   }
@@ -215,20 +219,37 @@ bool CWebBrowser2::AddScriptMessageHandler(const wxString& name, MessageHandler 
   if (!m_messageName.empty() || name.empty() || (!m_pView && !m_bDeferred))
     return false;
   // A deferred view gets the handler when it is made.
-  if (m_pView && !i_AddMessageHandler(name))
+  bool gone = false;
+  if (m_pView && !i_AddMessageHandler(name, gone))
     return false;
   m_messageName = name;
   m_onMessage = std::move(handler);
   return true;
 }
 
-// wx adds a message handler by running a script and waiting for its answer: one that
-// gave up waiting leaves that answer due, as RunScript does.
-bool CWebBrowser2::i_AddMessageHandler(const wxString& name)
+// wx adds a message handler by running a script on the page and waiting for its answer
+// (the handler's own result does not tell whether that wait gave up).
+bool CWebBrowser2::i_AddMessageHandler(const wxString& name, bool& gone)
 {
+  return i_ScriptWait([&](wxWebView& view) { return view.AddScriptMessageHandler(name); }, gone);
+}
+
+// wx waits for a script's answer in a nested event loop, and WebKit delivers the answer
+// to the view it was asked of, however late.  An event handled in that loop may destroy
+// this browser: its view is then parked, not destroyed, and gone is set.  A wait that
+// gave up leaves its answer due.
+bool CWebBrowser2::i_ScriptWait(const std::function<bool(wxWebView&)>& call, bool& gone)
+{
+  const wxWeakRef<CWebBrowser2> self(this);
+  wxWebView& view = *m_pView;
+  ++m_scriptWaits;
   const wxLongLong started = wxGetLocalTimeMillis();
-  const bool ok = m_pView->AddScriptMessageHandler(name);
-  if (!ok && wxGetLocalTimeMillis() - started >= kScriptWaitMs)
+  const bool ok = call(view);
+  gone = !self;
+  if (gone)
+    return false;
+  --m_scriptWaits;
+  if (wxGetLocalTimeMillis() - started >= kScriptWaitMs)
     m_bAnswerDue = true;
   return ok;
 }
@@ -238,11 +259,8 @@ bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)
   if (!m_pView || !m_bLoaded)
     return false;
   wxLogNull quiet;  // a failed script is the caller's answer, not a message box
-  const wxLongLong started = wxGetLocalTimeMillis();
-  const bool ok = m_pView->RunScript(javascript, result);
-  if (!ok && wxGetLocalTimeMillis() - started >= kScriptWaitMs)
-    m_bAnswerDue = true;
-  return ok;
+  bool gone = false;
+  return i_ScriptWait([&](wxWebView& view) { return view.RunScript(javascript, result); }, gone);
 }
 
 void CWebBrowser2::SetEditable(bool on)

@@ -105,10 +105,12 @@ private:
   void i_OnLoaded(wxWebViewEvent& event);
   void i_OnMessage(wxWebViewEvent& event);
   void i_ParkView();
-  bool i_AddMessageHandler(const wxString& name);
+  bool i_AddMessageHandler(const wxString& name, bool& gone);
+  bool i_ScriptWait(const std::function<bool(wxWebView&)>& call, bool& gone);
 
   wxWebView* m_pView = nullptr;
   bool m_bAnswerDue = false;      // a script call gave up waiting: its answer may still come
+  int m_scriptWaits = 0;          // wx calls waiting for a script answer right now
   std::vector<wxString> m_expected; // the program's own loads whose navigation is still to come
   bool m_bLoaded = false;
   bool m_bScripts = true;

@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/webview.h>
 
 #include "platform/ui/CHtmlEditCtrl2.h"
@@ -148,6 +149,23 @@ TEST_F(WebBrowserTest, PageNavigationsAreRefusedAndHandedOverInOrderAfterTheCall
   // The program's own load still passes, once.
   LoadAndWait("<html><head><title>Next</title></head></html>");
   EXPECT_EQ(Run("document.title"), "Next");
+}
+
+// wx waits for a script's answer in a nested event loop; a timer there that closes the
+// browser must not destroy the view the answer is coming to.
+TEST_F(WebBrowserTest, BrowserClosedWhileAScriptAnswerIsAwaitedKeepsItsViewForTheAnswer)
+{
+  LoadAndWait("<html><body>busy</body></html>");
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    m_browser->Destroy();
+    m_browser = nullptr;
+  });
+  closer.StartOnce(100);
+  CWebBrowser2* browser = m_browser;
+  EXPECT_FALSE(browser->RunScript("var t = Date.now(); while (Date.now() - t < 1000) {} 1"));
+  EXPECT_EQ(m_browser, nullptr);
+  CWebBrowser2::ReleaseParkedViews();
 }
 
 TEST_F(WebBrowserTest, PageScriptsOffLeaveTheProgramsScriptsWorking)
