@@ -72,14 +72,23 @@ bool SideFileIn(const fs::path& folder)
   return false;
 }
 
-// How many photos of a folder differ from their pristine copies (each was replaced whole).
-size_t PhotosChanged(const fs::path& folder, const fs::path& pristine)
+// The bytes of every file of a folder, by name.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+  std::map<std::string, std::string> bytes;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    bytes[e.path().filename().string()] = zvtest::ReadFileBytes(e.path());
+  return bytes;
+}
+
+// How many photos of a folder differ from their pristine bytes (each was replaced whole).
+size_t PhotosChanged(const fs::path& folder, const std::map<std::string, std::string>& pristine)
 {
   size_t n = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(pristine, ec)) {
-    const fs::path now = folder / e.path().filename();
-    if (fs::exists(now) && zvtest::ReadFileBytes(now) != zvtest::ReadFileBytes(e.path()))
+  for (const auto& [name, bytes] : pristine) {
+    const fs::path now = folder / name;
+    if (fs::exists(now) && zvtest::ReadFileBytes(now) != bytes)
       ++n;
   }
   return n;
@@ -274,6 +283,7 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
     dates.push_back(CameraTime(m_points[(i * 13) % m_points.size()].time));
     MakePhoto(pristine / ("p" + std::to_string(i) + ".jpg"), dates.back(), {}, 32, 24);
   }
+  const std::map<std::string, std::string> pristineBytes = FolderBytes(pristine);
   const fs::path photos = m_dir / "photos";
   const fs::path journal = Journal({"addPhotoFromFolder( { \"folderName\" : " + Q(photos) + " } );", "photoGeoTag();"});
   const std::string exe = zvtest::BuildPath("tools/zvtool").string();
@@ -304,7 +314,7 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
     while (std::chrono::steady_clock::now() < deadline && running() && !SideFileIn(photos))
       usleep(5000);
     const size_t done = std::uniform_int_distribution<size_t>(0, 6)(random);
-    while (std::chrono::steady_clock::now() < deadline && running() && PhotosChanged(photos, pristine) < done)
+    while (std::chrono::steady_clock::now() < deadline && running() && PhotosChanged(photos, pristineBytes) < done)
       usleep(5000);
     usleep(std::uniform_int_distribution<int>(0, 200000)(random));
     kill(pid, SIGKILL);
