@@ -51,8 +51,11 @@ async function main() {
     if (input) {
       const before = await page.evaluate(() => ({value: zvPlayback.slider.getValue(),
                                                  at: zvPlayback.marker.getLatLng(), points: zvPlayback.points}));
+      // hover() waits until the slider holds still and takes the pointer: a control of
+      // the same corner that finishes loading late moves it.
+      const first = await input.boundingBox();
+      await input.hover({position: {x: 4, y: first.height / 2}, timeout: 60000});
       const box = await input.boundingBox();
-      await page.mouse.move(box.x + 4, box.y + box.height / 2);
       await page.mouse.down();
       await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2, {steps: 4});
       await page.mouse.move(box.x + box.width * 2 / 3, box.y + box.height / 2, {steps: 4});
