@@ -10,9 +10,15 @@
 # says "Complete".  No token, token secret, password or signature in the options,
 # debug.log or the journal; the originals unchanged; no upload folder left.  Screenshots
 # go to SHOT_DIR when given.  Needs an X display (xdotool).
+# ZV_UPLOAD_SERVICES names the services run ("flickr", "locr"; both when unset): ctest
+# runs each in a test of its own.
 # Usage: play_uploads.sh ZELVORAN ZVTOOL STANDIN [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 standin=$3 shots=${4:-}
+services=${ZV_UPLOAD_SERVICES:-flickr locr}
+runs() { case " $services " in *" $1 "*) return 0 ;; esac; return 1; }
+# What a run that timed out had reached.
+stage() { echo "-- $(date +%T) $*"; }
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
@@ -170,7 +176,9 @@ wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
 main='.*Vornix GPS Zelvoran RA Vurazuz O5.*'
 start
 
+if runs flickr; then
 # ---- Flickr: sign-in ----
+stage "Flickr sign-in"
 menu_item p u
 win "Flickr Authorization" 100 >/dev/null || bad "no Flickr sign-in dialog"
 shot flickr_1_authorize
@@ -185,6 +193,7 @@ keys "Flickr Authorization" Return
 gone "Flickr Authorization" || bad "the sign-in dialog stayed"
 
 # ---- Flickr: the wizard ----
+stage "Flickr wizard"
 wiz='Upload Photos to Flickr...'
 win "$wiz" 200 >/dev/null || bad "no Flickr wizard"
 shot flickr_4_wizard_page1
@@ -197,14 +206,19 @@ for f in "$home"/received/*; do
   [ "$(exiftool -s -s -s -ImageSize "$f")" = "1280x960" ] || bad "$f is not 1280x960"
 done
 
+fi
+
+if runs locr; then
 # ---- locr ----
+stage "locr sign-in"
+before_locr=$(uploads)
 menu_item p l
 loc='Please input Locr account name and password'
 win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
 n=$(shown_count)
 keys "$loc" Return # both fields empty
 answer_box "$n" Return locr_1_empty
-[ "$(uploads)" = 5 ] || bad "an empty field reached the service"
+[ "$(uploads)" = "$before_locr" ] || bad "an empty field reached the service"
 typed "$loc" "bob smith&co"
 keys "$loc" Tab
 typed "$loc" "wrong"
@@ -216,32 +230,40 @@ keys "$loc" ctrl+a BackSpace
 typed "$loc" "päss wörd"
 keys "$loc" Return
 gone "$loc" 100 || { shot locr_stayed; bad "the locr dialog stayed with the right password"; }
+stage "locr wizard"
 lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
 next_page "$lwiz"
 next_page "$lwiz"
 n=$(shown_count)
 keys "$lwiz" alt+f
-wait_for '[ "$(uploads)" = 10 ]' 300 || bad "locr: $(( $(uploads) - 5 )) uploads, want 5"
+wait_for '[ "$(uploads)" = $((before_locr + 5)) ]' 300 || bad "locr: $(( $(uploads) - before_locr )) uploads, want 5"
 # "Complete": a box over the wizard.
 zv_wait 30 more_shown_than "$n" || bad "no Complete box"
 shot locr_3_complete
 xdotool key Return
 zv_wait 30 not_more_shown_than "$n" || bad "the Complete box stayed"
+fi
 
 # ---- Saved: the ids in the project ----
+stage "save"
 stop 1
 secrets=$ZELVORAN_HOME/config/secrets
 db=$(find "$home" -path '*ActiveProject*' -prune -o -path '*trip1*' -name qjuser.poi -print | head -1)
-ids=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(DISTINCT fValue) FROM PropText WHERE fName='flickrID';")
-srcs=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(*) FROM PropText WHERE fName='flickrSrc' AND fValue LIKE 'http%';")
-[ "$ids" = 5 ] && [ "$srcs" = 5 ] || bad "saved project '$db': $ids flickrID, $srcs flickrSrc, want 5 each"
-
-names=$("$zvtool" options get FlickrAccountNameList 2>/dev/null)
-[ "$(printf '%s\n' "$names" | grep -c alice)" = 1 ] || bad "Flickr accounts listed: '$names'"
-tokens=$(cat "$secrets" | sed -n 's/.*\(a[st][0-9a-f]\{16\}\).*/\1/p' | sort -u)
-[ -n "$tokens" ] || bad "no Flickr token in the secret store ($secrets)"
-grep -q "bob smith" "$ZELVORAN_HOME"/config/user.reg 2>/dev/null || grep -rq "bob smith" "$ZELVORAN_HOME" --include=user.reg || bad "the locr account is not in the options"
+[ -n "$db" ] || bad "no saved project"
+tokens=""
+if runs flickr; then
+  ids=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(DISTINCT fValue) FROM PropText WHERE fName='flickrID';")
+  srcs=$([ -n "$db" ] && sqlite3 -batch "$db" "SELECT COUNT(*) FROM PropText WHERE fName='flickrSrc' AND fValue LIKE 'http%';")
+  [ "$ids" = 5 ] && [ "$srcs" = 5 ] || bad "saved project '$db': $ids flickrID, $srcs flickrSrc, want 5 each"
+  names=$("$zvtool" options get FlickrAccountNameList 2>/dev/null)
+  [ "$(printf '%s\n' "$names" | grep -c alice)" = 1 ] || bad "Flickr accounts listed: '$names'"
+  tokens=$(cat "$secrets" | sed -n 's/.*\(a[st][0-9a-f]\{16\}\).*/\1/p' | sort -u)
+  [ -n "$tokens" ] || bad "no Flickr token in the secret store ($secrets)"
+fi
+if runs locr; then
+  grep -rq "bob smith" "$ZELVORAN_HOME" --include=user.reg || bad "the locr account is not in the options"
+fi
 for f in $(find "$ZELVORAN_HOME" -name user.reg -o -name debug.log -o -name cmdLog.cmd); do
   case "$f" in
     *.reg) text=$(cat "$f") ;;
