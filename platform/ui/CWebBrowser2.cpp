@@ -51,6 +51,18 @@ bool SameAddress(const wxString& a, const wxString& b)
 constexpr long kScriptWaitMs = 10000;
 
 // The hidden window that holds views whose browser went while a script answer was due.
+// It keeps no program running: closing the last real window ends the event loop, and
+// the program's own close of every window leaves it (and its views) until exit.
+class ParkingFrame_C final : public wxFrame
+{
+public:
+  ParkingFrame_C() : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1, 1), wxFRAME_NO_TASKBAR)
+  {
+    Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent&) {});
+  }
+  bool ShouldPreventAppExit() const override { return false; }
+};
+
 wxFrame*& ParkingFrame()
 {
   static wxFrame* frame = nullptr;
@@ -76,7 +88,7 @@ void CWebBrowser2::i_ParkView()
 {
   wxFrame*& parking = ParkingFrame();
   if (!parking)
-    parking = new wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1, 1), wxFRAME_NO_TASKBAR);
+    parking = new ParkingFrame_C;
   m_pView->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::i_OnNavigating, this);
   m_pView->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
   m_pView->Unbind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);

@@ -163,9 +163,22 @@ TEST_F(WebBrowserTest, BrowserClosedWhileAScriptAnswerIsAwaitedKeepsItsViewForTh
   });
   closer.StartOnce(100);
   CWebBrowser2* browser = m_browser;
+  wxWindow* view = browser->GetWebView();
+  bool viewGone = false;
+  view->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent&) { viewGone = true; });
   EXPECT_FALSE(browser->RunScript("var t = Date.now(); while (Date.now() - t < 1000) {} 1"));
   EXPECT_EQ(m_browser, nullptr);
+  ASSERT_FALSE(viewGone);
+  // The hidden window holding it keeps no program running, and a close leaves the view.
+  auto* holder = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view));
+  ASSERT_NE(holder, nullptr);
+  EXPECT_NE(holder, m_frame);
+  EXPECT_FALSE(holder->ShouldPreventAppExit());
+  EXPECT_TRUE(holder->Close());
+  PumpFor(50);
+  EXPECT_FALSE(viewGone);
   CWebBrowser2::ReleaseParkedViews();
+  EXPECT_TRUE(viewGone);
 }
 
 TEST_F(WebBrowserTest, PageScriptsOffLeaveTheProgramsScriptsWorking)
