@@ -72,6 +72,13 @@ zv_screen_differs() {
   h=$(zv_screen_hash "$2" "$3" "$4" "$5")
   [ -n "$h" ] && [ "$h" != "$1" ]
 }
+# zv_screen_settled X Y W H: that part of the screen holds the same picture for 0.3 s.
+zv_screen_settled() {
+  local h
+  h=$(zv_screen_hash "$@")
+  sleep 0.3
+  [ -n "$h" ] && [ "$h" = "$(zv_screen_hash "$@")" ]
+}
 # zv_pixel_is X Y RRGGBB: the screen's pixel at X Y has that colour.
 zv_pixel_is() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -qi "#$3\b"

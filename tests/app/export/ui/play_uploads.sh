@@ -145,28 +145,28 @@ no_win() { ! win_now "$1"; }
 # and holds still (a key sent while a page is being built can be lost: Alt+N again while
 # the wizard looks as it did).
 wizard_box() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"; }
-settled() { local h; h=$(zv_screen_hash "$@"); sleep 0.3; [ "$h" = "$(zv_screen_hash "$@")" ]; }
 next_page() {
   local w box before tries
   w=$(win "$1") || { bad "no wizard '$1'"; return 1; }
   xdotool windowfocus --sync "$w" 2>/dev/null
   box=$(wizard_box "$w")
-  zv_wait 10 settled $box
+  zv_wait 10 zv_screen_settled $box
   before=$(zv_screen_hash $box)
   for tries in 1 2 3; do
     keys "$1" alt+n
-    zv_wait 5 zv_screen_differs "$before" $box && { zv_wait 10 settled $box; return 0; }
+    zv_wait 5 zv_screen_differs "$before" $box && { zv_wait 10 zv_screen_settled $box; return 0; }
   done
   bad "the wizard '$1' did not turn its page"
 }
 
-# Alt+$1 in the main window, then key $2 once its menu is up.
+# Alt+$1 in the main window, then key $2 once its menu is up and drawn.
 menu_item() {
   local w n; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
   xdotool windowfocus --sync "$w" 2>/dev/null
   n=$(shown_count)
   xdotool key "alt+$1"
   zv_wait 10 more_shown_than "$n" || { bad "alt+$1 opened no menu"; return 1; }
+  zv_wait 10 zv_screen_settled 0 0 640 480 # the menu drawn
   xdotool key "$2"
 }
 gone() { zv_wait "$(( ${2:-100} / 10 ))" no_win "$1"; }

@@ -67,8 +67,6 @@ main=$(zv_wait_window 60 "$pid" 'Vornix GPS Zelvoran RA Vurazuz O5')
 [ -n "$main" ] || fail "main window did not appear"
 zv_wait 60 zv_started "$home" || fail "the start-up did not finish"
 
-# The top left of the screen, where the File menu drops, holds still for 0.3 s.
-menu_settled() { local h; h=$(zv_screen_hash 0 0 640 480); sleep 0.3; [ "$h" = "$(zv_screen_hash 0 0 640 480)" ]; }
 # F10 opens the menu bar's first menu; the keys go to it once it is up and drawn (a key
 # sent while it was still being built was lost on a loaded machine), spaced out.
 menu() {
@@ -76,7 +74,7 @@ menu() {
   local before; before=$(visible_count)
   xdotool key F10
   zv_wait 10 more_visible_than "$before" || fail "F10 opened no menu"
-  zv_wait 10 menu_settled
+  zv_wait 10 zv_screen_settled 0 0 640 480 # where the File menu drops
   xdotool key --delay 100 "$@"
 }
 
