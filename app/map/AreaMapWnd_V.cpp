@@ -4,6 +4,7 @@
 // provides the host services.
 #include "app/map/AreaMapWnd_V.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/map/ZoomProjection_C.h"
@@ -57,6 +58,7 @@ void AreaMapWnd_V::ResetViewState()
   m_toolMode = kMapIdle;
   m_pHitWayPoint = nullptr;
   m_hitSegment = 0;
+  m_bFitPending = false;
 }
 
 // ---- Map and background ----
@@ -137,6 +139,41 @@ void AreaMapWnd_V::UpdateViewRect(const MapRect_S* fallback)
   m_pProjection->SetView(m_pProjection->GetCenterLon(), m_pProjection->GetCenterLat(), m_pProjection->GetLevel(),
                          r.Width(), r.Height());
   m_bViewChanged = true;
+  if (m_bFitPending && !m_rcView.IsEmpty() && m_pMap) {
+    m_bFitPending = false;
+    const GeoBounds_S box = i_FitBounds();
+    if (box.HasArea())
+      i_ShowBounds(box);
+  }
+}
+
+bool AreaMapWnd_V::IsImagePlaneShown() const
+{
+  return m_bkImage && m_pMap && !m_pMap->IsGeoReferenced();
+}
+
+GeoBounds_S AreaMapWnd_V::GetImagePlaneBounds() const
+{
+  if (!m_bkImage)
+    return {};
+  const double d = m_pProjection->GetLonPerPixel(kImagePlaneLevel);
+  GeoBounds_S box;
+  box.SetRect(0.0, 0.0, m_bkImage->GetWidth() * d, -m_bkImage->GetHeight() * d);
+  return box;
+}
+
+MapPoint_S AreaMapWnd_V::ImagePixelToPixel(double x, double y) const
+{
+  const double d = m_pProjection->GetLonPerPixel(kImagePlaneLevel);
+  return GeoPointToPixel(GeoPoint_S(x * d, -y * d, kGeoUnset));
+}
+
+void AreaMapWnd_V::PixelToImagePixel(MapPoint_S p, double* x, double* y) const
+{
+  const double d = m_pProjection->GetLonPerPixel(kImagePlaneLevel);
+  const GeoPoint_S g = PixelToGeoPoint(p);
+  *x = g.m_lon / d;
+  *y = -g.m_lat / d;
 }
 
 GeoPoint_S AreaMapWnd_V::PixelToGeoPoint(MapPoint_S p) const
@@ -205,11 +242,20 @@ void AreaMapWnd_V::FitToWindow()
   HidePopupTip();
   if (!m_pMap)
     return;
-  const GeoBounds_S r = m_pMap->GetGeoRect();
+  const GeoBounds_S r = i_FitBounds();
   if (!r.HasArea())
     return;
+  if (m_rcView.IsEmpty())
+    UpdateViewRect(nullptr);
+  // Before the window has a size no level fits: the fit waits for the size.
+  m_bFitPending = m_rcView.IsEmpty();
   i_ShowBounds(r);
   i_Repaint();
+}
+
+GeoBounds_S AreaMapWnd_V::i_FitBounds() const
+{
+  return IsImagePlaneShown() ? GetImagePlaneBounds() : m_pMap->GetGeoRect();
 }
 
 void AreaMapWnd_V::OnZoomIn()
@@ -427,18 +473,34 @@ void AreaMapWnd_V::DrawView(MapCanvas_V& canvas)
   canvas.FillRect(r, kMapBackColour);
   if (m_bBlank && m_pMap && !m_pMap->IsGlobal())
     canvas.FillRect(r, kMapBlankColour);
-  if (m_bkImage && m_pMap && !m_pMap->IsGlobal()) {
-    int32_t w = 0, h = 0;
-    m_pMap->GetImageSize(w, h);
-    const MapPoint_S a = GeoPointToPixel(m_pMap->GetGeoRect().GetMinPoint());
-    const MapPoint_S b = GeoPointToPixel(m_pMap->GetGeoRect().GetMaxPoint());
-    canvas.StretchImage(*m_bkImage, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                        std::abs(b.y - a.y));
+  if (IsImagePlaneShown()) {
+    i_DrawImagePlane(canvas);
+  } else {
+    if (m_bkImage && m_pMap && !m_pMap->IsGlobal()) {
+      int32_t w = 0, h = 0;
+      m_pMap->GetImageSize(w, h);
+      const MapPoint_S a = GeoPointToPixel(m_pMap->GetGeoRect().GetMinPoint());
+      const MapPoint_S b = GeoPointToPixel(m_pMap->GetGeoRect().GetMaxPoint());
+      canvas.StretchImage(*m_bkImage, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                          std::abs(b.y - a.y));
+    }
+    DrawRasterMaps(canvas, r);
   }
-  DrawRasterMaps(canvas, r);
   DrawObjects(canvas, r);
   DrawSelected(canvas, r);
   m_bRubberLineShown = false;
+}
+
+void AreaMapWnd_V::i_DrawImagePlane(MapCanvas_V& canvas)
+{
+  const MapPoint_S a = ImagePixelToPixel(0, 0);
+  const MapPoint_S b = ImagePixelToPixel(m_bkImage->GetWidth(), m_bkImage->GetHeight());
+  // Far off the window the corners may sit at the ends of the int range: their distance
+  // is taken in 64 bits, and a box wider than an int can say is not drawn.
+  const int64_t w = int64_t(b.x) - a.x, h = int64_t(b.y) - a.y;
+  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+    return;
+  canvas.StretchImage(*m_bkImage, a.x, a.y, static_cast<int>(w), static_cast<int>(h));
 }
 
 void AreaMapWnd_V::i_DrawRubberLine(MapPoint_S p)

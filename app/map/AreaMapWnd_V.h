@@ -63,6 +63,11 @@ inline constexpr int kMapMaxLevel = 20;
 inline constexpr int kMapDragThreshold = 5;
 inline constexpr uint32_t kMapBackColour = 0xF2EFE9;
 inline constexpr uint32_t kMapBlankColour = 0xCCCCCC;
+// A raster map without geo-reference yet is shown as its own picture on an image plane:
+// image pixel (x, y) lies at longitude x * d and latitude -y * d, d being the projection's
+// degrees per pixel at this level, so zoom and pan work on the picture as on a map and
+// show it one image pixel per screen pixel at this level (magnified 4 times at the finest).
+inline constexpr int kImagePlaneLevel = 18;
 
 class AreaMapWnd_V
 {
@@ -83,6 +88,14 @@ public:
   bool CreateBlankBackground();
   bool IsBkImageEmpty() const { return !m_bkImage && !m_bBlank; }
   qorvMap_C* GetMapObject() const { return m_pMap; }
+  // The shown map is a raster map without geo-reference whose picture is loaded: the
+  // view shows the picture on the image plane, and geographic layers have no place on it.
+  bool IsImagePlaneShown() const;
+  // The picture's box on the image plane (empty without a picture).
+  GeoBounds_S GetImagePlaneBounds() const;
+  // Image pixel <-> window pixel on the image plane, at the projection's zoom and centre.
+  MapPoint_S ImagePixelToPixel(double x, double y) const;
+  void PixelToImagePixel(MapPoint_S p, double* x, double* y) const;
 
   // ---- Geometry ----
   void UpdateViewRect(const MapRect_S* fallback);
@@ -156,6 +169,11 @@ protected:
   void i_PanByOffset();
   // Centres the box at the level that shows it whole.
   void i_ShowBounds(const GeoBounds_S& r);
+  // The box the shown map fits into: its geographic rectangle, or its picture's box on
+  // the image plane.
+  GeoBounds_S i_FitBounds() const;
+  // The picture stretched over its box on the image plane.
+  void i_DrawImagePlane(MapCanvas_V& canvas);
   void i_Repaint() { m_pHost->Invalidate(false); }
   void i_ArmAfterTool();
   // Draws the rubber line of the overlay at p (the window repaints the old one away).
@@ -189,4 +207,6 @@ protected:
   // The background path of this view (one per view, so a second view loads its own).
   std::u16string m_bkPath;
   bool m_bLoadFailReported = false;
+  // A fit asked for before the window had a size; done when it gets one.
+  bool m_bFitPending = false;
 };

@@ -159,7 +159,8 @@ void MainAreaMapView_C::Paint(MapCanvas_V& canvas)
   DrawView(canvas);
   if (m_bRubberLineShown)
     DrawRubberLine(canvas);
-  if (m_bViewChanged)
+  // A picture without geo-reference has no place the map page could follow.
+  if (m_bViewChanged && !IsImagePlaneShown())
     FollowAreaMapView(*m_pProjection);
   m_bViewChanged = false;
   m_bFirstPaint = false;
@@ -366,7 +367,7 @@ void MainAreaMapView_C::OnMapMouseMove(MapPoint_S p)
 
 void MainAreaMapView_C::i_FormatCursorTip(MapPoint_S p)
 {
-  if (IsBkImageEmpty())
+  if (IsBkImageEmpty() || IsImagePlaneShown())
     return;
   const GeoPoint_S g = PixelToGeoPoint(p);
   const bool decimal = GetAppLatLongUnit() != 0;

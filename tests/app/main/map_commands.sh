@@ -4,7 +4,7 @@
 # splits the track (journal splitTrack); the map tool bar's Icon Manager button opens the
 # icon manager; its Insert Map button takes a generated PNG through the file dialog into
 # the project (a raster-map row, its image grid in the saved project file) and the
-# Track Editor becomes the new map's view.
+# Track Editor becomes the new map's view, drawing the picture.
 # Buttons are found on the screen by their pictures' own colours.
 # Usage: map_commands.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
@@ -163,10 +163,18 @@ xdotool key Return
 until_ok 30 no_other_window || fail "the file dialog stayed"
 
 # The Track Editor is now the new map's view: the track, which lies on the global map,
-# is no longer drawn there.  (An uncalibrated picture has no place on the map yet, so the
-# view shows it only once calibrated.)
+# is no longer drawn there, and the picture itself is (not yet calibrated, it shows as it
+# is, fitted to the view): its magenta ground and its dark cross.
 map_view() { shot inserted && ! find_in inserted track; }
 until_ok 30 map_view || fail "the Track Editor still shows the global map"
+dark_before=$(find_in editor colour 32 32 32)
+picture_shown() {
+  shot inserted
+  [ "$(find_in inserted colour 240 0 240)" -gt 20000 ] &&
+    [ "$(find_in inserted colour 32 32 32)" -gt $((dark_before + 1000)) ]
+}
+until_ok 30 picture_shown || fail "the Track Editor does not draw the inserted picture" \
+  "(magenta: $(find_in inserted colour 240 0 240), cross: $(find_in inserted colour 32 32 32))"
 
 # Ctrl+S writes the project file it came from: a raster-map row and the map's image grid.
 touch -d '-1 min' "$dir/Walks.qjm"

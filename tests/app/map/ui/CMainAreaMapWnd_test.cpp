@@ -3,7 +3,8 @@
 // off-screen (its colours checked; with ZV_SCREENSHOTS set the picture and the window are
 // saved for a look), mouse events
 // through the window reaching the view, and the buttons' timer; and a project's own map
-// image shown by its map view, put together again from the image grid when its full
+// image shown by its map view (as it is until calibrated, then on its box), put together
+// again from the image grid when its full
 // copy is gone.
 #include <gtest/gtest.h>
 
@@ -184,12 +185,8 @@ TEST(CAreaMapPage, ShowsTheProjectMapImageFromItsGrid)
   ASSERT_NE(map, nullptr);
   const fs::path full = LoadImageGridFull(mgr, map);
   ASSERT_TRUE(fs::exists(full));
-  // Calibrated to a small box, so that the view places the picture.
-  GeoBounds_S corners;
-  corners.SetRect(8.50, 47.30, 8.51, 47.308);
-  map->SetCorners(corners);
-  map->SetCalibrated(true, true);
 
+  // Not calibrated yet: the picture itself, fitted to the window.
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Map image", wxDefaultPosition, wxSize(800, 700));
   auto* page = new CAreaMapPage_C(frame, map);
   frame->Show();
@@ -198,8 +195,25 @@ TEST(CAreaMapPage, ShowsTheProjectMapImageFromItsGrid)
   page->Invalidate(false);
   page->Update();
   PumpFor(200);
-  ScreenshotAs("area_map_project_image", frame);
+  ScreenshotAs("area_map_project_image_uncalibrated", frame);
   wxImage img = page->GetBackBuffer().ConvertToImage();
+  EXPECT_TRUE(page->GetView().IsImagePlaneShown());
+  EXPECT_GT(CountColour(img, 0xf0, 0xa0, 0x40, 12), 40000u);
+  EXPECT_GT(CountColour(img, 0x20, 0x80, 0x80, 12), 10000u);
+
+  // Calibrated to a small box, so that the view places the picture there.
+  GeoBounds_S corners;
+  corners.SetRect(8.50, 47.30, 8.51, 47.308);
+  map->SetCorners(corners);
+  map->SetCalibrated(true, true);
+  page->SetMapObject(map);
+  page->FitToWindow();
+  page->Invalidate(false);
+  page->Update();
+  PumpFor(200);
+  ScreenshotAs("area_map_project_image", frame);
+  img = page->GetBackBuffer().ConvertToImage();
+  EXPECT_FALSE(page->GetView().IsImagePlaneShown());
   EXPECT_FALSE(page->GetView().IsBkImageEmpty());
   EXPECT_GT(CountColour(img, 0xf0, 0xa0, 0x40, 12), 5000u); // the picture's ground
   EXPECT_GT(CountColour(img, 0x20, 0x80, 0x80, 12), 5000u); // its disc
