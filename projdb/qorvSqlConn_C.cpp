@@ -465,6 +465,7 @@ void qorvSqlConn_C::i_ResetLog()
 {
   m_log = qorvWriteLog_S();
   m_logTextIndex.clear();
+  m_lastLogStmt = nullptr;
   m_txRuns.clear();
   m_savepoints.clear();
 }
@@ -512,13 +513,7 @@ void qorvSqlConn_C::i_NoteStep(bool ok)
         m_savepoints.erase(std::next(std::prev(it.base())), m_savepoints.end());
       }
     } else if (!sqlite3_stmt_readonly(m_stmt)) {
-      const std::string text = sqlite3_sql(m_stmt);
-      auto found = m_logTextIndex.find(text);
-      if (found == m_logTextIndex.end()) {
-        found = m_logTextIndex.emplace(text, static_cast<uint32_t>(m_log.texts.size())).first;
-        m_log.texts.push_back(text);
-      }
-      i_Put(m_txRuns, found->second);
+      i_Put(m_txRuns, i_LogTextIndex());
       i_Put(m_txRuns, static_cast<uint32_t>(m_bound.size()));
       for (const i_Bound_S& b : m_bound) {
         i_Put(m_txRuns, b.tag);
@@ -535,9 +530,30 @@ void qorvSqlConn_C::i_NoteStep(bool ok)
     i_NoteCommitted();
 }
 
+// The log's number for the current statement's text. A run of rows steps one statement
+// many times: its text (kilobytes for many rows at once) is looked up once, not copied
+// and hashed at every step.
+uint32_t qorvSqlConn_C::i_LogTextIndex()
+{
+  const char* sql = sqlite3_sql(m_stmt);
+  if (m_lastLogStmt == m_stmt && m_lastLogText < m_log.texts.size() && m_log.texts[m_lastLogText] == sql)
+    return m_lastLogText;
+  const std::string text = sql;
+  auto found = m_logTextIndex.find(text);
+  if (found == m_logTextIndex.end()) {
+    found = m_logTextIndex.emplace(text, static_cast<uint32_t>(m_log.texts.size())).first;
+    m_log.texts.push_back(text);
+  }
+  m_lastLogStmt = m_stmt;
+  m_lastLogText = found->second;
+  return found->second;
+}
+
 void qorvSqlConn_C::i_NoteCommitted()
 {
-  if (m_log.complete)
+  if (m_log.complete && m_log.runs.empty())
+    m_log.runs.swap(m_txRuns);
+  else if (m_log.complete)
     m_log.runs.append(m_txRuns);
   m_txRuns.clear();
   m_savepoints.clear();
@@ -559,6 +575,7 @@ qorvWriteLog_S qorvSqlConn_C::TakeWriteLog()
   qorvWriteLog_S taken = std::move(m_log);
   m_log = qorvWriteLog_S();
   m_logTextIndex.clear();
+  m_lastLogStmt = nullptr;
   return taken;
 }
 
