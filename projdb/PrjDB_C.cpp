@@ -71,7 +71,7 @@ bool PrjDB_C::Open(const char16_t* path)
     // The extent waits for the segment boxes: GetExtent computes it.
     i_NoteDeferredLines();
     m_globalMap->SetCalibrated(true, false);
-    return m_root != nullptr;
+    return true;
   }
   i_BuildAllSegments();
   i_ComputeExtent();
