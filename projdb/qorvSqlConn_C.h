@@ -115,6 +115,7 @@ public:
 private:
   bool i_SetPhase(uint8_t target);
   uint32_t i_LogTextIndex();
+  void i_AppendRun();
   bool i_FindRecent(const char16_t* sql);
   void i_NoteBound(int index);
   void i_ClearWideBindings();
