@@ -76,7 +76,21 @@ struct Twin_S {
     prj = std::make_unique<PrjDB_C>();
     prj->Open(path.c_str());
   }
-  std::string Model() { return DescribeTracksModelState(*prj); }
+  // The tracks' model, and their order under the segment root (area queries answer in it).
+  std::string Model()
+  {
+    std::string out = DescribeTracksModelState(*prj);
+    zqPtrList_C lines;
+    prj->ListLines(lines, nullptr, true);
+    for (const LineSegment_S* l = prj->GetRootSegment()->m_firstChild; l; l = l->m_next) {
+      for (void* p : lines) {
+        auto* line = static_cast<qorvLine_C*>(p);
+        if (line->GetSegList() == l)
+          out += "root: " + projdbtest::U8(line->GetName()) + "\n";
+      }
+    }
+    return out;
+  }
   std::string Rows()
   {
     prj->Commit();
