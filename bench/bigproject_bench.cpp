@@ -2,7 +2,7 @@
 // logger memory (4 MiB: the fixture's 64 KiB sector repeated, 803 points and 3 button
 // placemarks a sector) into one project, N = 4 and 16, each a run of "zvtool import" as a
 // whole process (open the project, build the tracks, save, close); then the open of that
-// project, the exportTrack drivers over every track in each format and the project-file
+// project (alone, and with every track's points read), the exportTrack drivers over every track in each format and the project-file
 // export. Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the
 // GPX export's bytes written and synced, the project folder's bytes copied.
 // Goals: 16 downloads at most 4.5x 4 downloads (a download costs what it brings, not what
@@ -267,6 +267,36 @@ void BM_Open(benchmark::State& state)
   state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(points) + " points");
 }
 
+// The open and then every track's points read (the open defers them until first asked
+// for): what a view that shows every track costs.
+void BM_OpenAndReadPoints(benchmark::State& state)
+{
+  const int downloads = static_cast<int>(state.range(0));
+  if (!EnsureProject(downloads)) {
+    Fail(state, "zvtool import failed");
+    return;
+  }
+  int64_t points = 0;
+  for (auto _ : state) {
+    Settle(state);
+    std::optional<OpenProject_C> open;
+    open.emplace(ProjectName(downloads));
+    if (!open->Ok()) {
+      Fail(state, "open failed");
+      break;
+    }
+    zqPtrList_C lines;
+    PrjMgr_C::GetInstance()->GetPrjDB()->ListLines(lines, nullptr, true);
+    points = 0;
+    for (void* l : lines)
+      points += static_cast<qorvLine_C*>(l)->CountPoints();
+    state.PauseTiming();
+    open.reset();  // the close is not timed
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(points) + " points");
+}
+
 const char* const kFormats[] = {"gpx", "kml", "nmea", "csv"};
 
 bool i_Export(int format, PrjDB_C* prj, const std::u16string& path, zqPtrList_C& lines)
@@ -397,6 +427,7 @@ BENCHMARK(BM_PeerDumpToGpx)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_Downloads)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OneMoreDownload)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Open)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenAndReadPoints)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportEveryTrack)->ArgsProduct({{0, 1, 2, 3}, {4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -356,6 +356,40 @@ bool FreeBytes(const std::string& path, uint64_t& bytes)
   return true;
 }
 
+// The bytes of in from its start into out, both at their start: in the kernel where the
+// file systems can (no copy through this process), else read and written in blocks.
+static bool i_CopyBytes(int in, int out)
+{
+  for (;;) {
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (n == 0)
+      return true;
+    if (n > 0 || errno == EINTR)
+      continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return false;
+    break;
+  }
+  if (lseek(in, 0, SEEK_SET) != 0 || ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0)
+    return false;
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w <= 0)
+        return false;
+      done += w;
+    }
+  }
+}
+
 bool CopyFileReplacing(const std::string& source, const std::string& target)
 {
   const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -376,23 +410,7 @@ bool CopyFileReplacing(const std::string& source, const std::string& target)
   const int out = ok ? mkostemp(side.data(), O_CLOEXEC) : -1;
   // Locked while it is written, so start-up cleanup in another program passes it by.
   ok = out >= 0 && flock(out, LOCK_EX | LOCK_NB) == 0;
-  char buf[64 * 1024];
-  while (ok) {
-    const ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR)
-        continue;
-      ok = w > 0;
-      done += w > 0 ? w : 0;
-    }
-  }
+  ok = ok && i_CopyBytes(in, out);
   const int err = errno;
   close(in);
   if (out >= 0) {

@@ -54,6 +54,8 @@ int32_t PrjDB_C::ListObjectsInArea(zqPtrList_C& list, const qorvMap_C* map, cons
 {
   if (!IsOpen())
     return 0;
+  if (types.Has(kTypeLine) || types.Has(kTypeWayPoint))
+    LoadPoints();
   const uint32_t mapId = map ? map->GetId() : 0;
   int32_t count = 0;
   if (types.Has(kTypeLine))

@@ -63,6 +63,16 @@ bool PrjDB_C::Open(const char16_t* path)
     m_state = kFailed;
     return false;
   }
+  m_db->SetDeferredLoadListener([this](uint8_t typeId) {
+    if (typeId == kTypeWayPoint)
+      i_BuildDeferredSegments();
+  });
+  if (m_db->HasDeferred(kTypeWayPoint)) {
+    // The extent waits for the segment boxes: GetExtent computes it.
+    i_NoteDeferredLines();
+    m_globalMap->SetCalibrated(true, false);
+    return true;
+  }
   i_BuildAllSegments();
   i_ComputeExtent();
   return true;
@@ -97,17 +107,70 @@ void PrjDB_C::i_BuildAllSegments()
   if (!m_root)
     return;
   m_root->Init(1, LineSegment_S::kKindContainer);
-  for (qorvObject_C* o = m_db->FirstLive(kTypeLine); o; o = m_db->NextLive(o)) {
-    auto* line = o->As<qorvLine_C>();
-    LineSegment_S* list = line ? AllocSegment() : nullptr;
-    if (!list)
+  for (qorvObject_C* o = m_db->FirstLive(kTypeLine); o; o = m_db->NextLive(o))
+    i_BuildLineSegments(o->As<qorvLine_C>(), m_root->m_lastChild);
+}
+
+void PrjDB_C::i_BuildLineSegments(qorvLine_C* line, LineSegment_S* after)
+{
+  LineSegment_S* list = line ? AllocSegment() : nullptr;
+  if (!list)
+    return;
+  list->Init(1, LineSegment_S::kKindContainer);
+  m_root->InsertNode(list, after);
+  line->SetSegList(list);
+  line->RebuildSegments();
+  line->ComputeWayPointLevels();
+}
+
+void PrjDB_C::i_NoteDeferredLines()
+{
+  m_root = AllocSegment();
+  if (!m_root)
+    return;
+  m_root->Init(1, LineSegment_S::kKindContainer);
+  m_root->m_boxValid = 0;
+  for (qorvObject_C* o = m_db->FirstLive(kTypeLine); o; o = m_db->NextLive(o))
+    m_deferredLines.emplace_back(o->As<qorvLine_C>(), o->GetReuseCount());
+}
+
+// The lists go in front of those of tracks made since the open, in id order: the root
+// holds them as an open that read every point would have.
+void PrjDB_C::i_BuildDeferredSegments()
+{
+  std::vector<std::pair<qorvLine_C*, uint32_t>> lines;
+  lines.swap(m_deferredLines);
+  LineSegment_S* after = nullptr;
+  for (const auto& [line, reuse] : lines) {
+    // A track deleted since the open (its id perhaps taken again) has no list to build.
+    if (!line || line->IsDeleted() || line->GetReuseCount() != reuse || line->GetMemo())
       continue;
-    list->Init(1, LineSegment_S::kKindContainer);
-    m_root->AppendNode(list);
-    line->SetSegList(list);
-    line->RebuildSegments();
-    line->ComputeWayPointLevels();
+    i_BuildLineSegments(line, after);
+    after = line->GetMemo() ? static_cast<LineSegment_S*>(line->GetMemo()) : after;
   }
+}
+
+void PrjDB_C::LoadPoints()
+{
+  if (!IsOpen())
+    return;
+  if (m_db->HasDeferred(kTypeWayPoint))
+    m_db->LoadDeferred(kTypeWayPoint);
+  // Also when the rows could not be read: the tracks then show no points.
+  if (!m_deferredLines.empty())
+    i_BuildDeferredSegments();
+}
+
+LineSegment_S* PrjDB_C::GetRootSegment()
+{
+  LoadPoints();
+  return m_root;
+}
+
+void PrjDB_C::AppendLineList(LineSegment_S* list)
+{
+  if (m_root && list)
+    m_root->AppendNode(list);
 }
 
 void PrjDB_C::i_ComputeExtent()

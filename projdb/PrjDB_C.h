@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/util/GeoBounds_S.h"
 #include "base/util/GeoPoint_S.h"
@@ -111,7 +112,15 @@ public:
   // ---- Segment records of the tracks ----
   LineSegment_S* AllocSegment();
   void FreeSegment(LineSegment_S* segment);
-  LineSegment_S* GetRootSegment() const { return m_root; }
+  // The root of every track's segment list (the points are read first when their load
+  // was deferred).
+  LineSegment_S* GetRootSegment();
+  // Links a new track's segment list in after the others.
+  void AppendLineList(LineSegment_S* list);
+  // Reads the tracks' points and builds their segment lists now, when the open deferred
+  // them; every reader of a track's points or segments arrives here first (a lookup of
+  // one of the points, a segment list asked for, the root, the extent, an area query).
+  void LoadPoints();
 
   // ---- Creators (null project data, missing arguments or a refused row give null) ----
   static qorvType_C* AddType(PrjDB_C* prj, const char16_t* name, const char16_t* iconName, qorvType_C* parent,
@@ -136,6 +145,9 @@ public:
 private:
   bool i_FindOrMakeGlobalMap();
   void i_BuildAllSegments();
+  void i_BuildLineSegments(qorvLine_C* line, LineSegment_S* after);
+  void i_NoteDeferredLines();
+  void i_BuildDeferredSegments();
   void i_ComputeExtent();
   bool i_WayPointsAllIndexed() const;
   int32_t i_ListLinesInArea(zqPtrList_C& list, uint32_t mapId, const GeoBounds_S& area, const char16_t* filter);
@@ -150,6 +162,8 @@ private:
   qorvMap_C* m_globalMap = nullptr;
   LineSegment_S* m_root = nullptr;
   std::unique_ptr<zqFixedPool_C> m_segPool;
+  // Tracks live at open (with their reuse counts) whose segment lists wait for the points.
+  std::vector<std::pair<qorvLine_C*, uint32_t>> m_deferredLines;
   PrjTypeSpec_S m_types[20] = {};  // the project's type table, waypoints with their segment link
 };
 

@@ -118,6 +118,8 @@ int32_t qorvDBStore_C::i_RunIdQuery(zqPtrList_C& list, const qorvTypeInfo_S& typ
                                     const std::vector<qorvSqlArg_S>& args)
 {
   i_Begin();
+  // Read before the query's statement runs: the connection has one statement at a time.
+  type.m_alloc->LoadDeferred();
   const std::u16string sql = u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" " + clause + u";";
   if (!m_conn->PrepareCached(sql.c_str()))
     return 0;

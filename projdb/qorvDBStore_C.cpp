@@ -387,13 +387,50 @@ bool qorvDBStore_C::i_LoadAll(bool isNew)
     qorvTypeInfo_S& t = m_types[i];
     if (!t.m_alloc->Start(isNew ? 0 : t.m_rowsAtOpen))
       return false;
-    if (!isNew && !i_LoadTable(t))
+    if (isNew)
+      continue;
+    if (i_CanDefer(t)) {
+      qorvTypeInfo_S* type = &t;
+      if (!t.m_alloc->Defer(t.m_rowsAtOpen, [this, type] { return i_LoadDeferred(*type); }))
+        return false;
+    } else if (!i_LoadTable(t, false)) {
       return false;
+    }
   }
   return true;
 }
 
-bool qorvDBStore_C::i_LoadTable(qorvTypeInfo_S& type)
+// The track points and their GPS log records are most of a project's rows and most opens
+// never look at most of them: their rows are read when one of them is first asked for.
+// Only a table whose summary counts no deleted row (the free chain is built at load) and
+// whose last row holds the last id the summary counts (the check the load makes row by
+// row, here on the last one only).
+bool qorvDBStore_C::i_CanDefer(const qorvTypeInfo_S& type)
+{
+  if ((type.m_kind != 8 && type.m_kind != 21) || type.m_rowsAtOpen == 0 || type.m_freeAtOpen != 0)
+    return false;
+  const std::u16string last =
+      u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" ORDER BY rowid DESC LIMIT 1 ;";
+  bool hasRow = false;
+  const bool ok = m_conn->Prepare(last.c_str()) && m_conn->Step(hasRow) && hasRow &&
+                  static_cast<uint32_t>(m_conn->ColumnInt(1)) == type.m_rowsAtOpen;
+  m_conn->Finalize();
+  return ok;
+}
+
+bool qorvDBStore_C::i_LoadDeferred(qorvTypeInfo_S& type)
+{
+  if (m_conn && i_LoadTable(type, true)) {
+    m_owner->i_NoteDeferredLoaded(type.m_typeId);
+    return true;
+  }
+  // The file changed under the open project or is damaged: the rows not read stay
+  // without records, as rows that are not there.
+  i_SetError(u"cannot read the rows of " + std::u16string(type.m_tableName));
+  return false;
+}
+
+bool qorvDBStore_C::i_LoadTable(qorvTypeInfo_S& type, bool deferred)
 {
   const std::u16string select = u"SELECT * FROM " + std::u16string(type.m_tableName) + u" ;";
   if (!m_conn->Prepare(select.c_str()))
@@ -405,7 +442,8 @@ bool qorvDBStore_C::i_LoadTable(qorvTypeInfo_S& type)
     ok = m_conn->Step(hasRow) && hasRow && static_cast<uint32_t>(m_conn->ColumnInt(1)) == k;
     if (!ok)
       break;
-    qorvObject_C* rec = type.m_alloc->Place(k, m_conn->ColumnInt(2) != 0);
+    const bool deleted = m_conn->ColumnInt(2) != 0;
+    qorvObject_C* rec = deferred ? type.m_alloc->PlaceDeferred(k, deleted) : type.m_alloc->Place(k, deleted);
     ok = rec != nullptr;
     if (ok)
       i_LoadRow(rec, *type.m_spec);

@@ -1,6 +1,6 @@
 // qorvDBStore_C.h: the object store between the object database and its SQLite file: it
 // creates a new file's schema or reads (and upgrades) an old one, loads every row into
-// records, writes single records back by id, keeps the summary table's id counters and
+// records (the track points and GPS log records when first asked for), writes single records back by id, keeps the summary table's id counters and
 // runs the id queries. Project database layer; owned by qorvDB_C.
 // Everything done to the file between two flushes is one SQLite transaction: nothing
 // reaches the file before Flush or Close. An open that fails leaves the file as it was.
@@ -54,7 +54,7 @@ public:
   qorvDBStore_C& operator=(const qorvDBStore_C&) = delete;
 
   // Opens the file at path (created when missing) for the owner with the type table and
-  // loads every object. False on any failure; then nothing of this open reaches the file,
+  // loads every object (points and GPS log records deferred: qorvObjAlloc_C::Defer). False on any failure; then nothing of this open reaches the file,
   // and a file this open created is removed again.
   bool Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char16_t* path);
   // Commits the open transaction, closes the file and frees every record.
@@ -133,7 +133,10 @@ private:
   bool i_ReadSummary();
   bool i_ReadTypeRows();
   bool i_LoadAll(bool isNew);
-  bool i_LoadTable(qorvTypeInfo_S& type);
+  bool i_CanDefer(const qorvTypeInfo_S& type);
+  bool i_LoadDeferred(qorvTypeInfo_S& type);
+  // deferred: the rows of a table whose load was deferred (their ids are issued already).
+  bool i_LoadTable(qorvTypeInfo_S& type, bool deferred);
   void i_LoadRow(qorvObject_C* record, const qorvKindSpec_S& spec);
   void i_BindColumns(const qorvObject_C* record, const qorvKindSpec_S& spec, int firstIndex);
   // InsertObjects and UpdateObjects.

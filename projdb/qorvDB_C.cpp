@@ -67,6 +67,7 @@ void qorvDB_C::Close()
   m_block.reset();
   m_pool.reset();
   m_links.Clear();
+  m_loadListener = nullptr;
   m_errorText.Empty();
   m_path = nullptr;
   m_slot = 0;
@@ -120,6 +121,18 @@ qorvObject_C* qorvDB_C::FindObject(uint8_t typeId, uint32_t id) const
     return nullptr;
   qorvObjAlloc_C* alloc = m_store->AllocatorOf(typeId);
   return alloc ? alloc->Find(id) : nullptr;
+}
+
+bool qorvDB_C::HasDeferred(uint8_t typeId) const
+{
+  qorvObjAlloc_C* alloc = IsOpen() ? m_store->AllocatorOf(typeId) : nullptr;
+  return alloc && alloc->HasDeferred();
+}
+
+bool qorvDB_C::LoadDeferred(uint8_t typeId) const
+{
+  qorvObjAlloc_C* alloc = IsOpen() ? m_store->AllocatorOf(typeId) : nullptr;
+  return !alloc || alloc->LoadDeferred();
 }
 
 qorvObject_C* qorvDB_C::FirstLive(uint8_t typeId) const

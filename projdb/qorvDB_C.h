@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -69,6 +70,13 @@ public:
   qorvObject_C* NextLive(const qorvObject_C* record) const;
   // Ids issued for the type (live and deleted), or only live ones.
   uint32_t CountObjects(uint8_t typeId, bool liveOnly) const;
+  // The rows of a type are read at open, or (track points, GPS log records) when one of
+  // them is first looked up; these read them now. HasDeferred: some are still unread.
+  bool HasDeferred(uint8_t typeId) const;
+  bool LoadDeferred(uint8_t typeId) const;
+  // Told the type id after its deferred rows were read (the owner's in-memory indexes of
+  // them are built then).
+  void SetDeferredLoadListener(std::function<void(uint8_t)> listener) { m_loadListener = std::move(listener); }
 
   // ---- Writing ----
   qorvObject_C* NewRecord(uint8_t typeId, bool& reused);
@@ -152,6 +160,11 @@ private:
   friend class qorvDBStore_C;
 
   void i_SetErrorText(const std::u16string& text) { m_errorText = zqStrW_C(std::u16string_view(text)); }
+  void i_NoteDeferredLoaded(uint8_t typeId) const
+  {
+    if (m_loadListener)
+      m_loadListener(typeId);
+  }
   bool i_IsOwn(const qorvObject_C* record) const;
   // Steps 1, 2 and 4-5 of every creator around the field setting in between.
   qorvObject_C* i_Begin(uint8_t typeId, uint8_t kind, bool& reused);
@@ -166,4 +179,5 @@ private:
   std::unique_ptr<zqMemBlock_S> m_block;
   std::unique_ptr<zqStrPool_C> m_pool;
   qorvLinkIndex_C m_links;
+  std::function<void(uint8_t)> m_loadListener;
 };

@@ -103,15 +103,55 @@ qorvObject_C* qorvObjAlloc_C::i_MakeRecord(uint32_t id)
   void* item = i_TakeStorage();
   if (!item)
     return nullptr;
+  qorvObject_C* rec = i_InitRecord(item, id);
+  m_ids.push_back(rec);
+  m_issued = id;
+  return rec;
+}
+
+qorvObject_C* qorvObjAlloc_C::i_InitRecord(void* item, uint32_t id) const
+{
   // The pool hands out zero-filled storage, in which a record needs no construction.
   auto* rec = static_cast<qorvObject_C*>(item);
   rec->m_slot = m_dbSlot;
   rec->m_typeId = m_typeId;
   rec->m_kind = m_kind;
   rec->m_id = id;
-  m_ids.push_back(rec);
-  m_issued = id;
   return rec;
+}
+
+bool qorvObjAlloc_C::Defer(uint32_t rows, std::function<bool()> loader)
+{
+  if (!m_started || m_issued != 0 || rows > kMaxId || !loader)
+    return false;
+  m_ids.assign(rows, nullptr);
+  m_issued = rows;
+  m_deferred = rows;
+  m_loader = std::move(loader);
+  return true;
+}
+
+qorvObject_C* qorvObjAlloc_C::PlaceDeferred(uint32_t id, bool deleted)
+{
+  if (id == 0 || id > m_issued || m_ids[id - 1] || !m_loader)
+    return nullptr;
+  void* item = i_TakeStorage();
+  if (!item)
+    return nullptr;
+  qorvObject_C* rec = i_InitRecord(item, id);
+  m_ids[id - 1] = rec;
+  if (deleted)
+    i_PushFree(rec);
+  return rec;
+}
+
+bool qorvObjAlloc_C::LoadDeferred() const
+{
+  if (m_deferred == 0)
+    return true;
+  // Cleared first: lookups the loader (or what it tells) makes find the rows read so far.
+  m_deferred = 0;
+  return m_loader();
 }
 
 void qorvObjAlloc_C::i_CountReuse(qorvObject_C* rec)
@@ -194,6 +234,8 @@ void qorvObjAlloc_C::Destroy()
   m_chunks.clear();
   m_chunkNext = m_chunkEnd = nullptr;
   m_started = false;
+  m_deferred = 0;
+  m_loader = nullptr;
   m_issued = 0;
   m_freeCount = 0;
   m_freeHead = 0;

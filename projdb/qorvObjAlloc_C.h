@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,27 @@ public:
   // Takes back the newest id again (its row could not be inserted), so that the ids
   // issued stay equal to the table's rows. False unless record is the newest id.
   bool Unissue(qorvObject_C* record);
-  // The record of an id, deleted or live; null for 0 and ids above Issued().
-  qorvObject_C* Find(uint32_t id) const { return id == 0 || id > m_issued ? nullptr : m_ids[id - 1]; }
+  // The record of an id, deleted or live; null for 0 and ids above Issued(). An id whose
+  // row is still deferred has the loader read every deferred row first.
+  qorvObject_C* Find(uint32_t id) const
+  {
+    if (id != 0 && id <= m_deferred)
+      LoadDeferred();
+    return id == 0 || id > m_issued ? nullptr : m_ids[id - 1];
+  }
   // Load only, with ids 1, 2, 3 ... in order: makes the record of the next id; a deleted
   // row goes onto the free chain. Null when id is not the next one or memory is out.
   qorvObject_C* Place(uint32_t id, bool deleted);
+  // Load only: the rows 1 to rows are there but read later, by loader, when one of them is
+  // first asked for (Find, LoadDeferred). Their ids count as issued at once, so new
+  // records take the ids after them; the table must have no deleted row (no free chain
+  // to keep). False when rows were placed already.
+  bool Defer(uint32_t rows, std::function<bool()> loader);
+  // The loader's side of a deferred load: makes the record of a deferred id (each once).
+  qorvObject_C* PlaceDeferred(uint32_t id, bool deleted);
+  // Reads the deferred rows now (nothing when there are none); false when the loader failed.
+  bool LoadDeferred() const;
+  bool HasDeferred() const { return m_deferred != 0; }
   // Ids issued, or only the live ones.
   uint32_t Count(bool liveOnly) const { return liveOnly ? m_issued - m_freeCount : m_issued; }
   uint32_t GetIssued() const { return m_issued; }
@@ -52,6 +69,7 @@ public:
 
 private:
   qorvObject_C* i_MakeRecord(uint32_t id);
+  qorvObject_C* i_InitRecord(void* item, uint32_t id) const;
   void* i_TakeStorage();
   void i_PushFree(qorvObject_C* record);
   static void i_CountReuse(qorvObject_C* record);
@@ -75,6 +93,9 @@ private:
   std::vector<qorvObject_C*> m_spare;  // records taken back by Unissue, zeroed
   std::vector<qorvObject_C*> m_ids;    // record of id n at index n - 1
   bool m_started = false;
+  // Ids 1 to m_deferred have rows not read yet (null in m_ids); cleared before the loader runs.
+  mutable uint32_t m_deferred = 0;
+  std::function<bool()> m_loader;
 };
 
 // Slots 1 to 254 name open databases; 0 and 255 stand for none.

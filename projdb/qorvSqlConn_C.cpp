@@ -32,12 +32,6 @@ int i_Bytes(const char16_t* text)
 // ---- The write log's encoding: fixed-size numbers in the machine's order ----
 
 template <typename T>
-void i_Put(std::string& out, T value)
-{
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
 bool i_Get(const std::string& in, std::size_t& at, T& value)
 {
   if (in.size() - at < sizeof value)
@@ -465,6 +459,7 @@ void qorvSqlConn_C::i_ResetLog()
 {
   m_log = qorvWriteLog_S();
   m_logTextIndex.clear();
+  m_lastLogStmt = nullptr;
   m_txRuns.clear();
   m_savepoints.clear();
 }
@@ -512,32 +507,76 @@ void qorvSqlConn_C::i_NoteStep(bool ok)
         m_savepoints.erase(std::next(std::prev(it.base())), m_savepoints.end());
       }
     } else if (!sqlite3_stmt_readonly(m_stmt)) {
-      const std::string text = sqlite3_sql(m_stmt);
-      auto found = m_logTextIndex.find(text);
-      if (found == m_logTextIndex.end()) {
-        found = m_logTextIndex.emplace(text, static_cast<uint32_t>(m_log.texts.size())).first;
-        m_log.texts.push_back(text);
-      }
-      i_Put(m_txRuns, found->second);
-      i_Put(m_txRuns, static_cast<uint32_t>(m_bound.size()));
-      for (const i_Bound_S& b : m_bound) {
-        i_Put(m_txRuns, b.tag);
-        if (b.tag == 1)
-          i_Put(m_txRuns, b.integer);
-        else if (b.tag == 2)
-          i_Put(m_txRuns, b.real);
-        else if (b.tag == 3 || b.tag == 4)
-          i_Put(m_txRuns, static_cast<uint32_t>(b.bytes.size())), m_txRuns.append(b.bytes);
-      }
+      i_AppendRun();
     }
   }
   if (sqlite3_get_autocommit(m_db))
     i_NoteCommitted();
 }
 
+// The current statement's run: its text's number, the count of values, then each value
+// (tag, then the integer, the double or the length and bytes), written in one piece: a
+// statement of many rows binds thousands of values.
+void qorvSqlConn_C::i_AppendRun()
+{
+  std::size_t need = 2 * sizeof(uint32_t);
+  for (const i_Bound_S& b : m_bound) {
+    need += sizeof b.tag;
+    if (b.tag == 1)
+      need += sizeof b.integer;
+    else if (b.tag == 2)
+      need += sizeof b.real;
+    else if (b.tag == 3 || b.tag == 4)
+      need += sizeof(uint32_t) + b.bytes.size();
+  }
+  const uint32_t text = i_LogTextIndex();
+  const std::size_t at = m_txRuns.size();
+  m_txRuns.resize(at + need);
+  char* out = m_txRuns.data() + at;
+  auto put = [&out](const auto& value) {
+    std::memcpy(out, &value, sizeof value);
+    out += sizeof value;
+  };
+  put(text);
+  put(static_cast<uint32_t>(m_bound.size()));
+  for (const i_Bound_S& b : m_bound) {
+    put(b.tag);
+    if (b.tag == 1) {
+      put(b.integer);
+    } else if (b.tag == 2) {
+      put(b.real);
+    } else if (b.tag == 3 || b.tag == 4) {
+      put(static_cast<uint32_t>(b.bytes.size()));
+      std::memcpy(out, b.bytes.data(), b.bytes.size());
+      out += b.bytes.size();
+    }
+  }
+}
+
+// The log's number for the current statement's text. A run of rows steps one statement
+// many times: its text (kilobytes for many rows at once) is looked up once, not copied
+// and hashed at every step.
+uint32_t qorvSqlConn_C::i_LogTextIndex()
+{
+  const char* sql = sqlite3_sql(m_stmt);
+  if (m_lastLogStmt == m_stmt && m_lastLogText < m_log.texts.size() && m_log.texts[m_lastLogText] == sql)
+    return m_lastLogText;
+  const std::string text = sql;
+  auto found = m_logTextIndex.find(text);
+  if (found == m_logTextIndex.end()) {
+    found = m_logTextIndex.emplace(text, static_cast<uint32_t>(m_log.texts.size())).first;
+    m_log.texts.push_back(text);
+  }
+  m_lastLogStmt = m_stmt;
+  m_lastLogText = found->second;
+  return found->second;
+}
+
 void qorvSqlConn_C::i_NoteCommitted()
 {
-  if (m_log.complete)
+  if (m_log.complete && m_log.runs.empty())
+    m_log.runs.swap(m_txRuns);
+  else if (m_log.complete)
     m_log.runs.append(m_txRuns);
   m_txRuns.clear();
   m_savepoints.clear();
@@ -559,6 +598,7 @@ qorvWriteLog_S qorvSqlConn_C::TakeWriteLog()
   qorvWriteLog_S taken = std::move(m_log);
   m_log = qorvWriteLog_S();
   m_logTextIndex.clear();
+  m_lastLogStmt = nullptr;
   return taken;
 }
 

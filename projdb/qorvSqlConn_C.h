@@ -114,6 +114,8 @@ public:
 
 private:
   bool i_SetPhase(uint8_t target);
+  uint32_t i_LogTextIndex();
+  void i_AppendRun();
   bool i_FindRecent(const char16_t* sql);
   void i_NoteBound(int index);
   void i_ClearWideBindings();
@@ -136,6 +138,8 @@ private:
   bool m_logKeep = false;
   qorvWriteLog_S m_log;
   std::unordered_map<std::string, uint32_t> m_logTextIndex;
+  const sqlite3_stmt* m_lastLogStmt = nullptr;  // the statement m_lastLogText names
+  uint32_t m_lastLogText = 0;
   std::string m_txRuns;                 // this transaction's runs, not committed yet
   // Each open savepoint's name and m_txRuns' length when it began.
   std::vector<std::pair<std::string, std::size_t>> m_savepoints;

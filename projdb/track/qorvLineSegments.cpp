@@ -36,6 +36,16 @@ qorvWayPoint_C* i_NextSkipping(const qorvDB_C* db, const qorvWayPoint_C* p, cons
 
 } // namespace
 
+LineSegment_S* qorvLine_C::GetSegList() const
+{
+  if (!GetMemo()) {
+    // A track the open found: its list is built once its points are read.
+    if (PrjDB_C* prj = ObjGetPrjDB(this))
+      prj->LoadPoints();
+  }
+  return static_cast<LineSegment_S*>(GetMemo());
+}
+
 LineSegment_S* qorvLine_C::i_EnsureList()
 {
   if (LineSegment_S* list = GetSegList())
@@ -45,7 +55,7 @@ LineSegment_S* qorvLine_C::i_EnsureList()
   if (!list)
     return nullptr;
   list->Init(1, LineSegment_S::kKindContainer);
-  prj->GetRootSegment()->AppendNode(list);
+  prj->AppendLineList(list);
   SetSegList(list);
   return list;
 }

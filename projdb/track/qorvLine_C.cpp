@@ -319,7 +319,7 @@ qorvLine_C* CreateLineObject(PrjDB_C* prj, const char16_t* name, qorvType_C* typ
     return nullptr;
   if (LineSegment_S* list = prj->AllocSegment()) {
     list->Init(1, LineSegment_S::kKindContainer);
-    prj->GetRootSegment()->AppendNode(list);
+    prj->AppendLineList(list);
     line->SetSegList(list);
   }
   return line;

@@ -83,7 +83,7 @@ public:
   int32_t CollectSegmentsInRect(zqPtrList_C& list, const GeoBounds_S& area);
 
   // ---- Segments ----
-  LineSegment_S* GetSegList() const { return static_cast<LineSegment_S*>(GetMemo()); }
+  LineSegment_S* GetSegList() const;
   void SetSegList(LineSegment_S* list) { SetMemo(list); }
   LineSegment_S* GetFirstSegment() const;
   // Frees every segment (the list record stays) and rebuilds them from the points.
