@@ -40,6 +40,12 @@ if(ZV_GUI)
   list(FILTER _zv_wx_libs EXCLUDE REGEX "webview")
   list(FILTER _zv_wx_webview INCLUDE REGEX "webview")
   target_link_libraries(ZvDeps::wx INTERFACE ${_zv_wx_libs})
+  if(ZV_SANITIZE)
+    # LeakSanitizer (clang 14) crashes at exit scanning the thread-local storage of
+    # libraries opened after start: sanitizer builds load WebKit's libraries at start, and
+    # the module opened later brings only our own wrapper.
+    target_link_libraries(ZvDeps::wx INTERFACE -Wl,--no-as-needed ${_zv_wx_webview} -Wl,--as-needed)
+  endif()
   add_library(ZvDeps::wxwebview INTERFACE IMPORTED)
   target_link_libraries(ZvDeps::wxwebview INTERFACE ZvDeps::wx ${_zv_wx_webview})
   # ATK, the accessibility tree GTK builds on (names for tool-bar buttons).

@@ -53,12 +53,14 @@ ZvWebKitNewView_T Factory()
       wxLogDebug("web view module %s not found", kModuleName);
       return nullptr;
     }
-    // Never unloaded: wx and WebKit keep state (classes, processes) for the program's life.
-    static wxDynamicLibrary module;
     wxLogNull quiet; // no web view is the caller's answer (an empty panel), not a message box
+    wxDynamicLibrary module;
     if (!module.Load(wxString::FromUTF8(path.string()), wxDL_NOW | wxDL_GLOBAL))
       return nullptr;
-    return reinterpret_cast<ZvWebKitNewView_T>(module.GetSymbol(ZV_WEBKIT_NEW_VIEW));
+    const auto factory = reinterpret_cast<ZvWebKitNewView_T>(module.GetSymbol(ZV_WEBKIT_NEW_VIEW));
+    // Never unloaded, not even at exit: WebKit's threads run its code until the process ends.
+    module.Detach();
+    return factory;
   }();
   return factory;
 }

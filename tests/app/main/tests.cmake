@@ -30,7 +30,8 @@ endif()
 # WebKit comes only with the module opened for the first web view.
 if(ZV_GUI)
   add_test(NAME app_main.ProgramLinksNoWebKit
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_webkit_linked.sh $<TARGET_FILE:zelvoran> $<TARGET_FILE:zvwebkit>)
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_webkit_linked.sh $<TARGET_FILE:zelvoran> $<TARGET_FILE:zvwebkit>
+            $<IF:$<BOOL:${ZV_SANITIZE}>,sanitized,plain>)
 endif()
 
 # The installed desktop entry and the project file's MIME type pass their validators.
