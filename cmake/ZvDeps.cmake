@@ -33,7 +33,21 @@ if(ZV_GUI)
   target_compile_definitions(ZvDeps::wx INTERFACE ${wxWidgets_DEFINITIONS})
   separate_arguments(_zv_wx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
   target_compile_options(ZvDeps::wx INTERFACE ${_zv_wx_flags})
-  target_link_libraries(ZvDeps::wx INTERFACE ${wxWidgets_LIBRARIES})
+  # wx's web view library (and with it WebKit's ~120 libraries) is linked only by the
+  # WebKit module (platform/ui/webkit), which the program opens with its first web view.
+  set(_zv_wx_libs ${wxWidgets_LIBRARIES})
+  set(_zv_wx_webview ${wxWidgets_LIBRARIES})
+  list(FILTER _zv_wx_libs EXCLUDE REGEX "webview")
+  list(FILTER _zv_wx_webview INCLUDE REGEX "webview")
+  target_link_libraries(ZvDeps::wx INTERFACE ${_zv_wx_libs})
+  if(ZV_SANITIZE)
+    # LeakSanitizer (clang 14) crashes at exit scanning the thread-local storage of
+    # libraries opened after start: sanitizer builds load WebKit's libraries at start, and
+    # the module opened later brings only our own wrapper.
+    target_link_libraries(ZvDeps::wx INTERFACE -Wl,--no-as-needed ${_zv_wx_webview} -Wl,--as-needed)
+  endif()
+  add_library(ZvDeps::wxwebview INTERFACE IMPORTED)
+  target_link_libraries(ZvDeps::wxwebview INTERFACE ZvDeps::wx ${_zv_wx_webview})
   # ATK, the accessibility tree GTK builds on (names for tool-bar buttons).
   pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
   target_link_libraries(ZvDeps::wx INTERFACE PkgConfig::ATK)

@@ -3,7 +3,8 @@
 # zv_layer(name dir DEPS ...): every *.cpp below dir, except those under a ui/ folder,
 #   becomes the static library `name`; an empty folder gives an interface library so
 #   that dependents link it all the same.
-# zv_ui_layer(name dir DEPS ...): every *.cpp below dir (window code), linked with wx.
+# zv_ui_layer(name dir DEPS ...): every *.cpp below dir (window code), linked with wx;
+#   platform/ui/webkit/ (the WebKit module) is left to its own CMakeLists.
 
 function(i_zv_sources out dir with_ui)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -33,6 +34,8 @@ endfunction()
 function(zv_ui_layer name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   i_zv_sources(srcs ${dir} TRUE)
+  # A module of its own (a shared library the program opens) builds from its CMakeLists.
+  list(FILTER srcs EXCLUDE REGEX "/platform/ui/webkit/")
   i_zv_make_lib(${name} "${srcs}" "${A_DEPS};ZvDeps::wx")
   set_property(GLOBAL APPEND PROPERTY ZV_UI_LIBS ${name})
 endfunction()

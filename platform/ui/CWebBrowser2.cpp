@@ -1,38 +1,21 @@
-// CWebBrowser2.cpp: the embedded web browser (CWebBrowser2.h).  Page scripts are
-// switched through WebKit's own settings object (GObject properties), so no WebKit
-// header is needed.
+// CWebBrowser2.cpp: the embedded web browser (CWebBrowser2.h) over a web view of the
+// WebKit module (ZvWebView_V).
 #include "platform/ui/CWebBrowser2.h"
 
-#include <dlfcn.h>
-
-#include <glib-object.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/time.h>
-#include <wx/webview.h>
 #include <wx/weakref.h>
 
 #include "platform/MhtArchive.h"
 #include "platform/PercentText.h"
+#include "platform/ui/ZvWebView_V.h"
+#include "platform/ui/ZvWebViewModule.h"
 
 namespace
 {
-
-// WebKit's settings object of a view (a new reference; null when there is none).  The
-// view's "settings" property cannot be read, so WebKit's own getter is looked up in
-// the already loaded library.
-GObject* SettingsOf(wxWebView* view)
-{
-  using Getter = GObject* (*)(void*);
-  static const auto getter = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "webkit_web_view_get_settings"));
-  void* native = view->GetNativeBackend();
-  if (!getter || !native)
-    return nullptr;
-  GObject* settings = getter(native);
-  return settings ? static_cast<GObject*>(g_object_ref(settings)) : nullptr;
-}
 
 // The same address, once percent-decoded and without a trailing '/' (WebKit may encode
 // or complete an address it was given).
@@ -69,6 +52,13 @@ wxFrame*& ParkingFrame()
   return frame;
 }
 
+// The parked views' objects: one may still be inside its script call.
+std::vector<std::unique_ptr<ZvWebView_V>>& ParkedViews()
+{
+  static std::vector<std::unique_ptr<ZvWebView_V>> views;
+  return views;
+}
+
 } // namespace
 
 CWebBrowser2::CWebBrowser2() = default;
@@ -89,19 +79,18 @@ void CWebBrowser2::i_ParkView()
   wxFrame*& parking = ParkingFrame();
   if (!parking)
     parking = new ParkingFrame_C;
-  m_pView->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::i_OnNavigating, this);
-  m_pView->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
-  m_pView->Unbind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);
-  m_pView->Unbind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::i_OnMessage, this);
+  m_pView->Listen({});
+  wxWindow* view = m_pView->Window();
   if (GetSizer())
-    GetSizer()->Detach(m_pView);
-  m_pView->Hide();
-  m_pView->Reparent(parking);
-  m_pView = nullptr;
+    GetSizer()->Detach(view);
+  view->Hide();
+  view->Reparent(parking);
+  ParkedViews().push_back(std::move(m_pView));
 }
 
 void CWebBrowser2::ReleaseParkedViews()
 {
+  ParkedViews().clear();
   wxFrame*& parking = ParkingFrame();
   delete parking;
   parking = nullptr;
@@ -118,7 +107,7 @@ bool CWebBrowser2::CreateDeferred(wxWindow* parent, wxWindowID id)
 {
   if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE))
     return false;
-  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+  if (!ZvWebViewModuleFound())
     return false;
   m_bDeferred = true;
   Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -146,22 +135,21 @@ bool CWebBrowser2::CreateView()
   wxWindow* top = wxGetTopLevelParent(this);
   if (IsBeingDeleted() || (top && top->IsBeingDeleted()))
     return false;
-  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-    return false;
   m_expected.push_back("about:blank");
-  m_pView = wxWebView::New(this, wxID_ANY, "about:blank");
+  m_pView = ZvNewWebView(this);
   if (!m_pView) {
     m_expected.clear();
     return false;
   }
-  m_pView->EnableContextMenu(false);
   auto* fill = new wxBoxSizer(wxVERTICAL);
-  fill->Add(m_pView, 1, wxEXPAND);
+  fill->Add(m_pView->Window(), 1, wxEXPAND);
   SetSizer(fill);
-  m_pView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::i_OnNavigating, this);
-  m_pView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::i_OnNewWindow, this);
-  m_pView->Bind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::i_OnLoaded, this);
-  m_pView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::i_OnMessage, this);
+  ZvWebViewEvents_S events;
+  events.navigating = [this](const wxString& url, const wxString& target) { return i_OnNavigating(url, target); };
+  events.newWindow = [this](const wxString& url, const wxString& target) { i_OnNewWindow(url, target); };
+  events.loaded = [this](const wxString& url) { i_OnLoaded(url); };
+  events.message = [this](const wxString& text) { i_OnMessage(text); };
+  m_pView->Listen(std::move(events));
   if (!m_bDeferred)
     return true;
   // What was asked while there was no view.
@@ -243,17 +231,17 @@ bool CWebBrowser2::AddScriptMessageHandler(const wxString& name, MessageHandler 
 // (the handler's own result does not tell whether that wait gave up).
 bool CWebBrowser2::i_AddMessageHandler(const wxString& name, bool& gone)
 {
-  return i_ScriptWait([&](wxWebView& view) { return view.AddScriptMessageHandler(name); }, gone);
+  return i_ScriptWait([&](ZvWebView_V& view) { return view.AddScriptMessageHandler(name); }, gone);
 }
 
 // wx waits for a script's answer in a nested event loop, and WebKit delivers the answer
 // to the view it was asked of, however late.  An event handled in that loop may destroy
 // this browser: its view is then parked, not destroyed, and gone is set.  A wait that
 // gave up leaves its answer due.
-bool CWebBrowser2::i_ScriptWait(const std::function<bool(wxWebView&)>& call, bool& gone)
+bool CWebBrowser2::i_ScriptWait(const std::function<bool(ZvWebView_V&)>& call, bool& gone)
 {
   const wxWeakRef<CWebBrowser2> self(this);
-  wxWebView& view = *m_pView;
+  ZvWebView_V& view = *m_pView;
   ++m_scriptWaits;
   const wxLongLong started = wxGetLocalTimeMillis();
   const bool ok = call(view);
@@ -272,7 +260,7 @@ bool CWebBrowser2::RunScript(const wxString& javascript, wxString* result)
     return false;
   wxLogNull quiet;  // a failed script is the caller's answer, not a message box
   bool gone = false;
-  return i_ScriptWait([&](wxWebView& view) { return view.RunScript(javascript, result); }, gone);
+  return i_ScriptWait([&](ZvWebView_V& view) { return view.RunScript(javascript, result); }, gone);
 }
 
 void CWebBrowser2::SetEditable(bool on)
@@ -295,53 +283,40 @@ void CWebBrowser2::EnableJavaScript(bool on)
 
 void CWebBrowser2::i_ApplyScripts()
 {
-  const bool on = m_bScripts;
-  if (!m_pView)
-    return;
-  GObject* settings = SettingsOf(m_pView);
-  if (!settings)
-    return;
-  // "enable-javascript-markup" stops the page's own scripts but leaves RunScript
-  // working; older WebKits only have the switch for both.
-  const char* name = g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "enable-javascript-markup")
-                         ? "enable-javascript-markup"
-                         : "enable-javascript";
-  g_object_set(settings, name, on ? TRUE : FALSE, nullptr);
-  g_object_unref(settings);
+  if (m_pView)
+    m_pView->EnableScripts(m_bScripts);
 }
 
-void CWebBrowser2::i_OnNavigating(wxWebViewEvent& event)
+bool CWebBrowser2::i_OnNavigating(const wxString& url, const wxString& target)
 {
-  const wxString url = event.GetURL();
   for (std::size_t i = 0; i < m_expected.size(); ++i) {
     if (SameAddress(url, m_expected[i])) {
       m_expected.erase(m_expected.begin(), m_expected.begin() + long(i) + 1);
       m_bLoaded = false;
-      return;
+      return true;
     }
   }
-  event.Veto();
-  BrowserNavigation_S nav{event.GetURL(), event.GetTarget(), false};
+  BrowserNavigation_S nav{url, target, false};
   CallAfter([this, nav] {
     if (m_onNavigate)
       m_onNavigate(nav);
   });
+  return false;
 }
 
-void CWebBrowser2::i_OnNewWindow(wxWebViewEvent& event)
+void CWebBrowser2::i_OnNewWindow(const wxString& url, const wxString& target)
 {
-  BrowserNavigation_S nav{event.GetURL(), event.GetTarget(), true};
+  BrowserNavigation_S nav{url, target, true};
   CallAfter([this, nav] {
     if (m_onNavigate)
       m_onNavigate(nav);
   });
 }
 
-void CWebBrowser2::i_OnLoaded(wxWebViewEvent& event)
+void CWebBrowser2::i_OnLoaded(const wxString& url)
 {
   if (!m_expected.empty())
     return;  // an earlier load ending before the program's own has started
-  const wxString url = event.GetURL();
   m_bLoaded = true;
   CallAfter([this, url] {
     if (m_onLoaded)
@@ -349,13 +324,17 @@ void CWebBrowser2::i_OnLoaded(wxWebViewEvent& event)
   });
 }
 
-void CWebBrowser2::i_OnMessage(wxWebViewEvent& event)
+void CWebBrowser2::i_OnMessage(const wxString& text)
 {
   // The toolkit does not always name the handler a message came to: with one handler
   // per browser every message is that handler's.
-  const wxString text = event.GetString();
   CallAfter([this, text] {
     if (m_onMessage)
       m_onMessage(text);
   });
+}
+
+wxWebView* CWebBrowser2::GetWebView() const
+{
+  return m_pView ? m_pView->View() : nullptr;
 }

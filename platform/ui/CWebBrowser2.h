@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include <wx/string.h>
 
 class wxWebView;
-class wxWebViewEvent;
+class ZvWebView_V;
 
 // A navigation the page asked for and the browser refused.
 struct BrowserNavigation_S {
@@ -89,7 +90,8 @@ public:
   void EnableJavaScript(bool on);
   bool IsJavaScriptEnabled() const { return m_bScripts; }
 
-  wxWebView* GetWebView() const { return m_pView; }
+  // The wx web view (null until it is made); only tests look at it.
+  wxWebView* GetWebView() const;
 
 private:
   struct i_Load_S {
@@ -100,15 +102,15 @@ private:
   void i_OnFirstPaint();
   void i_Load(const i_Load_S& load);
   void i_ApplyScripts();
-  void i_OnNavigating(wxWebViewEvent& event);
-  void i_OnNewWindow(wxWebViewEvent& event);
-  void i_OnLoaded(wxWebViewEvent& event);
-  void i_OnMessage(wxWebViewEvent& event);
+  bool i_OnNavigating(const wxString& url, const wxString& target);
+  void i_OnNewWindow(const wxString& url, const wxString& target);
+  void i_OnLoaded(const wxString& url);
+  void i_OnMessage(const wxString& text);
   void i_ParkView();
   bool i_AddMessageHandler(const wxString& name, bool& gone);
-  bool i_ScriptWait(const std::function<bool(wxWebView&)>& call, bool& gone);
+  bool i_ScriptWait(const std::function<bool(ZvWebView_V&)>& call, bool& gone);
 
-  wxWebView* m_pView = nullptr;
+  std::unique_ptr<ZvWebView_V> m_pView;
   bool m_bAnswerDue = false;      // a script call gave up waiting: its answer may still come
   int m_scriptWaits = 0;          // wx calls waiting for a script answer right now
   std::vector<wxString> m_expected; // the program's own loads whose navigation is still to come

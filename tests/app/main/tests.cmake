@@ -27,6 +27,13 @@ if(ZV_GUI)
     app_main.UnsavedSplitIsRecoveredAfterAKill PROPERTIES LABELS "gui")
 endif()
 
+# WebKit comes only with the module opened for the first web view.
+if(ZV_GUI)
+  add_test(NAME app_main.ProgramLinksNoWebKit
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_webkit_linked.sh $<TARGET_FILE:zelvoran> $<TARGET_FILE:zvwebkit>
+            $<IF:$<BOOL:${ZV_SANITIZE}>,sanitized,plain>)
+endif()
+
 # The installed desktop entry and the project file's MIME type pass their validators.
 add_test(NAME app_main.DesktopEntryValidates
   COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/data/desktop/zelvoran.desktop)
