@@ -113,8 +113,13 @@ BENCHMARK(BM_GraphZoom)->Unit(benchmark::kMillisecond);
 void BM_GraphScroll(benchmark::State& state)
 {
   Scene_S& s = Scene();
+  // The same view every run: the whole track again, a quarter of it shown, and its series
+  // built before the clock starts (showing the track marks them for a rebuild, which the
+  // first step would otherwise pay: a tenth of each step's time in a ten-step run).
+  s.graph->ShowLine(s.line, false);
   s.graph->ZoomIn();
   s.graph->ZoomIn();
+  s.graph->RenderToBitmap();
   int thumb = 0;
   for (auto _ : state) {
     thumb = (thumb + 37) % 700;

@@ -1,5 +1,5 @@
 // exported_extras.js PAGE LANG SHOT: the exported map page's own controls in headless
-// chromium, opened from its file address: the playback slider (dragging it moves its
+// chromium, opened from its file address: the playback slider (moving its knob moves its
 // marker onto the chosen track's play points, further along the track), the overview map
 // (a second Leaflet map with the view's box), the logo (its image loaded) and the
 // language table (gvoStr.zvLang equals LANG). Prints one line per check; the screenshot
@@ -45,29 +45,25 @@ async function main() {
           'the overview map shows the view\'s box ' + JSON.stringify(overview));
     check(await page.evaluate(() => zvStr('zvLang')) === lang, 'the language table is ' + lang);
 
-    // Drag the slider's knob from its start to two thirds of its width.
+    // Move the slider's knob from its start with forty presses of the arrow key: each press
+    // moves it and sends an input event, as the pointer moves of a drag do, but a loaded
+    // browser keeps every key, whereas it has been seen to honour none or a quarter of a
+    // drag.
     const input = await page.$('.zvPlayback input.slider-input');
     check(input !== null, 'the playback slider is drawn');
     if (input) {
       const before = await page.evaluate(() => ({value: zvPlayback.slider.getValue(),
                                                  at: zvPlayback.marker.getLatLng(), points: zvPlayback.points}));
-      // hover() waits until the slider holds still and takes the pointer: a control of
-      // the same corner that finishes loading late moves it.
-      const first = await input.boundingBox();
-      await input.hover({position: {x: 4, y: first.height / 2}, timeout: 60000});
-      const box = await input.boundingBox();
-      await page.mouse.down();
-      await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2, {steps: 4});
-      await page.mouse.move(box.x + box.width * 2 / 3, box.y + box.height / 2, {steps: 4});
-      await page.mouse.up();
+      await input.focus();
+      for (let i = 0; i < 40; ++i)
+        await page.keyboard.press('ArrowRight');
       const after = await page.evaluate(() => ({value: zvPlayback.slider.getValue(), at: zvPlayback.marker.getLatLng(),
                                                 icon: document.querySelector('.zvPlayMarker') !== null}));
       const onTrack = before.points[after.value];
       check(before.value === 0 && before.at.lat === before.points[0][0] && before.at.lng === before.points[0][1],
             'the marker starts at the track\'s first point');
-      check(after.value > before.points.length / 3 && onTrack && after.at.lat === onTrack[0] &&
-            after.at.lng === onTrack[1] && after.icon,
-            `dragging moves the marker along the track (${before.value} -> ${after.value} of ${before.points.length})`);
+      check(after.value > before.points.length / 3 && onTrack && after.at.lat === onTrack[0] && after.at.lng === onTrack[1] && after.icon,
+            `moving the knob moves the marker along the track (${before.value} -> ${after.value} of ${before.points.length})`);
       check(after.at.lat !== before.at.lat || after.at.lng !== before.at.lng, 'the marker moved');
     }
     await page.screenshot({path: shot});
