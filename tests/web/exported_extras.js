@@ -54,9 +54,10 @@ async function main() {
     if (input) {
       const before = await page.evaluate(() => ({value: zvPlayback.slider.getValue(),
                                                  at: zvPlayback.marker.getLatLng(), points: zvPlayback.points}));
-      await input.focus();
+      // Each press focuses the slider first: a control of the page that finishes loading
+      // late may take the focus.
       for (let i = 0; i < 40; ++i)
-        await page.keyboard.press('ArrowRight');
+        await input.press('ArrowRight');
       const after = await page.evaluate(() => ({value: zvPlayback.slider.getValue(), at: zvPlayback.marker.getLatLng(),
                                                 icon: document.querySelector('.zvPlayMarker') !== null}));
       const onTrack = before.points[after.value];

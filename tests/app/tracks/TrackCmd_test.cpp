@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +93,7 @@ struct Edit_S {
   std::function<bool(Scene_S&)> run;
 };
 
-// Every edit kind: edit, undo, redo, undo again.
+// Every edit kind.
 const Edit_S kEdits[] = {
   {"split", [](Scene_S& s) { return Cmd()->SplitTrack(Points(s.a)[80])->IsTrue(); }},
   {"move point at 17",
@@ -141,29 +143,38 @@ const Edit_S kEdits[] = {
    }},
 };
 
+void PrintTo(const Edit_S& e, std::ostream* os)
+{
+  *os << e.name;
+}
+
+// Every edit kind, a test each on a project of its own (each dumps it five times):
+// edit, undo, redo, undo again.
+class EveryEdit : public ::testing::TestWithParam<Edit_S> {};
+
 } // namespace
 
-TEST(TrackCmd, EveryEditUndoesToTheStartAndRedoesToTheEdit)
+TEST_P(EveryEdit, UndoesToTheStartAndRedoesToTheEdit)
 {
-  for (const Edit_S& e : kEdits) {
-    SCOPED_TRACE(e.name);
-    Scene_S s;
-    const std::string start = s.Dump();
-    ASSERT_TRUE(e.run(s));
-    EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
-    const std::string edited = s.Dump();
-    EXPECT_NE(edited, start);
-    ASSERT_TRUE(DoUndo()->IsTrue());
-    EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
-    EXPECT_EQ(zvtest::FirstDifference(s.Dump(), start), "");
-    ASSERT_TRUE(DoRedo()->IsTrue());
-    EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
-    EXPECT_EQ(zvtest::FirstDifference(s.Dump(), edited), "");
-    ASSERT_TRUE(DoUndo()->IsTrue());
-    EXPECT_EQ(zvtest::FirstDifference(s.Dump(), start), "");
-    EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
-  }
+  const Edit_S& e = GetParam();
+  Scene_S s;
+  const std::string start = s.Dump();
+  ASSERT_TRUE(e.run(s));
+  EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
+  const std::string edited = s.Dump();
+  EXPECT_NE(edited, start);
+  ASSERT_TRUE(DoUndo()->IsTrue());
+  EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
+  EXPECT_EQ(zvtest::FirstDifference(s.Dump(), start), "");
+  ASSERT_TRUE(DoRedo()->IsTrue());
+  EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
+  EXPECT_EQ(zvtest::FirstDifference(s.Dump(), edited), "");
+  ASSERT_TRUE(DoUndo()->IsTrue());
+  EXPECT_EQ(zvtest::FirstDifference(s.Dump(), start), "");
+  EXPECT_EQ(CheckAllTracks(s.p.Prj()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(TrackCmd, EveryEdit, ::testing::ValuesIn(kEdits));
 
 TEST(TrackCmd, CoarseMoveDeletesHiddenNeighboursAndOneUndoRestores)
 {
