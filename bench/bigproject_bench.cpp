@@ -239,7 +239,10 @@ private:
   bool m_ok = false;
 };
 
-void BM_Open(benchmark::State& state)
+// The open of the project of state.range(0) downloads, then every track's points counted
+// (the open defers reading them until first asked for); readTimed: the counting is timed
+// too, as a view that shows every track pays it. The close is never timed.
+void i_OpenCase(benchmark::State& state, bool readTimed)
 {
   const int downloads = static_cast<int>(state.range(0));
   if (!EnsureProject(downloads)) {
@@ -251,7 +254,8 @@ void BM_Open(benchmark::State& state)
     Settle(state);
     std::optional<OpenProject_C> open;
     open.emplace(ProjectName(downloads));
-    state.PauseTiming();
+    if (!readTimed)
+      state.PauseTiming();
     if (!open->Ok()) {
       Fail(state, "open failed");
       break;
@@ -261,40 +265,22 @@ void BM_Open(benchmark::State& state)
     points = 0;
     for (void* l : lines)
       points += static_cast<qorvLine_C*>(l)->CountPoints();
-    open.reset();  // the close is not timed
+    if (readTimed)
+      state.PauseTiming();
+    open.reset();
     state.ResumeTiming();
   }
   state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(points) + " points");
 }
 
-// The open and then every track's points read (the open defers them until first asked
-// for): what a view that shows every track costs.
+void BM_Open(benchmark::State& state)
+{
+  i_OpenCase(state, false);
+}
+
 void BM_OpenAndReadPoints(benchmark::State& state)
 {
-  const int downloads = static_cast<int>(state.range(0));
-  if (!EnsureProject(downloads)) {
-    Fail(state, "zvtool import failed");
-    return;
-  }
-  int64_t points = 0;
-  for (auto _ : state) {
-    Settle(state);
-    std::optional<OpenProject_C> open;
-    open.emplace(ProjectName(downloads));
-    if (!open->Ok()) {
-      Fail(state, "open failed");
-      break;
-    }
-    zqPtrList_C lines;
-    PrjMgr_C::GetInstance()->GetPrjDB()->ListLines(lines, nullptr, true);
-    points = 0;
-    for (void* l : lines)
-      points += static_cast<qorvLine_C*>(l)->CountPoints();
-    state.PauseTiming();
-    open.reset();  // the close is not timed
-    state.ResumeTiming();
-  }
-  state.SetLabel(std::to_string(downloads) + " downloads, " + std::to_string(points) + " points");
+  i_OpenCase(state, true);
 }
 
 const char* const kFormats[] = {"gpx", "kml", "nmea", "csv"};

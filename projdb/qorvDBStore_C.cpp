@@ -407,7 +407,9 @@ bool qorvDBStore_C::i_LoadAll(bool isNew)
 // row, here on the last one only).
 bool qorvDBStore_C::i_CanDefer(const qorvTypeInfo_S& type)
 {
-  if ((type.m_kind != 8 && type.m_kind != 21) || type.m_rowsAtOpen == 0 || type.m_freeAtOpen != 0)
+  constexpr uint8_t kKindWayPoint = 8, kKindGPSLog = 21;
+  if ((type.m_kind != kKindWayPoint && type.m_kind != kKindGPSLog) || type.m_rowsAtOpen == 0 ||
+      type.m_freeAtOpen != 0)
     return false;
   const std::u16string last =
       u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" ORDER BY rowid DESC LIMIT 1 ;";

@@ -1,7 +1,8 @@
 // qorvDBStore_C.h: the object store between the object database and its SQLite file: it
 // creates a new file's schema or reads (and upgrades) an old one, loads every row into
-// records (the track points and GPS log records when first asked for), writes single records back by id, keeps the summary table's id counters and
-// runs the id queries. Project database layer; owned by qorvDB_C.
+// records (the track points and GPS log records when first asked for), writes single
+// records back by id, keeps the summary table's id counters and runs the id queries.
+// Project database layer; owned by qorvDB_C.
 // Everything done to the file between two flushes is one SQLite transaction: nothing
 // reaches the file before Flush or Close. An open that fails leaves the file as it was.
 #pragma once
@@ -54,8 +55,9 @@ public:
   qorvDBStore_C& operator=(const qorvDBStore_C&) = delete;
 
   // Opens the file at path (created when missing) for the owner with the type table and
-  // loads every object (points and GPS log records deferred: qorvObjAlloc_C::Defer). False on any failure; then nothing of this open reaches the file,
-  // and a file this open created is removed again.
+  // loads every object (points and GPS log records deferred: qorvObjAlloc_C::Defer).
+  // False on any failure; then nothing of this open reaches the file, and a file this
+  // open created is removed again.
   bool Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char16_t* path);
   // Commits the open transaction, closes the file and frees every record.
   void Close();

@@ -477,8 +477,6 @@ void AreaMapWnd_V::DrawView(MapCanvas_V& canvas)
     i_DrawImagePlane(canvas);
   } else {
     if (m_bkImage && m_pMap && !m_pMap->IsGlobal()) {
-      int32_t w = 0, h = 0;
-      m_pMap->GetImageSize(w, h);
       const MapPoint_S a = GeoPointToPixel(m_pMap->GetGeoRect().GetMinPoint());
       const MapPoint_S b = GeoPointToPixel(m_pMap->GetGeoRect().GetMaxPoint());
       canvas.StretchImage(*m_bkImage, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),

@@ -23,6 +23,7 @@
 #include "tests/projdb/ProjdbTestUtil.h"
 #include "tests/support/ZvTest.h"
 
+using objtest::LineNamed;
 using objtest::MakeTrack;
 using objtest::Points;
 using objtest::Project;
@@ -44,18 +45,6 @@ void MakeSource(Project& p)
   MakeTrack(p.Prj(), p.LineType(), u"B", RandomWalk(700, 4, 0.0002, 8.9, 47.1), kStart);
   MakeTrack(p.Prj(), p.LineType(), u"C", RandomWalk(90, 5, 0.001, 7.5, 46.9), kStart);
   p.Commit();
-}
-
-qorvLine_C* LineNamed(PrjDB_C* prj, const std::u16string& name)
-{
-  zqPtrList_C lines;
-  prj->ListLines(lines, nullptr, true);
-  for (void* l : lines) {
-    auto* line = static_cast<qorvLine_C*>(l);
-    if (line->GetName() && name == line->GetName())
-      return line;
-  }
-  return nullptr;
 }
 
 qorvType_C* RouteType(PrjDB_C* prj)

@@ -63,8 +63,13 @@ qorvType_C* Project::PoiType()
 
 qorvLine_C* Project::LineNamed(const std::u16string& name)
 {
+  return objtest::LineNamed(m_prj.get(), name);
+}
+
+qorvLine_C* LineNamed(PrjDB_C* prj, const std::u16string& name)
+{
   zqPtrList_C lines;
-  m_prj->ListLines(lines, nullptr, true);
+  prj->ListLines(lines, nullptr, true);
   for (void* l : lines) {
     auto* line = static_cast<qorvLine_C*>(l);
     if (line->GetName() && name == line->GetName())

@@ -56,6 +56,9 @@ std::vector<GeoPoint_S> RandomWalk(std::size_t n, uint32_t seed, double stepDeg 
                                    double lon0 = 8.5, double lat0 = 47.3);
 // The track's points by walking its chain.
 std::vector<qorvWayPoint_C*> Points(qorvLine_C* line);
+
+// The line of prj with that name (first one), or null.
+qorvLine_C* LineNamed(PrjDB_C* prj, const std::u16string& name);
 // The project's type of that name; null when there is none.
 qorvType_C* FindTypeNamed(PrjDB_C* prj, const char16_t* name);
 
