@@ -120,6 +120,7 @@ public:
 
 private:
     void i_Pace(int64_t nowUs);
+    bool i_HeardAtDeviceRate() const;
     int64_t i_ByteTimeUs(int64_t bytes, int32_t baud) const
     {
         return static_cast<int64_t>(bytes * 10.0 * 1e6 / (baud * m_cfg.speedup));
@@ -133,6 +134,8 @@ private:
     std::string m_pending;
     int32_t m_pendingBaud = 0;
     int64_t m_lineFreeUs = 0;
+    // The line's rate when the loop last looked (0: not yet).
+    int32_t m_lastLineRate = 0;
 };
 
 void Runner_C::Run()
@@ -166,9 +169,10 @@ void Runner_C::Run()
         }
         if (p.revents & POLLIN) {
             const ssize_t n = read(m_master, buf, sizeof buf);
-            if (n > 0 && i_RatesAgree(m_master, m_dev.Baud()))
+            if (n > 0 && i_HeardAtDeviceRate())
                 m_dev.Receive(buf, static_cast<std::size_t>(n), now / 1000);
         }
+        m_lastLineRate = i_LineRate(m_master);
         m_dev.Tick(now / 1000);
         if (!m_cfg.statePath.empty() && m_dev.TakeStateChanged()) {
             const std::string s = m_dev.StateText();
@@ -176,6 +180,18 @@ void Runner_C::Run()
         }
         i_Pace(now);
     }
+}
+
+// Whether input just read was sent at the device's rate. Bytes found together with a rate
+// change the loop has not seen yet may have been written before it (a host that writes
+// the device's rate command and switches its own port moments later, while this process
+// waited for the processor): they count as sent at the rate the line had before.
+bool Runner_C::i_HeardAtDeviceRate() const
+{
+    const int32_t line = i_LineRate(m_master);
+    if (line == 0 || line == m_dev.Baud())
+        return true;
+    return line != m_lastLineRate && m_lastLineRate == m_dev.Baud();
 }
 
 // Lets out as many bytes as the line rate allows by now, in small chunks.
