@@ -104,3 +104,7 @@ zv_mark() {
   rm -f "$1.later"
 }
 i_zv_clock_past() { touch "$1.later"; [ -n "$(find "$1.later" -newer "$1")" ]; }
+
+# zv_laid_out_at WID W H: GTK has laid the window out at W x H (its opaque region follows
+# every allocation). The server knows a new size well before the program has taken it.
+zv_laid_out_at() { xprop -id "$1" _NET_WM_OPAQUE_REGION 2>/dev/null | grep -q "= 0, 0, $2, $3\$"; }

@@ -16,6 +16,7 @@ pid=$!
 wait_window $pid "$title" 60 || fail "main window did not appear"
 main=$wid
 xdotool windowsize --sync "$main" 900 650 2>/dev/null
+zv_wait 30 zv_laid_out_at "$main" 900 650 || fail "the program did not take the size 900x650"
 xdotool windowfocus --sync "$main" 2>/dev/null
 # Photo/Media > Add Media Files > From Folder...: each menu shows as one more window.
 windows=$(zv_shown_windows)

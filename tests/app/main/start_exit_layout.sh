@@ -32,6 +32,7 @@ at_least_200() { local s; s=$(size); [ "${s%x*}" -ge 200 ] && [ "${s#*x}" -ge 20
 xdotool windowsize "$wid" 150 150 2>/dev/null
 zv_wait 10 at_least_200 || fail "window shrank to $(size)"
 xdotool windowsize --sync "$wid" 900 650 2>/dev/null
+zv_wait 30 zv_laid_out_at "$wid" 900 650 || fail "the program did not take the size 900x650: $(size)"
 stop
 [ ! -e "$home/state/preRunningFile.tmp" ] || fail "crash marker left behind"
 iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" | grep -q '^exitProg(' || fail "exitProg not journalled"
