@@ -11,11 +11,23 @@
 #include <system_error>
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include "base/zqSys/zqUtf.h"
 
 namespace
 {
+
+// Asks for huge pages in the whole 2 MiB pages of a large buffer: writing a download's
+// log then takes a few page faults instead of thousands. Only a hint.
+void i_AdviseHugePages(char* data, std::size_t bytes)
+{
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Statements kept compiled by PrepareCached; beyond this many texts, statements are
 // compiled each time (the store uses about three per type).
@@ -531,6 +543,12 @@ void qorvSqlConn_C::i_AppendRun()
   }
   const uint32_t text = i_LogTextIndex();
   const std::size_t at = m_txRuns.size();
+  // The first growth takes the log's whole allowance: reserved memory costs no page until
+  // it is written, and the runs of a large download are then never copied to grow.
+  if (at + need > m_txRuns.capacity() && at + need <= qorvWriteLog_S::kMaxBytes) {
+    m_txRuns.reserve(qorvWriteLog_S::kMaxBytes);
+    i_AdviseHugePages(m_txRuns.data(), m_txRuns.capacity());
+  }
   m_txRuns.resize(at + need);
   char* out = m_txRuns.data() + at;
   auto put = [&out](const auto& value) {
