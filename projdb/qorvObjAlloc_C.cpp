@@ -69,9 +69,47 @@ bool qorvObjAlloc_C::Start(uint32_t sizeHint)
   m_recordSize = std::max<uint32_t>(static_cast<uint32_t>(rounded), sizeof(qorvObject_C));
   const uint32_t presize = std::min(sizeHint, kMaxPresize);
   m_nextChunkItems = std::max<uint32_t>(presize, 64);
-  m_ids.reserve(presize);
-  m_started = true;
+  m_started = m_ids.Reserve(presize);
+  return m_started;
+}
+
+bool qorvObjAlloc_C::i_IdTable::AssignNull(std::size_t count)
+{
+  Release();
+  if (count == 0)
+    return true;
+  m_data = static_cast<qorvObject_C**>(std::calloc(count, sizeof *m_data));
+  if (!m_data)
+    return false;
+  m_size = m_capacity = count;
   return true;
+}
+
+bool qorvObjAlloc_C::i_IdTable::Reserve(std::size_t count)
+{
+  if (count <= m_capacity)
+    return true;
+  void* grown = std::realloc(m_data, count * sizeof *m_data);
+  if (!grown)
+    return false;
+  m_data = static_cast<qorvObject_C**>(grown);
+  m_capacity = count;
+  return true;
+}
+
+bool qorvObjAlloc_C::i_IdTable::PushBack(qorvObject_C* record)
+{
+  if (m_size == m_capacity && !Reserve(std::max<std::size_t>(64, m_capacity * 2)))
+    return false;
+  m_data[m_size++] = record;
+  return true;
+}
+
+void qorvObjAlloc_C::i_IdTable::Release()
+{
+  std::free(m_data);
+  m_data = nullptr;
+  m_size = m_capacity = 0;
 }
 
 void* qorvObjAlloc_C::i_TakeStorage()
@@ -104,7 +142,12 @@ qorvObject_C* qorvObjAlloc_C::i_MakeRecord(uint32_t id)
   if (!item)
     return nullptr;
   qorvObject_C* rec = i_InitRecord(item, id);
-  m_ids.push_back(rec);
+  if (!m_ids.PushBack(rec)) {
+    // Memory is out: the storage goes back, zeroed, for the next record.
+    std::memset(item, 0, m_recordSize);
+    m_spare.push_back(rec);
+    return nullptr;
+  }
   m_issued = id;
   return rec;
 }
@@ -124,7 +167,8 @@ bool qorvObjAlloc_C::Defer(uint32_t rows, std::function<bool()> loader)
 {
   if (!m_started || m_issued != 0 || rows > kMaxId || !loader)
     return false;
-  m_ids.assign(rows, nullptr);
+  if (!m_ids.AssignNull(rows))
+    return false;
   m_issued = rows;
   m_deferred = rows;
   m_loader = std::move(loader);
@@ -133,13 +177,13 @@ bool qorvObjAlloc_C::Defer(uint32_t rows, std::function<bool()> loader)
 
 qorvObject_C* qorvObjAlloc_C::PlaceDeferred(uint32_t id, bool deleted)
 {
-  if (id == 0 || id > m_issued || m_ids[id - 1] || !m_loader)
+  if (id == 0 || id > m_issued || m_ids.At(id - 1) || !m_loader)
     return nullptr;
   void* item = i_TakeStorage();
   if (!item)
     return nullptr;
   qorvObject_C* rec = i_InitRecord(item, id);
-  m_ids[id - 1] = rec;
+  m_ids.At(id - 1) = rec;
   if (deleted)
     i_PushFree(rec);
   return rec;
@@ -195,7 +239,7 @@ void qorvObjAlloc_C::i_PushFree(qorvObject_C* record)
 
 void qorvObjAlloc_C::Free(qorvObject_C* record)
 {
-  if (!record || record->m_id == 0 || record->m_id > m_issued || m_ids[record->m_id - 1] != record)
+  if (!record || record->m_id == 0 || record->m_id > m_issued || m_ids.At(record->m_id - 1) != record)
     return;
   // Every deleted record is on the chain already; pushing it twice would make a loop.
   if (record->m_deleted)
@@ -205,11 +249,11 @@ void qorvObjAlloc_C::Free(qorvObject_C* record)
 
 bool qorvObjAlloc_C::Unissue(qorvObject_C* record)
 {
-  if (!record || m_issued == 0 || record->m_id != m_issued || m_ids.back() != record)
+  if (!record || m_issued == 0 || record->m_id != m_issued || m_ids.Back() != record)
     return false;
   if (record->m_deleted)
     return false;
-  m_ids.pop_back();
+  m_ids.PopBack();
   --m_issued;
   std::memset(static_cast<void*>(record), 0, m_recordSize);
   m_spare.push_back(record);
@@ -228,8 +272,7 @@ qorvObject_C* qorvObjAlloc_C::Place(uint32_t id, bool deleted)
 
 void qorvObjAlloc_C::Destroy()
 {
-  m_ids.clear();
-  m_ids.shrink_to_fit();
+  m_ids.Release();
   m_spare.clear();
   m_chunks.clear();
   m_chunkNext = m_chunkEnd = nullptr;

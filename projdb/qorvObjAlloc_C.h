@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,7 +44,7 @@ public:
   {
     if (id != 0 && id <= m_deferred)
       LoadDeferred();
-    return id == 0 || id > m_issued ? nullptr : m_ids[id - 1];
+    return id == 0 || id > m_issued ? nullptr : m_ids.At(id - 1);
   }
   // Load only, with ids 1, 2, 3 ... in order: makes the record of the next id; a deleted
   // row goes onto the free chain. Null when id is not the next one or memory is out.
@@ -91,7 +92,31 @@ private:
   std::byte* m_chunkEnd = nullptr;
   uint32_t m_nextChunkItems = 0;
   std::vector<qorvObject_C*> m_spare;  // records taken back by Unissue, zeroed
-  std::vector<qorvObject_C*> m_ids;    // record of id n at index n - 1
+  // Record pointers by id, in calloc/realloc storage: a large table is mapped memory, so
+  // the null entries of deferred ids take no page until one is written, and growing it
+  // remaps pages instead of copying them (a project's waypoint ids run into millions).
+  class i_IdTable {
+  public:
+    i_IdTable() = default;
+    ~i_IdTable() { std::free(m_data); }
+    i_IdTable(const i_IdTable&) = delete;
+    i_IdTable& operator=(const i_IdTable&) = delete;
+    // Holds `count` null entries; false (and empty) when memory is out.
+    bool AssignNull(std::size_t count);
+    bool Reserve(std::size_t count);
+    bool PushBack(qorvObject_C* record);
+    void PopBack() { --m_size; }
+    qorvObject_C*& At(std::size_t index) const { return m_data[index]; }
+    qorvObject_C* Back() const { return m_data[m_size - 1]; }
+    std::size_t Size() const { return m_size; }
+    void Release();
+
+  private:
+    qorvObject_C** m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+  };
+  i_IdTable m_ids;                     // record of id n at index n - 1
   bool m_started = false;
   // Ids 1 to m_deferred have rows not read yet (null in m_ids); cleared before the loader runs.
   mutable uint32_t m_deferred = 0;

@@ -11,11 +11,52 @@
 #include <system_error>
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include "base/zqSys/zqUtf.h"
 
 namespace
 {
+
+// SQLite's page cache for the process, in one block with huge pages: a download's save
+// fills two caches (the working copy's and the saved file's) of project pages, and page
+// by page from the heap that costs a page fault per page. Pages beyond the block, or
+// larger than a project file's, come from the heap as before. Set once, before SQLite
+// starts; when it has started already nothing changes.
+void i_ConfigurePageCache()
+{
+  static const bool configured = [] {
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK)
+      return false;
+    constexpr int kPageBytes = 4096; // project files' page size
+    constexpr int kSlots = 1024;     // two connections' default caches
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const int slot = (kPageBytes + header + 7) & ~7;
+    const std::size_t bytes = (std::size_t(slot) * kSlots + kHuge - 1) & ~(kHuge - 1);
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+      return false;
+    madvise(block, bytes, MADV_HUGEPAGE);
+    // SQLite uses the block until the process ends.
+    if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, block, slot, static_cast<int>(bytes / slot)) == SQLITE_OK)
+      return true;
+    munmap(block, bytes);
+    return false;
+  }();
+  (void)configured;
+}
+
+// Asks for huge pages in the whole 2 MiB pages of a large buffer: writing a download's
+// log then takes a few page faults instead of thousands. Only a hint.
+void i_AdviseHugePages(char* data, std::size_t bytes)
+{
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Statements kept compiled by PrepareCached; beyond this many texts, statements are
 // compiled each time (the store uses about three per type).
@@ -109,6 +150,7 @@ bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
   // One thread at a time uses a connection (the program's main thread): SQLite need not
   // take its connection lock around every bind and column read.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  i_ConfigurePageCache();
   if (sqlite3_open_v2(fsPath.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     m_state = kOpenFailed;
@@ -531,6 +573,12 @@ void qorvSqlConn_C::i_AppendRun()
   }
   const uint32_t text = i_LogTextIndex();
   const std::size_t at = m_txRuns.size();
+  // The first growth takes the log's whole allowance: reserved memory costs no page until
+  // it is written, and the runs of a large download are then never copied to grow.
+  if (at + need > m_txRuns.capacity() && at + need <= qorvWriteLog_S::kMaxBytes) {
+    m_txRuns.reserve(qorvWriteLog_S::kMaxBytes);
+    i_AdviseHugePages(m_txRuns.data(), m_txRuns.capacity());
+  }
   m_txRuns.resize(at + need);
   char* out = m_txRuns.data() + at;
   auto put = [&out](const auto& value) {

@@ -190,7 +190,8 @@ bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& wo
 // True when the two open files hold the same `size` bytes.
 bool PrjMgr_C::i_SameBytes(int a, int b, off_t size)
 {
-  constexpr size_t kChunk = 1 << 20;
+  // Small enough that both blocks stay in the processor's cache between read and compare.
+  constexpr size_t kChunk = 128 << 10;
   std::vector<unsigned char> bufA(kChunk), bufB(kChunk);
   for (off_t at = 0; at < size;) {
     const size_t want = static_cast<size_t>(std::min<off_t>(kChunk, size - at));

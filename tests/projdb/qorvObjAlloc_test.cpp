@@ -112,6 +112,41 @@ TEST(qorvObjAlloc, UnissueTakesBackOnlyTheNewestId)
   EXPECT_EQ(NewId(*a, false), 2u);
 }
 
+// Deferred rows take their ids at once; new records follow them, and the first lookup of
+// a deferred id reads them all in, also after the id table grew well past them.
+TEST(qorvObjAlloc, DeferredIdsComeFirstAndLoadWhenOneIsAskedFor)
+{
+  constexpr uint32_t kDeferred = 300000;
+  auto a = MakeAlloc(kDeferred);
+  qorvObjAlloc_C* alloc = a.get();
+  int loads = 0;
+  ASSERT_TRUE(a->Defer(kDeferred, [alloc, &loads] {
+    ++loads;
+    for (uint32_t id = 1; id <= kDeferred; ++id) {
+      if (!alloc->PlaceDeferred(id, id == 7))
+        return false;
+    }
+    return true;
+  }));
+  EXPECT_FALSE(a->Defer(1, [] { return true; }));
+  for (uint32_t id = kDeferred + 1; id <= 2 * kDeferred + 5; ++id)
+    ASSERT_EQ(NewId(*a, false), id);
+  EXPECT_EQ(loads, 0);
+  EXPECT_TRUE(a->Unissue(a->Find(2 * kDeferred + 5)));
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(a->GetIssued(), 2 * kDeferred + 4);
+  ASSERT_NE(a->Find(kDeferred), nullptr);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(a->Find(1)->GetId(), 1u);
+  EXPECT_EQ(a->Find(kDeferred)->GetId(), kDeferred);
+  EXPECT_EQ(a->Find(2 * kDeferred + 4)->GetId(), 2 * kDeferred + 4);
+  EXPECT_EQ(a->Find(2 * kDeferred + 5), nullptr);
+  // The deferred row read as deleted is the free chain's head.
+  EXPECT_EQ(a->GetFreeHead(), 7u);
+  EXPECT_EQ(NewId(*a, true), 7u);
+  EXPECT_EQ(NewId(*a, false), 2 * kDeferred + 5);
+}
+
 TEST(qorvObjAlloc, ManyIdsLookUpWithoutSharingSlots)
 {
   auto a = MakeAlloc(0);
