@@ -76,6 +76,13 @@ void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv,
     const int status = Wait(Spawn({"xdotool", "search", "--onlyvisible", "--name", title}, {}, true));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
       break;
+    // A program that ended before its window showed fails the case at once.
+    int programStatus = 0;
+    if (waitpid(pid, &programStatus, WNOHANG) == pid) {
+      state.SkipWithError(("the program ended before its window showed (status " +
+                           std::to_string(programStatus) + ")").c_str());
+      return;
+    }
     if (i == 3999)
       state.SkipWithError("the window did not appear");
     usleep(5000);
