@@ -66,8 +66,9 @@ bool WaitWithin(pid_t pid, int seconds)
   return false;
 }
 
-// Starts argv and waits until a window whose name matches title is shown.
-void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv, const std::string& title,
+// Starts argv and waits until a window whose name matches title is shown; false when the
+// case failed (the caller leaves its loop: the benchmark library does not).
+bool StartAndWait(benchmark::State& state, const std::vector<std::string>& argv, const std::string& title,
                   const std::vector<std::string>& env)
 {
   const pid_t pid = Spawn(argv, env, true);
@@ -76,8 +77,19 @@ void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv,
     const int status = Wait(Spawn({"xdotool", "search", "--onlyvisible", "--name", title}, {}, true));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
       break;
-    if (i == 3999)
+    // A program that ended before its window showed fails the case at once.
+    int programStatus = 0;
+    if (waitpid(pid, &programStatus, WNOHANG) == pid) {
+      state.SkipWithError(("the program ended before its window showed (status " +
+                           std::to_string(programStatus) + ")").c_str());
+      return false;
+    }
+    if (i == 3999) {
+      kill(pid, SIGKILL);
+      Wait(pid);
       state.SkipWithError("the window did not appear");
+      return false;
+    }
     usleep(5000);
   }
   state.PauseTiming();
@@ -86,8 +98,10 @@ void StartAndWait(benchmark::State& state, const std::vector<std::string>& argv,
     kill(pid, SIGKILL);
     Wait(pid);
     state.SkipWithError("the program did not end on SIGTERM within 30 s");
+    return false;
   }
   state.ResumeTiming();
+  return true;
 }
 
 // The start-up import wizard off in a fresh home (it opens over the shown window and
@@ -110,8 +124,9 @@ void BM_StartZelvoran(benchmark::State& state)
     std::filesystem::create_directories(home);
     WriteWizardOff(home);
     state.ResumeTiming();
-    StartAndWait(state, {ZV_ZELVORAN}, "^New Project - Vornix GPS Zelvoran RA Vurazuz O5$",
-                 {"ZELVORAN_HOME=" + home.string()});
+    if (!StartAndWait(state, {ZV_ZELVORAN}, "^New Project - Vornix GPS Zelvoran RA Vurazuz O5$",
+                      {"ZELVORAN_HOME=" + home.string()}))
+      break;
   }
   std::filesystem::remove_all(home);
 }
@@ -120,7 +135,8 @@ BENCHMARK(BM_StartZelvoran)->Unit(benchmark::kMillisecond)->Iterations(10)->UseR
 void BM_StartBareFrame(benchmark::State& state)
 {
   for (auto _ : state)
-    StartAndWait(state, {ZV_BARE_FRAME}, "^Bare Frame$", {});
+    if (!StartAndWait(state, {ZV_BARE_FRAME}, "^Bare Frame$", {}))
+      break;
 }
 BENCHMARK(BM_StartBareFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
