@@ -133,6 +133,9 @@ BENCHMARK(BM_GraphScroll)->Unit(benchmark::kMillisecond);
 void BM_GraphHover(benchmark::State& state)
 {
   Scene_S& s = Scene();
+  // The series built before the clock starts (the scroll run ends by showing the track
+  // again, which marks them for a rebuild that the first hover would pay).
+  s.graph->RenderToBitmap();
   int x = 50;
   for (auto _ : state) {
     x = x >= 900 ? 50 : x + 13;
