@@ -45,25 +45,28 @@ async function main() {
           'the overview map shows the view\'s box ' + JSON.stringify(overview));
     check(await page.evaluate(() => zvStr('zvLang')) === lang, 'the language table is ' + lang);
 
-    // Move the slider's knob from its start with forty presses of the arrow key: each press
-    // moves it and sends an input event, as the pointer moves of a drag do, but a loaded
-    // browser keeps every key, whereas it has been seen to honour none or a quarter of a
-    // drag.
-    const input = await page.$('.zvPlayback input.slider-input');
-    check(input !== null, 'the playback slider is drawn');
-    if (input) {
+    // Move the slider's knob halfway as the browser does when the knob is dragged: the
+    // input's value changes, then an input event. (Key presses and pointer drags were
+    // seen to reach a loaded headless browser's page only some of the time: the knob
+    // stayed put whatever the wait.)
+    const slider = page.locator('.zvPlayback input.slider-input');
+    check(await slider.count() === 1, 'the playback slider is drawn');
+    if (await slider.count() === 1) {
       const before = await page.evaluate(() => ({value: zvPlayback.slider.getValue(),
                                                  at: zvPlayback.marker.getLatLng(), points: zvPlayback.points}));
-      // Each press focuses the slider first: a control of the page that finishes loading
-      // late may take the focus.
-      for (let i = 0; i < 40; ++i)
-        await input.press('ArrowRight');
+      const knob = await slider.evaluate((el) => Number(el.value));
+      check(knob === 0, `the knob stands at the start (${knob})`);
+      const moved = await slider.evaluate((el) => {
+        el.value = String(Math.round(Number(el.max) / 2));
+        el.dispatchEvent(new Event('input', {bubbles: true}));
+        return Number(el.value);
+      });
       const after = await page.evaluate(() => ({value: zvPlayback.slider.getValue(), at: zvPlayback.marker.getLatLng(),
                                                 icon: document.querySelector('.zvPlayMarker') !== null}));
       const onTrack = before.points[after.value];
       check(before.value === 0 && before.at.lat === before.points[0][0] && before.at.lng === before.points[0][1],
             'the marker starts at the track\'s first point');
-      check(after.value > before.points.length / 3 && onTrack && after.at.lat === onTrack[0] && after.at.lng === onTrack[1] && after.icon,
+      check(after.value === moved && moved > before.points.length / 3 && onTrack && after.at.lat === onTrack[0] && after.at.lng === onTrack[1] && after.icon,
             `moving the knob moves the marker along the track (${before.value} -> ${after.value} of ${before.points.length})`);
       check(after.at.lat !== before.at.lat || after.at.lng !== before.at.lng, 'the marker moved');
     }

@@ -12,14 +12,21 @@ function Slider(container, input) {
   var self = this;
   this._input.oninput = function () { self._range.setValue(Number(self._input.value)); };
   this._range.onchange = function () { self._input.value = self._range.getValue(); if (self.onchange) self.onchange(); };
+  // The knob stands where the value is from the start (an input's own default is halfway).
+  this._showRange();
   this._timer.ontimer = function () {
     if (self._range.getValue() >= self._range.getMaximum()) self._timer.stop();
     else self._range.setValue(self._range.getValue() + 1);
   };
   this.onchange = null;
 }
-Slider.prototype.setMinimum = function (v) { this._range.setMinimum(v); this._input.min = v; };
-Slider.prototype.setMaximum = function (v) { this._range.setMaximum(v); this._input.max = v; };
+Slider.prototype._showRange = function () {
+  this._input.min = this._range.getMinimum();
+  this._input.max = this._range.getMaximum();
+  this._input.value = this._range.getValue();
+};
+Slider.prototype.setMinimum = function (v) { this._range.setMinimum(v); this._showRange(); };
+Slider.prototype.setMaximum = function (v) { this._range.setMaximum(v); this._showRange(); };
 Slider.prototype.getMaximum = function () { return this._range.getMaximum(); };
 Slider.prototype.setValue = function (v) { this._range.setValue(v); };
 Slider.prototype.getValue = function () { return this._range.getValue(); };
