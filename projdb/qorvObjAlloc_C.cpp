@@ -183,7 +183,7 @@ qorvObject_C* qorvObjAlloc_C::PlaceDeferred(uint32_t id, bool deleted)
   if (!item)
     return nullptr;
   qorvObject_C* rec = i_InitRecord(item, id);
-  m_ids.At(id - 1) = rec;
+  m_ids.Set(id - 1, rec);
   if (deleted)
     i_PushFree(rec);
   return rec;

@@ -106,9 +106,9 @@ private:
     bool Reserve(std::size_t count);
     bool PushBack(qorvObject_C* record);
     void PopBack() { --m_size; }
-    qorvObject_C*& At(std::size_t index) const { return m_data[index]; }
+    qorvObject_C* At(std::size_t index) const { return m_data[index]; }
+    void Set(std::size_t index, qorvObject_C* record) { m_data[index] = record; }
     qorvObject_C* Back() const { return m_data[m_size - 1]; }
-    std::size_t Size() const { return m_size; }
     void Release();
 
   private:
