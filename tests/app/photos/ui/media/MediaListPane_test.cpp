@@ -235,9 +235,13 @@ TEST_F(MediaListWindow, FullScreenPlaysTheWmvOverTheWholeScreenUntilEscape)
   EXPECT_TRUE(zvtest::PumpUntil([&] { return page->Player()->GetFullScreenWindow() == nullptr; }, 5000));
   EXPECT_GE(std::stod("0" + Script("String(Player.currentTime)")), 1.0);
 
-  // Nothing to show full screen once the file has played to its end.
-  Script("Player.currentTime = 10; Player.play()");
-  ASSERT_TRUE(zvtest::PumpUntil([&] { return page->Player()->GetLastEvent() == MediaCommand_S::kStop; }, 10000));
+  // Nothing to show full screen once the file has played to its end. (Played from half a
+  // second before its end: a play asked for while a seek to the very end is under way may
+  // start the file again from its beginning, after the page has reported the end.)
+  Script("Player.currentTime = 2.5; Player.play()");
+  ASSERT_TRUE(zvtest::PumpUntil([&] {
+    return page->Player()->GetLastEvent() == MediaCommand_S::kStop && Script("String(Player.ended)") == "true";
+  }, 10000)) << Script("String(Player.ended) + ' at ' + Player.currentTime + ' of ' + Player.duration");
   page->FullScreen();
   EXPECT_EQ(page->Player()->GetFullScreenWindow(), nullptr);
 }
