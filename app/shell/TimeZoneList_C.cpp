@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 
 #include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/dtrule.h>
 #include <unicode/locid.h>
-#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzrule.h>
+#include <unicode/ures.h>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqSys.h"
@@ -35,22 +36,24 @@ bool i_LessIgnoringCase(const std::u16string& a, const std::u16string& b)
                                       });
 }
 
-// Every Windows name that some ICU zone maps to.
+// Every Windows name ICU maps zones to: the keys of its "windowsZones" table (CLDR's
+// mapping), read in one pass.  Asking ICU for the Windows name of each of its 600 zones
+// walks that table once per zone; the start-up window pays for this list.
 std::vector<std::u16string> i_WindowsNames()
 {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration(status));
+  std::unique_ptr<UResourceBundle, decltype(&ures_close)> top(ures_openDirect(nullptr, "windowsZones", &status),
+                                                             &ures_close);
+  std::unique_ptr<UResourceBundle, decltype(&ures_close)> map(ures_getByKey(top.get(), "mapTimezones", nullptr,
+                                                                            &status),
+                                                             &ures_close);
   std::set<std::u16string> names;
-  if (U_FAILURE(status) || !ids)
-    return {};
-  while (const icu::UnicodeString* id = ids->snext(status)) {
-    if (U_FAILURE(status))
-      break;
-    UErrorCode st = U_ZERO_ERROR;
-    icu::UnicodeString win;
-    icu::TimeZone::getWindowsID(*id, win, st);
-    if (U_SUCCESS(st) && win.length() > 0)
-      names.insert(i_Std(win));
+  while (U_SUCCESS(status) && ures_hasNext(map.get())) {
+    std::unique_ptr<UResourceBundle, decltype(&ures_close)> win(ures_getNextResource(map.get(), nullptr, &status),
+                                                               &ures_close);
+    const char* key = U_SUCCESS(status) ? ures_getKey(win.get()) : nullptr;
+    if (key && *key)
+      names.insert(std::u16string(key, key + std::char_traits<char>::length(key)));
   }
   std::vector<std::u16string> out(names.begin(), names.end());
   std::stable_sort(out.begin(), out.end(), i_LessIgnoringCase);

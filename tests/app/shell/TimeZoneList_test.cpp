@@ -3,9 +3,13 @@
 #include "app/shell/TimeZoneList_C.h"
 
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
 
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqSys.h"
@@ -96,6 +100,29 @@ TEST(TimeZoneList, ListIsInRegistryOrderWithUniqueNamesAndDisplayTexts)
   }
   for (const TimeZoneEntry_S& z : e)
     EXPECT_EQ(z.displayName.rfind(u"(UTC", 0), 0u) << zqStrW_C(std::u16string_view(z.displayName)).ToUtf8();
+}
+
+// The list holds every Windows name some ICU zone maps to, and no other: ICU asked zone
+// by zone is the oracle.
+TEST(TimeZoneList, ListsExactlyTheWindowsNamesOfIcuZones)
+{
+  std::set<std::u16string> expected;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration(status));
+  ASSERT_TRUE(U_SUCCESS(status) && ids);
+  while (const icu::UnicodeString* id = ids->snext(status)) {
+    UErrorCode st = U_ZERO_ERROR;
+    icu::UnicodeString win;
+    icu::TimeZone::getWindowsID(*id, win, st);
+    if (U_SUCCESS(st) && win.length() > 0)
+      expected.insert(std::u16string(win.getBuffer(), static_cast<std::size_t>(win.length())));
+  }
+  const TimeZoneList_C list;
+  std::set<std::u16string> listed;
+  for (const TimeZoneEntry_S& z : list.GetEntries())
+    listed.insert(z.standardName);
+  EXPECT_GT(expected.size(), 100u);
+  EXPECT_EQ(listed, expected);
 }
 
 TEST(TimeZoneList, SystemZoneNameFollowsTz)
