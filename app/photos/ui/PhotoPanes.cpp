@@ -14,8 +14,11 @@
 
 void RegisterPhotoPanes()
 {
-  RegisterPaneFactory(kPanePhotoMgr, [](wxWindow* parent) -> wxWindow* { return new CPhotoMgrDlg(parent); });
-  RegisterPaneFactory(kPanePhotoList, [](wxWindow* parent) -> wxWindow* { return new CPhotoListDlg(parent); });
+  // Both show the photo collection again whenever they become the shown page.
+  RegisterPaneFactory(kPanePhotoMgr, [](wxWindow* parent) -> wxWindow* { return new CPhotoMgrDlg(parent); },
+                      PaneBuild_E::kOnFirstShow);
+  RegisterPaneFactory(kPanePhotoList, [](wxWindow* parent) -> wxWindow* { return new CPhotoListDlg(parent); },
+                      PaneBuild_E::kOnFirstShow);
 }
 
 bool RunShiftPhotoTimeDialog(wxWindow* parent)

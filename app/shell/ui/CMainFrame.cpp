@@ -2,6 +2,7 @@
 #include "app/shell/ui/CMainFrame.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/activityindicator.h>
 #include <wx/app.h>
@@ -315,7 +316,11 @@ void CMainFrame::i_CreateRightWndTabsBar()
     if (n < std::size(kTraces) && kTraces[n])
       i_Trace(kTraces[n]);
     ++n;
-    m_rightTabs->AddPage(CreatePane(p.name, m_rightTabs), i_Caption(p), false);
+    // The first page is the one shown; a later one may wait until it is first shown.
+    wxWindow* page = m_rightTabs->GetPageCount() > 0 && IsPaneBuiltOnFirstShow(p.name)
+                       ? new CPendingPane(m_rightTabs, p.name)
+                       : CreatePane(p.name, m_rightTabs);
+    m_rightTabs->AddPage(page, i_Caption(p), false);
   }
   m_rightTabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
 }
@@ -432,8 +437,9 @@ void CMainFrame::Reset()
     m_mgr.Update();
     i_NameControls();
   }
+  // A pane not made yet starts empty.
   for (const char* name : {kPanePhotoList, kPanePhotoMgr})
-    if (auto* pane = dynamic_cast<CPane_V*>(FindPane(name)))
+    if (auto* pane = dynamic_cast<CPane_V*>(i_PageNamed(name)))
       pane->ClearContents();
 }
 
@@ -493,13 +499,42 @@ void CMainFrame::i_ForEachPane(void (CPane_V::*call)())
 
 // ---- Panes and status bar --------------------------------------------------------------------
 
-wxWindow* CMainFrame::FindPane(const char* name) const
+wxWindow* CMainFrame::FindPane(const char* name)
+{
+  for (wxAuiNotebook* tabs : {m_leftTabs, m_rightTabs})
+    for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+      if (tabs->GetPage(i)->GetName() == name)
+        return i_BuildPendingPane(tabs, i);
+  return nullptr;
+}
+
+// The page of that name as it stands (a pane left for its first show is its pending page).
+wxWindow* CMainFrame::i_PageNamed(const char* name) const
 {
   for (wxAuiNotebook* tabs : {m_leftTabs, m_rightTabs})
     for (size_t i = 0; i < tabs->GetPageCount(); ++i)
       if (tabs->GetPage(i)->GetName() == name)
         return tabs->GetPage(i);
   return nullptr;
+}
+
+// The page at index; a pending page is first replaced by its pane, made now, in its
+// place (and selected when it was): the pane then shows the document as it is.
+wxWindow* CMainFrame::i_BuildPendingPane(wxAuiNotebook* tabs, size_t index)
+{
+  wxWindow* page = tabs->GetPage(index);
+  if (!dynamic_cast<CPendingPane*>(page))
+    return page;
+  const std::string name = page->GetName().ToStdString();
+  const PaneInfo_S* info = ::FindPane(name.c_str());
+  wxWindow* pane = CreatePane(info ? info->name : name.c_str(), tabs);
+  ZvNameControls(pane);
+  const bool selected = tabs->GetSelection() == static_cast<int>(index);
+  tabs->InsertPage(index, pane, info ? i_Caption(*info) : tabs->GetPageText(index), selected);
+  tabs->DeletePage(index + 1);
+  if (auto* shown = dynamic_cast<CPane_V*>(pane))
+    shown->RefreshIfActive();
+  return pane;
 }
 
 int32_t CMainFrame::GetPageIndex(const char* name) const
@@ -564,9 +599,17 @@ void CMainFrame::OnStatusBarScroll(wxScrollWinEvent& event)
 void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event)
 {
   auto* tabs = dynamic_cast<wxAuiNotebook*>(event.GetEventObject());
-  if (tabs && event.GetSelection() >= 0)
-    if (wxWindow* page = tabs->GetPage(static_cast<size_t>(event.GetSelection())))
+  const int index = event.GetSelection();
+  if (tabs && index >= 0 && static_cast<size_t>(index) < tabs->GetPageCount()) {
+    if (dynamic_cast<CPendingPane*>(tabs->GetPage(static_cast<size_t>(index)))) {
+      // Its pane takes the page's place selected, which reports its own change.
+      i_BuildPendingPane(tabs, static_cast<size_t>(index));
+      event.Skip();
+      return;
+    }
+    if (wxWindow* page = tabs->GetPage(static_cast<size_t>(index)))
       page->SetFocus();
+  }
   event.Skip();
 }
 

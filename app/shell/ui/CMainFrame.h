@@ -59,7 +59,8 @@ public:
   wxAuiNotebook* GetLeftTabs() const { return m_leftTabs; }
   wxAuiNotebook* GetRightTabs() const { return m_rightTabs; }
   // The page of a pane name and its index in its container (-1 when not a page).
-  wxWindow* FindPane(const char* name) const;
+  // The pane of that name (made now when it was left for its first show).
+  wxWindow* FindPane(const char* name);
   int32_t GetPageIndex(const char* name) const;
   // Makes the named page the selected one of its container.
   bool SelectPane(const char* name);
@@ -119,6 +120,8 @@ private:
   wxMenuBar* i_BuildMenuBar() const;
   void i_ResetWndTabTexts();
   void i_ForEachPane(void (CPane_V::*call)());
+  wxWindow* i_PageNamed(const char* name) const;
+  wxWindow* i_BuildPendingPane(wxAuiNotebook* tabs, size_t index);
   void i_KeepUnsavedWork();
   void i_NameControls();
   void i_InstallServices();

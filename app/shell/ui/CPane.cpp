@@ -19,9 +19,14 @@
 namespace
 {
 
-std::map<std::string, PaneFactory>& i_Factories()
+struct i_Factory_S {
+  PaneFactory make;
+  PaneBuild_E build = PaneBuild_E::kWithFrame;
+};
+
+std::map<std::string, i_Factory_S>& i_Factories()
 {
-  static std::map<std::string, PaneFactory> s_factories;
+  static std::map<std::string, i_Factory_S> s_factories;
   return s_factories;
 }
 
@@ -82,9 +87,15 @@ wxBitmap ThemeIcon(const char* name, int size)
   return bmp;
 }
 
-void RegisterPaneFactory(const char* name, PaneFactory factory)
+void RegisterPaneFactory(const char* name, PaneFactory factory, PaneBuild_E build)
 {
-  i_Factories()[name] = std::move(factory);
+  i_Factories()[name] = i_Factory_S{std::move(factory), build};
+}
+
+bool IsPaneBuiltOnFirstShow(const char* name)
+{
+  const auto it = i_Factories().find(name);
+  return it != i_Factories().end() && it->second.make && it->second.build == PaneBuild_E::kOnFirstShow;
 }
 
 void ClearPaneFactories()
@@ -96,12 +107,17 @@ void ClearPaneFactories()
 wxWindow* CreatePane(const char* name, wxWindow* parent)
 {
   auto it = i_Factories().find(name);
-  if (it != i_Factories().end() && it->second)
-    if (wxWindow* w = it->second(parent)) {
+  if (it != i_Factories().end() && it->second.make)
+    if (wxWindow* w = it->second.make(parent)) {
       w->SetName(name); // the frame finds its pages by name
       return w;
     }
   return new CPlaceholderPane(parent, name);
+}
+
+CPendingPane::CPendingPane(wxWindow* parent, const char* name) : wxPanel(parent, wxID_ANY)
+{
+  SetName(name);
 }
 
 CPlaceholderPane::CPlaceholderPane(wxWindow* parent, const char* name)

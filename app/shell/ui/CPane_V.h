@@ -7,6 +7,7 @@
 // shown page, theme icons for their buttons.  UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <wx/bitmap.h>
@@ -29,8 +30,15 @@ public:
 
 using PaneFactory = std::function<wxWindow*(wxWindow* parent)>;
 
+// When the frame makes a pane of a tab container: with the frame, or when its page is
+// first shown or asked for (a pane that shows the document again whenever it becomes
+// the shown page, so it catches up when made late; the window shows sooner).
+enum class PaneBuild_E : uint8_t { kWithFrame, kOnFirstShow };
+
 // Registers (or replaces) the factory of a pane name.
-void RegisterPaneFactory(const char* name, PaneFactory factory);
+void RegisterPaneFactory(const char* name, PaneFactory factory, PaneBuild_E build = PaneBuild_E::kWithFrame);
+// True when the pane of that name is made when its page is first shown.
+bool IsPaneBuiltOnFirstShow(const char* name);
 // Forgets every factory, the map views' too (tests).
 void ClearPaneFactories();
 // The pane of that name made by its factory, else a placeholder; never null.
@@ -43,6 +51,14 @@ bool IsPaneShown(const wxWindow* page);
 // The desktop theme's icon of that name for a pane's button (its symbolic form when the
 // theme has only that), else the program's own picture res/icons/<name>.png.
 wxBitmap ThemeIcon(const char* name, int size);
+
+// The page that stands for a pane made on first show until the frame makes it (an
+// empty panel under the pane's name).
+class CPendingPane : public wxPanel
+{
+public:
+  CPendingPane(wxWindow* parent, const char* name);
+};
 
 // The pane of a name without a factory: an empty panel that shows its caption.
 class CPlaceholderPane : public wxPanel, public CPane_V

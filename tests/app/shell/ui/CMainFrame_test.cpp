@@ -4,7 +4,9 @@
 // kept across a close, and the save question on close.
 #include "app/shell/ui/CMainFrame.h"
 
+#include <map>
 #include <set>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -42,8 +44,10 @@ public:
   explicit CountingPane(wxWindow* parent) : wxPanel(parent) {}
   void ResetLocalizedResources() override { ++m_relabels; }
   void ClearContents() override { ++m_clears; }
+  void RefreshIfActive() override { ++m_refreshes; }
   int m_relabels = 0;
   int m_clears = 0;
+  int m_refreshes = 0;
 };
 
 // A map view that notes the scroll events it gets.
@@ -440,6 +444,66 @@ TEST_F(MainFrame, RegisteredFactoriesMakeThePanesAndHearTheFrame)
   const int before = made->m_relabels;
   frame->ResetLocalizedResources();
   EXPECT_EQ(made->m_relabels, before + 1);
+}
+
+// A pane made on first show waits under its caption until its page is selected or the
+// pane is asked for; it is then made once, in its page's place, and shows the document.
+TEST_F(MainFrame, PanesLeftForTheirFirstShowAreMadeInTheirPlaceWhenShownOrAskedFor)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  std::map<std::string, CountingPane*> made;
+  for (const char* name : {kPaneTrackList, kPanePhotoMgr, kPanePhotoList}) {
+    RegisterPaneFactory(
+      name,
+      [&made, name](wxWindow* parent) {
+        EXPECT_EQ(made.count(name), 0u) << name << " made twice";
+        return made[name] = new CountingPane(parent);
+      },
+      PaneBuild_E::kOnFirstShow);
+  }
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->CreateFrame());
+  frame->ActivateFrame();
+  frame->Reset();
+  frame->ResetLocalizedResources();
+  zvtest::PumpFor(50);
+  // The first page is shown, so made at once; the other two wait.
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made.count(kPaneTrackList), 1u);
+  wxAuiNotebook* tabs = frame->GetRightTabs();
+  const std::vector<std::string> captions = Tabs(tabs);
+  const int listIndex = frame->GetPageIndex(kPanePhotoList);
+  const int mgrIndex = frame->GetPageIndex(kPanePhotoMgr);
+  ASSERT_GT(listIndex, 0);
+  ASSERT_GT(mgrIndex, 0);
+
+  tabs->SetSelection(static_cast<size_t>(listIndex));
+  zvtest::PumpFor(50);
+  ASSERT_EQ(made.count(kPanePhotoList), 1u);
+  CountingPane* list = made[kPanePhotoList];
+  EXPECT_EQ(tabs->GetPage(static_cast<size_t>(listIndex)), list);
+  EXPECT_EQ(tabs->GetSelection(), listIndex);
+  EXPECT_EQ(list->m_refreshes, 1);
+  EXPECT_EQ(list->m_clears, 0);
+  EXPECT_EQ(Tabs(tabs), captions);
+  EXPECT_EQ(made.size(), 2u);
+
+  // Asked for, the other is made without being shown.
+  wxWindow* mgr = frame->FindPane(kPanePhotoMgr);
+  ASSERT_EQ(made.count(kPanePhotoMgr), 1u);
+  EXPECT_EQ(mgr, made[kPanePhotoMgr]);
+  EXPECT_EQ(tabs->GetPage(static_cast<size_t>(mgrIndex)), mgr);
+  EXPECT_EQ(tabs->GetSelection(), listIndex);
+  EXPECT_EQ(Tabs(tabs), captions);
+
+  // Once made, each hears the frame like any pane.
+  frame->Reset();
+  EXPECT_EQ(list->m_clears, 1);
+  EXPECT_EQ(made[kPanePhotoMgr]->m_clears, 1);
+  tabs->SetSelection(static_cast<size_t>(mgrIndex));
+  zvtest::PumpFor(50);
+  EXPECT_EQ(made.size(), 3u);
 }
 
 TEST_F(MainFrame, LayoutAndPlaceAreKeptAcrossAClose)
