@@ -400,16 +400,15 @@ bool qorvDBStore_C::i_LoadAll(bool isNew)
   return true;
 }
 
-// The track points and their GPS log records are most of a project's rows and most opens
-// never look at most of them: their rows are read when one of them is first asked for.
-// Only a table whose summary counts no deleted row (the free chain is built at load) and
-// whose last row holds the last id the summary counts (the check the load makes row by
-// row, here on the last one only).
+// Most opens never look at most rows (a download only adds tracks): a table's rows are read
+// when one of its records is first asked for. Only the tracks and the maps are read at open
+// (the project walks them as it opens), and only a table whose summary counts no deleted
+// row (the free chain is built at load) and whose last row holds the last id the summary
+// counts (the check the load makes row by row, here on the last one only).
 bool qorvDBStore_C::i_CanDefer(const qorvTypeInfo_S& type)
 {
-  constexpr uint8_t kKindWayPoint = 8, kKindGPSLog = 21;
-  if ((type.m_kind != kKindWayPoint && type.m_kind != kKindGPSLog) || type.m_rowsAtOpen == 0 ||
-      type.m_freeAtOpen != 0)
+  constexpr uint8_t kKindLine = 9, kKindMap = 16;
+  if (type.m_kind == kKindLine || type.m_kind == kKindMap || type.m_rowsAtOpen == 0 || type.m_freeAtOpen != 0)
     return false;
   const std::u16string last =
       u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" ORDER BY rowid DESC LIMIT 1 ;";
