@@ -5,6 +5,8 @@
 // and coordinates are bound as doubles, so no process locale can change a query.
 #include "projdb/qorvDBStore_C.h"
 
+#include <vector>
+
 #include "base/util/GeoBounds_S.h"
 #include "base/util/IntRect_S.h"
 #include "base/zqSys/zqPtrList_C.h"
@@ -118,8 +120,6 @@ int32_t qorvDBStore_C::i_RunIdQuery(zqPtrList_C& list, const qorvTypeInfo_S& typ
                                     const std::vector<qorvSqlArg_S>& args)
 {
   i_Begin();
-  // Read before the query's statement runs: the connection has one statement at a time.
-  type.m_alloc->LoadDeferred();
   const std::u16string sql = u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" " + clause + u";";
   if (!m_conn->PrepareCached(sql.c_str()))
     return 0;
@@ -133,16 +133,21 @@ int32_t qorvDBStore_C::i_RunIdQuery(zqPtrList_C& list, const qorvTypeInfo_S& typ
       m_conn->BindTextCopy(index, std::get<std::u16string>(a));
     ++index;
   }
-  int32_t count = 0;
+  std::vector<uint32_t> ids;
   bool hasRow = false;
-  while (m_conn->Step(hasRow) && hasRow) {
-    qorvObject_C* rec = type.m_alloc->Find(static_cast<uint32_t>(m_conn->ColumnInt(1)));
+  while (m_conn->Step(hasRow) && hasRow)
+    ids.push_back(static_cast<uint32_t>(m_conn->ColumnInt(1)));
+  m_conn->Finalize();
+  // Looked up once the statement is done: a lookup may read the type's deferred rows, and
+  // the connection runs one statement at a time.
+  int32_t count = 0;
+  for (const uint32_t id : ids) {
+    qorvObject_C* rec = type.m_alloc->Find(id);
     if (rec && !rec->IsDeleted()) {
       list.AddTail(rec);
       ++count;
     }
   }
-  m_conn->Finalize();
   return count;
 }
 

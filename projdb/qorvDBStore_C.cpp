@@ -400,22 +400,30 @@ bool qorvDBStore_C::i_LoadAll(bool isNew)
   return true;
 }
 
-// The track points and their GPS log records are most of a project's rows and most opens
-// never look at most of them: their rows are read when one of them is first asked for.
-// Only a table whose summary counts no deleted row (the free chain is built at load) and
-// whose last row holds the last id the summary counts (the check the load makes row by
-// row, here on the last one only).
+// Most opens never look at most rows (a download only adds tracks): a table's rows are read
+// when one of its records is first asked for. Only the tracks and the maps are read at open
+// (the project walks them as it opens), and only a table whose summary counts no deleted
+// row (the free chain is built at load) and whose k-th row holds id k, as the load checks
+// row by row: a damaged table still fails the open. The track points and their GPS log
+// records, most of a project's rows, are checked on their last row only.
 bool qorvDBStore_C::i_CanDefer(const qorvTypeInfo_S& type)
 {
-  constexpr uint8_t kKindWayPoint = 8, kKindGPSLog = 21;
-  if ((type.m_kind != kKindWayPoint && type.m_kind != kKindGPSLog) || type.m_rowsAtOpen == 0 ||
-      type.m_freeAtOpen != 0)
+  constexpr uint8_t kKindWayPoint = 8, kKindLine = 9, kKindMap = 16, kKindGPSLog = 21;
+  if (type.m_kind == kKindLine || type.m_kind == kKindMap || type.m_rowsAtOpen == 0 || type.m_freeAtOpen != 0)
     return false;
-  const std::u16string last =
-      u"SELECT fID FROM " + std::u16string(type.m_tableName) + u" ORDER BY rowid DESC LIMIT 1 ;";
+  const std::u16string table(type.m_tableName);
+  const std::u16string last = u"SELECT fID FROM " + table + u" ORDER BY rowid DESC LIMIT 1 ;";
   bool hasRow = false;
-  const bool ok = m_conn->Prepare(last.c_str()) && m_conn->Step(hasRow) && hasRow &&
-                  static_cast<uint32_t>(m_conn->ColumnInt(1)) == type.m_rowsAtOpen;
+  bool ok = m_conn->Prepare(last.c_str()) && m_conn->Step(hasRow) && hasRow &&
+            static_cast<uint32_t>(m_conn->ColumnInt(1)) == type.m_rowsAtOpen;
+  m_conn->Finalize();
+  if (!ok || type.m_kind == kKindWayPoint || type.m_kind == kKindGPSLog)
+    return ok;
+  // As many rows as the count, each id its rowid, the last one the count: the rows hold
+  // 1, 2, 3 ... in order.
+  const std::u16string order = u"SELECT count(*), total(fID <> rowid) FROM " + table + u" ;";
+  ok = m_conn->Prepare(order.c_str()) && m_conn->Step(hasRow) && hasRow &&
+       static_cast<uint32_t>(m_conn->ColumnInt(1)) == type.m_rowsAtOpen && m_conn->ColumnDouble(2) == 0.0;
   m_conn->Finalize();
   return ok;
 }

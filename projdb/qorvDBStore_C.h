@@ -55,7 +55,7 @@ public:
   qorvDBStore_C& operator=(const qorvDBStore_C&) = delete;
 
   // Opens the file at path (created when missing) for the owner with the type table and
-  // loads every object (points and GPS log records deferred: qorvObjAlloc_C::Defer).
+  // loads every object (all but the tracks and maps deferred: qorvObjAlloc_C::Defer).
   // False on any failure; then nothing of this open reaches the file, and a file this
   // open created is removed again.
   bool Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char16_t* path);

@@ -53,18 +53,8 @@ qorvType_C* RouteType(PrjDB_C* prj)
 }
 
 // One copy of the source file opened as a project.
-struct Twin_S {
-  zvtest::TempDir dir;
-  fs::path file;
-  std::u16string path;
-  std::unique_ptr<PrjDB_C> prj;
-
-  explicit Twin_S(const fs::path& source) : file(dir / "qjuser.poi"), path(projdbtest::U16(file.string()))
-  {
-    fs::copy_file(source, file);
-    prj = std::make_unique<PrjDB_C>();
-    prj->Open(path.c_str());
-  }
+struct Twin_S : objtest::FileCopy {
+  explicit Twin_S(const fs::path& source) : FileCopy(source) {}
   // The tracks' model, and their order under the segment root (area queries answer in it).
   std::string Model()
   {
@@ -79,11 +69,6 @@ struct Twin_S {
       }
     }
     return out;
-  }
-  std::string Rows()
-  {
-    prj->Commit();
-    return projdbtest::Sqlite(file, ".dump");
   }
 };
 

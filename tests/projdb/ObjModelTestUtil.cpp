@@ -40,6 +40,19 @@ qorvType_C* FindTypeNamed(PrjDB_C* prj, const char16_t* name)
   return nullptr;
 }
 
+FileCopy::FileCopy(const std::filesystem::path& source)
+    : file(dir / "qjuser.poi"), path(projdbtest::U16(file.string())), prj(std::make_unique<PrjDB_C>())
+{
+  std::filesystem::copy_file(source, file);
+  prj->Open(path.c_str());
+}
+
+std::string FileCopy::Rows()
+{
+  prj->Commit();
+  return projdbtest::Sqlite(file, ".dump");
+}
+
 namespace {
 
 qorvType_C* TypeNamed(PrjDB_C* prj, const char16_t* name, uint8_t target)

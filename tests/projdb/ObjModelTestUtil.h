@@ -47,6 +47,18 @@ private:
   std::unique_ptr<PrjDB_C> m_prj;
 };
 
+// A copy of a committed project file, opened as a project in a fresh folder.
+struct FileCopy {
+  explicit FileCopy(const std::filesystem::path& source);
+  // Commits and gives the file's rows (the sqlite3 shell's .dump).
+  std::string Rows();
+
+  zvtest::TempDir dir;
+  std::filesystem::path file;
+  std::u16string path;
+  std::unique_ptr<PrjDB_C> prj;
+};
+
 // A track with the points in order; each point gets a GPS time 1 s apart from start
 // (none when start is 0).
 qorvLine_C* MakeTrack(PrjDB_C* prj, qorvType_C* type, const std::u16string& name,
