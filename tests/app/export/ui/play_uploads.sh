@@ -235,14 +235,15 @@ lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
 next_page "$lwiz"
 next_page "$lwiz"
-n=$(shown_count)
 keys "$lwiz" alt+f
 wait_for '[ "$(uploads)" = $((before_locr + 5)) ]' 300 || bad "locr: $(( $(uploads) - before_locr )) uploads, want 5"
-# "Complete": a box over the wizard.
-zv_wait 30 more_shown_than "$n" || bad "no Complete box"
+# "Complete": a message box under the program's name once the wizard has closed (known
+# by its name: the wizard closing and the box opening leave as many windows shown).
+box="Vornix GPS Zelvoran RA Vurazuz O5"
+win "$box" 300 >/dev/null || bad "no Complete box"
 shot locr_3_complete
 xdotool key Return
-zv_wait 30 not_more_shown_than "$n" || bad "the Complete box stayed"
+zv_wait 30 no_win "$box" || bad "the Complete box stayed"
 fi
 
 # ---- Saved: the ids in the project ----
