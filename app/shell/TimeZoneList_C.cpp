@@ -42,16 +42,12 @@ bool i_LessIgnoringCase(const std::u16string& a, const std::u16string& b)
 std::vector<std::u16string> i_WindowsNames()
 {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UResourceBundle, decltype(&ures_close)> top(ures_openDirect(nullptr, "windowsZones", &status),
-                                                             &ures_close);
-  std::unique_ptr<UResourceBundle, decltype(&ures_close)> map(ures_getByKey(top.get(), "mapTimezones", nullptr,
-                                                                            &status),
-                                                             &ures_close);
+  icu::LocalUResourceBundlePointer top(ures_openDirect(nullptr, "windowsZones", &status));
+  icu::LocalUResourceBundlePointer map(ures_getByKey(top.getAlias(), "mapTimezones", nullptr, &status));
   std::set<std::u16string> names;
-  while (U_SUCCESS(status) && ures_hasNext(map.get())) {
-    std::unique_ptr<UResourceBundle, decltype(&ures_close)> win(ures_getNextResource(map.get(), nullptr, &status),
-                                                               &ures_close);
-    const char* key = U_SUCCESS(status) ? ures_getKey(win.get()) : nullptr;
+  while (U_SUCCESS(status) && ures_hasNext(map.getAlias())) {
+    icu::LocalUResourceBundlePointer win(ures_getNextResource(map.getAlias(), nullptr, &status));
+    const char* key = U_SUCCESS(status) ? ures_getKey(win.getAlias()) : nullptr;
     if (key && *key)
       names.insert(std::u16string(key, key + std::char_traits<char>::length(key)));
   }

@@ -2,7 +2,6 @@
 #include "app/shell/ui/CMainFrame.h"
 
 #include <algorithm>
-#include <string>
 
 #include <wx/activityindicator.h>
 #include <wx/app.h>
@@ -501,11 +500,10 @@ void CMainFrame::i_ForEachPane(void (CPane_V::*call)())
 
 wxWindow* CMainFrame::FindPane(const char* name)
 {
-  for (wxAuiNotebook* tabs : {m_leftTabs, m_rightTabs})
-    for (size_t i = 0; i < tabs->GetPageCount(); ++i)
-      if (tabs->GetPage(i)->GetName() == name)
-        return i_BuildPendingPane(tabs, i);
-  return nullptr;
+  wxWindow* page = i_PageNamed(name);
+  auto* tabs = page ? dynamic_cast<wxAuiNotebook*>(page->GetParent()) : nullptr;
+  const int index = tabs ? tabs->GetPageIndex(page) : wxNOT_FOUND;
+  return index == wxNOT_FOUND ? page : i_BuildPendingPane(tabs, static_cast<size_t>(index));
 }
 
 // The page of that name as it stands (a pane left for its first show is its pending page).
@@ -522,15 +520,13 @@ wxWindow* CMainFrame::i_PageNamed(const char* name) const
 // place (and selected when it was): the pane then shows the document as it is.
 wxWindow* CMainFrame::i_BuildPendingPane(wxAuiNotebook* tabs, size_t index)
 {
-  wxWindow* page = tabs->GetPage(index);
-  if (!dynamic_cast<CPendingPane*>(page))
-    return page;
-  const std::string name = page->GetName().ToStdString();
-  const PaneInfo_S* info = ::FindPane(name.c_str());
-  wxWindow* pane = CreatePane(info ? info->name : name.c_str(), tabs);
+  auto* pending = dynamic_cast<CPendingPane*>(tabs->GetPage(index));
+  if (!pending)
+    return tabs->GetPage(index);
+  wxWindow* pane = CreatePane(pending->GetPaneName(), tabs);
   ZvNameControls(pane);
   const bool selected = tabs->GetSelection() == static_cast<int>(index);
-  tabs->InsertPage(index, pane, info ? i_Caption(*info) : tabs->GetPageText(index), selected);
+  tabs->InsertPage(index, pane, tabs->GetPageText(index), selected);
   tabs->DeletePage(index + 1);
   if (auto* shown = dynamic_cast<CPane_V*>(pane))
     shown->RefreshIfActive();
@@ -600,16 +596,10 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& event)
 {
   auto* tabs = dynamic_cast<wxAuiNotebook*>(event.GetEventObject());
   const int index = event.GetSelection();
-  if (tabs && index >= 0 && static_cast<size_t>(index) < tabs->GetPageCount()) {
-    if (dynamic_cast<CPendingPane*>(tabs->GetPage(static_cast<size_t>(index)))) {
-      // Its pane takes the page's place selected, which reports its own change.
-      i_BuildPendingPane(tabs, static_cast<size_t>(index));
-      event.Skip();
-      return;
-    }
-    if (wxWindow* page = tabs->GetPage(static_cast<size_t>(index)))
+  // A pending page first gives its place to its pane.
+  if (tabs && index >= 0 && static_cast<size_t>(index) < tabs->GetPageCount())
+    if (wxWindow* page = i_BuildPendingPane(tabs, static_cast<size_t>(index)))
       page->SetFocus();
-  }
   event.Skip();
 }
 

@@ -115,7 +115,7 @@ wxWindow* CreatePane(const char* name, wxWindow* parent)
   return new CPlaceholderPane(parent, name);
 }
 
-CPendingPane::CPendingPane(wxWindow* parent, const char* name) : wxPanel(parent, wxID_ANY)
+CPendingPane::CPendingPane(wxWindow* parent, const char* name) : wxPanel(parent, wxID_ANY), m_name(name)
 {
   SetName(name);
 }

@@ -58,6 +58,10 @@ class CPendingPane : public wxPanel
 {
 public:
   CPendingPane(wxWindow* parent, const char* name);
+  const char* GetPaneName() const { return m_name; }
+
+private:
+  const char* m_name;
 };
 
 // The pane of a name without a factory: an empty panel that shows its caption.
