@@ -18,6 +18,7 @@
 #include "app/photos/ui/CMediaListDlg.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/ShellApp_C.h"
+#include "app/shell/TimeZoneList_C.h"
 #include "app/shell/cmdMgr_C.h"
 #include "app/shell/ui/CIconImageList.h"
 #include "app/shell/ui/CMainFrame.h"
@@ -38,6 +39,8 @@ public:
   bool OnStart() override
   {
     SetAppDisplayName(kAppTitle);
+    // The main window's zone box needs the zone list: read while the rest starts.
+    PreloadTimeZoneList();
     // A quit signal from here on closes the program through its close path.
     WatchQuitSignals();
     wxInitAllImageHandlers();

@@ -5,6 +5,7 @@
 #include "app/shell/TimeZoneList_C.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -183,6 +184,30 @@ bool TimeZoneList_C::FindByStdName(const char16_t* name, const TimeZoneInfo_S** 
     }
   }
   return false;
+}
+
+namespace
+{
+
+std::future<TimeZoneList_C>& i_Preloaded()
+{
+  static std::future<TimeZoneList_C> list;
+  return list;
+}
+
+} // namespace
+
+void PreloadTimeZoneList()
+{
+  std::future<TimeZoneList_C>& list = i_Preloaded();
+  if (!list.valid())
+    list = std::async(std::launch::async, [] { return TimeZoneList_C(); });
+}
+
+TimeZoneList_C TakeTimeZoneList()
+{
+  std::future<TimeZoneList_C>& list = i_Preloaded();
+  return list.valid() ? list.get() : TimeZoneList_C();
 }
 
 std::u16string GetSystemTimeZoneStdName()

@@ -60,6 +60,14 @@ private:
   std::vector<TimeZoneEntry_S> m_entries;
 };
 
+// Starts loading the list on a thread of its own (ICU reads every zone's rules and names:
+// tens of milliseconds), so that the start-up's other work runs meanwhile. Main thread
+// only; a call while a list is loading does nothing.
+void PreloadTimeZoneList();
+// The list PreloadTimeZoneList started, waited for, or one loaded now when none was
+// started (or it was taken already).
+TimeZoneList_C TakeTimeZoneList();
+
 // The Windows name of the system's current zone (from TZ or the system's setting,
 // read afresh on each call); "UTC" when it has none.
 std::u16string GetSystemTimeZoneStdName();

@@ -394,5 +394,6 @@ wxWindow* CreateMediaListPane(wxWindow* parent)
 
 void RegisterMediaPanes()
 {
-  RegisterPaneFactory(kPaneMediaList, &CreateMediaListPane);
+  // Made when its page is first shown: it fills itself from the collection then.
+  RegisterPaneFactory(kPaneMediaList, &CreateMediaListPane, PaneBuild_E::kOnFirstShow);
 }

@@ -22,6 +22,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/OptionsDlgModel.h"
 #include "app/shell/PaneTable.h"
+#include "app/shell/TimeZoneList_C.h"
 #include "app/shell/prjCmdObj_C.h"
 #include "app/shell/toolCmdObj_C.h"
 #include "app/shell/ui/CAreaMapView_V.h"
@@ -281,7 +282,8 @@ void CMainFrame::i_CreateDispTimeZoneCtrl()
   wxString selected;
   wxString system;
   const std::u16string systemName = GetSystemTimeZoneStdName();
-  for (const TimeZoneEntry_S& z : m_timeZones.GetEntries()) {
+  const TimeZoneList_C zones = TakeTimeZoneList();
+  for (const TimeZoneEntry_S& z : zones.GetEntries()) {
     const wxString display = WxFromU16(z.displayName);
     m_dispTimeZoneCombo->Append(display, new wxStringClientData(WxFromU16(z.standardName)));
     if (stored == z.standardName)

@@ -18,7 +18,6 @@
 
 #include "app/shell/FrameCmds.h"
 #include "app/shell/PrjDoc_C.h"
-#include "app/shell/TimeZoneList_C.h"
 
 class wxActivityIndicator;
 class wxCheckBox;
@@ -150,7 +149,6 @@ private:
   wxStaticText* m_dispTimeZoneLabel = nullptr;
   wxComboBox* m_dispTimeZoneCombo = nullptr;
   wxCheckBox* m_daylightSavingCheck = nullptr;
-  TimeZoneList_C m_timeZones;
   bool m_bPlacementLoaded = false;
   wxRect m_placement;
   bool m_bPlacementMaximized = false;

@@ -134,3 +134,25 @@ TEST(TimeZoneList, SystemZoneNameFollowsTz)
   EXPECT_EQ(GetSystemTimeZoneStdName(), u"UTC");
   setenv("TZ", old.c_str(), 1);
 }
+
+// The list read on its own thread at start-up is the list read in place, and it is handed
+// out once: a second take reads the list again.
+TEST(TimeZoneList, PreloadedListEqualsOneReadInPlace)
+{
+  const TimeZoneList_C inPlace;
+  ASSERT_GT(inPlace.GetCount(), 100);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 0)
+      PreloadTimeZoneList();
+    const TimeZoneList_C taken = TakeTimeZoneList();
+    ASSERT_EQ(taken.GetCount(), inPlace.GetCount()) << "round " << round;
+    for (int32_t i = 0; i < taken.GetCount(); ++i) {
+      const TimeZoneEntry_S& a = taken.GetEntries()[static_cast<std::size_t>(i)];
+      const TimeZoneEntry_S& b = inPlace.GetEntries()[static_cast<std::size_t>(i)];
+      EXPECT_EQ(a.standardName, b.standardName);
+      EXPECT_EQ(a.displayName, b.displayName);
+      EXPECT_EQ(a.tzi.bias, b.tzi.bias);
+      EXPECT_EQ(a.tzi.daylightBias, b.tzi.daylightBias);
+    }
+  }
+}

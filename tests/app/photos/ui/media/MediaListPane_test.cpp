@@ -377,3 +377,25 @@ TEST_F(MediaListWindow, TheSameFileAfterNoneIsShownAgain)
   EXPECT_NE(zvtest::ReadFileBytes(page->Player()->GetPagePath()).find(std::string("a\0.\0a\0v\0i\0", 10)),
             std::string::npos);
 }
+
+// The frame makes the page when it is first shown: a page made after files were added and
+// one selected elsewhere lists them and shows that file once it is shown.
+TEST_F(MediaListWindow, APageMadeLateShowsTheFileSelectedBefore)
+{
+  std::vector<CMediaFile*> files;
+  for (const char* name : {"a.wmv", "b.wmv"}) {
+    zvtest::WriteFileBytes(Dir() / name, "clip");
+    files.push_back(Add(Dir() / name));
+  }
+  CPhotoManager::GetInstance()->SetSelectedMedia(files[1]);
+  book->SetSelection(1);
+  auto* late = static_cast<CMediaListDlg*>(CreateMediaListPane(book));
+  book->AddPage(late, "Late");
+  EXPECT_EQ(late->Grid()->GetItemCount(), 2);
+  EXPECT_TRUE(late->IsSelectionPending());
+  book->SetSelection(2);
+  late->Grid()->SetFocus();
+  ASSERT_TRUE(zvtest::PumpUntil([&] { return !late->IsSelectionPending(); }, 2000));
+  EXPECT_EQ(late->Grid()->FocusedMedia(), files[1]);
+  EXPECT_EQ(late->PropGrid()->GetRowValue(0).utf8_string(), "b.wmv");
+}
