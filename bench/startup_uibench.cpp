@@ -1,11 +1,13 @@
 // startup_uibench.cpp: program start to main window shown, in one run under Xvfb:
 // the real zelvoran (fresh home, new project, start-up wizard off) beside a bare
-// wxWidgets program that shows one empty frame.  Each start is timed from the spawn
-// until the window with its title is on the display (xdotool asks every 5 ms); both
-// programs are then closed with SIGTERM (one that does not end fails the case).
+// wxWidgets program that shows one empty frame, the two started in turn.  Each start is
+// timed from the spawn until the window with its title is on the display (xdotool asks
+// every 5 ms); both programs are then closed with SIGTERM (one that does not end fails
+// the case).
 // Goal: zelvoran within 2x of the bare program.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,8 +41,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (quiet)
+  if (quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
   posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -66,42 +70,46 @@ bool WaitWithin(pid_t pid, int seconds)
   return false;
 }
 
-// Starts argv and waits until a window whose name matches title is shown; false when the
-// case failed (the caller leaves its loop: the benchmark library does not).
-bool StartAndWait(benchmark::State& state, const std::vector<std::string>& argv, const std::string& title,
-                  const std::vector<std::string>& env)
+// Starts argv and waits until a window whose name matches title is shown, then ends the
+// program; the milliseconds from the spawn to the window, or an error text.
+struct Start_S {
+  double ms = 0;
+  std::string error;
+};
+
+Start_S StartAndWait(const std::vector<std::string>& argv, const std::string& title,
+                     const std::vector<std::string>& env)
 {
+  Start_S result;
+  const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = Spawn(argv, env, true);
   // xdotool's own --sync looks only every half second: ask every 5 ms instead.
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0;; ++i) {
     const int status = Wait(Spawn({"xdotool", "search", "--onlyvisible", "--name", title}, {}, true));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
       break;
     // A program that ended before its window showed fails the case at once.
     int programStatus = 0;
     if (waitpid(pid, &programStatus, WNOHANG) == pid) {
-      state.SkipWithError(("the program ended before its window showed (status " +
-                           std::to_string(programStatus) + ")").c_str());
-      return false;
+      result.error = "the program ended before its window showed (status " + std::to_string(programStatus) + ")";
+      return result;
     }
     if (i == 3999) {
       kill(pid, SIGKILL);
       Wait(pid);
-      state.SkipWithError("the window did not appear");
-      return false;
+      result.error = "the window did not appear";
+      return result;
     }
     usleep(5000);
   }
-  state.PauseTiming();
+  result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   kill(pid, SIGTERM);
   if (!WaitWithin(pid, 30)) {
     kill(pid, SIGKILL);
     Wait(pid);
-    state.SkipWithError("the program did not end on SIGTERM within 30 s");
-    return false;
+    result.error = "the program did not end on SIGTERM within 30 s";
   }
-  state.ResumeTiming();
-  return true;
+  return result;
 }
 
 // The start-up import wizard off in a fresh home (it opens over the shown window and
@@ -114,31 +122,48 @@ void WriteWizardOff(const std::filesystem::path& home)
        "\"ImportWizardOnStartup\"=\"0\"\n";
 }
 
-void BM_StartZelvoran(benchmark::State& state)
+Start_S StartZelvoran(const std::filesystem::path& home)
+{
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  WriteWizardOff(home);
+  return StartAndWait({ZV_ZELVORAN}, "^New Project - Vornix GPS Zelvoran RA Vurazuz O5$",
+                      {"ZELVORAN_HOME=" + home.string()});
+}
+
+// Each iteration starts both programs, one after the other, the first of the two taking
+// turns, so that a change in the machine's load falls on both alike. The time shown is
+// zelvoran's; the counters give the bare frame's mean and the ratio of the two means.
+void BM_StartZelvoranBesideBareFrame(benchmark::State& state)
 {
   const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                      ("startup-bench-" + std::to_string(::getpid()));
+  double zelvoranMs = 0, bareMs = 0;
+  int round = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    WriteWizardOff(home);
-    state.ResumeTiming();
-    if (!StartAndWait(state, {ZV_ZELVORAN}, "^New Project - Vornix GPS Zelvoran RA Vurazuz O5$",
-                      {"ZELVORAN_HOME=" + home.string()}))
+    Start_S z, b;
+    if (round++ % 2 == 0) {
+      z = StartZelvoran(home);
+      b = StartAndWait({ZV_BARE_FRAME}, "^Bare Frame$", {});
+    } else {
+      b = StartAndWait({ZV_BARE_FRAME}, "^Bare Frame$", {});
+      z = StartZelvoran(home);
+    }
+    if (!z.error.empty() || !b.error.empty()) {
+      state.SkipWithError((z.error.empty() ? "bare frame: " + b.error : "zelvoran: " + z.error).c_str());
       break;
+    }
+    state.SetIterationTime(z.ms / 1000.0);
+    zelvoranMs += z.ms;
+    bareMs += b.ms;
   }
   std::filesystem::remove_all(home);
+  if (round > 0 && bareMs > 0) {
+    state.counters["bare_ms"] = bareMs / round;
+    state.counters["ratio"] = zelvoranMs / bareMs;
+  }
 }
-BENCHMARK(BM_StartZelvoran)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-
-void BM_StartBareFrame(benchmark::State& state)
-{
-  for (auto _ : state)
-    if (!StartAndWait(state, {ZV_BARE_FRAME}, "^Bare Frame$", {}))
-      break;
-}
-BENCHMARK(BM_StartBareFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_StartZelvoranBesideBareFrame)->Unit(benchmark::kMillisecond)->Iterations(16)->UseManualTime();
 
 } // namespace
 
