@@ -35,10 +35,12 @@ struct i_Registry_S {
   std::map<std::string, int> openCount; // main database handles open per path
 };
 
+// Never destroyed: connections held by objects of static lifetime still write, and close,
+// while the process ends.
 i_Registry_S& i_Registry()
 {
-  static i_Registry_S registry;
-  return registry;
+  static i_Registry_S* const registry = new i_Registry_S;
+  return *registry;
 }
 
 sqlite3_vfs* g_real = nullptr; // set once, before the shim is registered
