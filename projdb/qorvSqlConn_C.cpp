@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include "base/zqSys/zqUtf.h"
+#include "projdb/qorvPageWatch_C.h"
 
 namespace
 {
@@ -122,6 +123,13 @@ bool i_BindLogged(sqlite3_stmt* stmt, int index, const std::string& in, std::siz
 
 } // namespace
 
+bool qorvSqlConn_C::PrepareSqlite()
+{
+  // The page cache is configured before anything starts SQLite; the watch starts it.
+  i_ConfigurePageCache();
+  return qorvPageWatch_C::Install();
+}
+
 qorvSqlConn_C::~qorvSqlConn_C()
 {
   Close();
@@ -150,7 +158,7 @@ bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
   // One thread at a time uses a connection (the program's main thread): SQLite need not
   // take its connection lock around every bind and column read.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  i_ConfigurePageCache();
+  PrepareSqlite();
   if (sqlite3_open_v2(fsPath.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     m_state = kOpenFailed;

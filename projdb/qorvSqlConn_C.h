@@ -39,6 +39,9 @@ public:
   qorvSqlConn_C(const qorvSqlConn_C&) = delete;
   qorvSqlConn_C& operator=(const qorvSqlConn_C&) = delete;
 
+  // Sets SQLite up for the process, once (every Open does): its page cache, then the
+  // page watch (qorvPageWatch_C) as the default VFS. True when the watch is in place.
+  static bool PrepareSqlite();
   // Opens (creating when missing) the database file; the path is kept, not copied, and
   // must outlive the connection. isNew is true when no file was at the path. A connection
   // that holds a path is closed first. A new file is given the UTF-16le text encoding.

@@ -19,6 +19,7 @@
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvDBStore_C.h"
 #include "projdb/qorvDB_C.h"
+#include "projdb/qorvPageWatch_C.h"
 #include "projdb/qorvSqlConn_C.h"
 
 bool CreateProjectSubFolders(const char16_t* folder)
@@ -156,7 +157,10 @@ bool PrjMgr_C::i_SaveDatabaseByLog()
   bool isNew = false;
   const bool ok = saved.Open(savedDb.GetText(), isNew) && !isNew && saved.ReplayWriteLog(work->GetWriteLog());
   saved.Close();
-  return ok && i_MatchChangeCounters(savedDb, JoinPath(m_workFolder, kPrjDBFile));
+  if (!ok || !i_MatchChangeCounters(savedDb, JoinPath(m_workFolder, kPrjDBFile)))
+    return false;
+  i_WatchDatabases(m_workFolder); // equal again: the next check starts from here
+  return true;
 }
 
 // After a replay the saved file holds the working copy's pages; only SQLite's count of
@@ -179,7 +183,7 @@ bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& wo
   }
   // A replay that left any page other than the working copy's is not trusted: the caller
   // then copies the whole file over it.
-  ok = ok && i_SameBytes(from, to, fromSt.st_size) && fsync(to) == 0;
+  ok = ok && i_SameBytes(from, to, fromSt.st_size, savedDb, workDb) && fsync(to) == 0;
   if (from >= 0)
     close(from);
   if (to >= 0)
@@ -187,14 +191,29 @@ bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& wo
   return ok;
 }
 
-// True when the two open files hold the same `size` bytes.
-bool PrjMgr_C::i_SameBytes(int a, int b, off_t size)
+// True when the two open files (both `size` bytes) hold the same bytes. Since both were
+// last equal, only what SQLite wrote to either can differ: those ranges are compared when
+// both files were watched from that moment, else the whole files.
+bool PrjMgr_C::i_SameBytes(int a, int b, off_t size, const zqStrW_C& savedDb, const zqStrW_C& workDb)
+{
+  const auto ranges = qorvPageWatch_C::ChangedRanges(savedDb.ToUtf8(), workDb.ToUtf8(), static_cast<uint64_t>(size));
+  if (!ranges)
+    return i_SameRange(a, b, 0, size);
+  for (const qorvPageWatch_C::Range_S& range : *ranges) {
+    if (!i_SameRange(a, b, static_cast<off_t>(range.at), static_cast<off_t>(range.bytes)))
+      return false;
+  }
+  return true;
+}
+
+// True when the two open files hold the same `bytes` bytes from `at`.
+bool PrjMgr_C::i_SameRange(int a, int b, off_t at, off_t bytes)
 {
   // Small enough that both blocks stay in the processor's cache between read and compare.
-  constexpr size_t kChunk = 128 << 10;
-  std::vector<unsigned char> bufA(kChunk), bufB(kChunk);
-  for (off_t at = 0; at < size;) {
-    const size_t want = static_cast<size_t>(std::min<off_t>(kChunk, size - at));
+  constexpr off_t kChunk = 128 << 10;
+  std::vector<unsigned char> bufA(static_cast<size_t>(std::min(kChunk, bytes))), bufB(bufA.size());
+  for (const off_t end = at + bytes; at < end;) {
+    const size_t want = static_cast<size_t>(std::min(kChunk, end - at));
     if (pread(a, bufA.data(), want, at) != static_cast<ssize_t>(want) ||
         pread(b, bufB.data(), want, at) != static_cast<ssize_t>(want) ||
         std::memcmp(bufA.data(), bufB.data(), want) != 0)
@@ -202,4 +221,20 @@ bool PrjMgr_C::i_SameBytes(int a, int b, off_t size)
     at += static_cast<off_t>(want);
   }
   return true;
+}
+
+// Both database files are equal now (a copy or a checked save made them so): from here on
+// SQLite's writes to either are noted, so the next save compares only those.
+void PrjMgr_C::i_WatchDatabases(const zqStrW_C& workFolder) const
+{
+  qorvSqlConn_C::PrepareSqlite();
+  qorvPageWatch_C::Start(JoinPath(m_savedFolder, kPrjDBFile).ToUtf8());
+  qorvPageWatch_C::Start(JoinPath(workFolder, kPrjDBFile).ToUtf8());
+}
+
+// Nothing is known of how the two files stand: the next check reads them whole.
+void PrjMgr_C::i_StopWatching(const zqStrW_C& workFolder) const
+{
+  qorvPageWatch_C::Stop(JoinPath(m_savedFolder, kPrjDBFile).ToUtf8());
+  qorvPageWatch_C::Stop(JoinPath(workFolder, kPrjDBFile).ToUtf8());
 }

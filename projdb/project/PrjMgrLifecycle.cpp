@@ -165,6 +165,8 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
     return nullptr;
   }
   const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  if (copied)
+    i_WatchDatabases(copy);
   // A damaged database still opens as far as it can be read; the document tells the user.
   // A version found sound before (or saved by this program from a sound one) is not
   // read through again.
@@ -180,6 +182,7 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   if (!db) {
     // The file object stays, without data, until the next close; the half-made working
     // copy is ours alone and goes at once.
+    i_StopWatching(copy);
     i_DiscardWorkingCopy(copy);
     code = kPrjErrOpenProject;
     return nullptr;
@@ -205,8 +208,13 @@ int32_t PrjMgr_C::SaveProject()
     return kPrjErrCreateFolder;
   // The changes since the last save cost what they hold; the whole file is copied only
   // when the saved one is no longer the one the working copy came from.
-  if (!i_SaveDatabaseByLog() && !CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText()))
-    return kPrjErrCopyFile;
+  if (!i_SaveDatabaseByLog()) {
+    if (!CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText())) {
+      i_StopWatching(m_workFolder);
+      return kPrjErrCopyFile;
+    }
+    i_WatchDatabases(m_workFolder);
+  }
   if (qorvSqlConn_C* work = i_WorkConn())
     work->TakeWriteLog(); // the saved file holds it now
   const PrjFileStamp_S before = m_savedDbStamp;
@@ -261,6 +269,8 @@ int32_t PrjMgr_C::CloseActiveProject()
   m_bDamaged = false;
   m_savedDbStamp = PrjFileStamp_S();
   m_pPrjFile->Close();
+  if (!m_workFolder.IsEmpty())
+    i_StopWatching(m_workFolder);
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;
   int32_t code = kPrjOk;

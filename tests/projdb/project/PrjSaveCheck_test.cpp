@@ -1,0 +1,136 @@
+// PrjSaveCheck_test.cpp: the check after a save by replay, on real project folders. Since
+// the check compares only what SQLite wrote to either file, these show that it still
+// leaves the saved file equal to the working copy byte for byte after several saves, and
+// that a replay which wrote a page differently, on either side, still ends in the whole
+// file being copied.
+#include "projdb/project/PrjMgr_C.h"
+
+#include <gtest/gtest.h>
+
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjFile_C.h"
+#include "projdb/qorvDBStore_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvSqlConn_C.h"
+#include "projdb/qorvType_C.h"
+#include "tests/projdb/project/ProjectTestUtil.h"
+
+using namespace prjtest;
+
+namespace
+{
+
+std::string SqliteCli(const fs::path& db, const std::string& sql)
+{
+  return zvtest::RunCapture("sqlite3 -batch '" + db.string() + "' \"" + sql + "\"");
+}
+
+std::string Inode(const fs::path& file)
+{
+  return zvtest::RunCapture("stat -c %i '" + file.string() + "'");
+}
+
+// An open project "Trip" with a table of fixes, a page per row, saved once.
+struct SaveFixture : ::testing::Test {
+  ProjectEnv env;
+  FakeDoc doc;
+  fs::path saved;
+
+  void SetUp() override
+  {
+    env.Mgr().SetActiveDoc(&doc);
+    env.Create("Trip");
+    saved = env.Saved("Trip") / "qjuser.poi";
+    ASSERT_TRUE(Exec(u"CREATE TABLE Fixes (id INTEGER PRIMARY KEY, run INT, v BLOB);"));
+    Download(1, 40);
+    Save();
+  }
+  void TearDown() override { env.Mgr().SetActiveDoc(nullptr); }
+
+  bool Exec(const char16_t* sql) { return env.Mgr().GetPrjDB()->GetDB()->GetStore()->GetConn()->Exec(sql); }
+
+  // A download's worth of rows, as an import adds them: in one transaction.
+  void Download(int run, int rows)
+  {
+    const std::u16string sql = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                               std::u16string(W(std::to_string(rows)).GetText()) + u") INSERT INTO Fixes (run, v) SELECT " +
+                               std::u16string(W(std::to_string(run)).GetText()) + u", zeroblob(3000) FROM n;";
+    ASSERT_TRUE(Exec(sql.c_str()));
+    doc.m_modified = true;
+  }
+
+  void Save()
+  {
+    ASSERT_EQ(env.Mgr().SaveProject(), 0);
+    ASSERT_TRUE(zvtest::ReadFileBytes(saved) == zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"))
+        << "the saved file is the working copy byte for byte";
+  }
+};
+
+} // namespace
+
+// Downloads saved one after another are written into the saved file itself (its inode
+// stays: no copy was needed), which ends equal to the working copy each time; reopened,
+// the project reads them all back.
+TEST_F(SaveFixture, DownloadsSavedOneAfterAnotherReadBackAfterReopening)
+{
+  const std::string inode = Inode(saved);
+  for (int run = 2; run <= 4; ++run) {
+    Download(run, 30 + run);
+    PrjDB_C::AddType(env.Mgr().GetPrjDB(), W("Run " + std::to_string(run)).GetText(), u"Place Mark", nullptr, nullptr, 9,
+                     true);
+    ASSERT_TRUE(env.Mgr().GetPrjFile()->Flush());
+    Save();
+    EXPECT_EQ(Inode(saved), inode) << run;
+  }
+  // A save with nothing new, then one more download.
+  doc.m_modified = true;
+  Save();
+  Download(5, 3);
+  Save();
+  EXPECT_EQ(Inode(saved), inode);
+  ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+  EXPECT_EQ(SqliteCli(saved, "PRAGMA integrity_check;"), "ok\n");
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(SqliteCli(env.WorkCopy() / "qjuser.poi", "SELECT run, count(*) FROM Fixes GROUP BY run;"),
+            "1|40\n2|32\n3|33\n4|34\n5|3\n");
+  zqPtrList_C types;
+  env.Mgr().GetPrjDB()->ListTypes(types, nullptr);
+  int runTypes = 0;
+  for (void* data : types) {
+    const zqStrW_C name(static_cast<qorvObject_C*>(data)->As<qorvType_C>()->GetName());
+    runTypes += U8(name).rfind("Run ", 0) == 0;
+  }
+  EXPECT_EQ(runTypes, 3);
+}
+
+// A statement whose effect hangs on the connection it runs on (total_changes() counts the
+// rows this connection changed: many on the working copy, none yet on the replay's fresh
+// connection) changes rows on one side only. The pages so written, on either side, are
+// compared and found different, and the save copies the whole working copy instead.
+TEST_F(SaveFixture, AReplayThatWritesAPageOtherwiseIsCaughtAndTheFileCopied)
+{
+  struct Case {
+    const char* where;
+    const char16_t* sql;
+    bool workChanges;
+  } cases[] = {
+      {"only the replay changes the rows",
+       u"UPDATE Fixes SET v = randomblob(3000) WHERE id % 7 = 0 AND total_changes() < 5;", false},
+      {"only the working copy changes the rows",
+       u"UPDATE Fixes SET v = randomblob(3000) WHERE id % 7 = 0 AND total_changes() >= 5;", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string workBefore = zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi");
+    ASSERT_TRUE(Exec(c.sql));
+    doc.m_modified = true;
+    Save();
+    EXPECT_EQ(zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi") != workBefore, c.workChanges);
+    EXPECT_EQ(SqliteCli(saved, "PRAGMA integrity_check;"), "ok\n");
+    // The next save starts from the copy and is checked as before.
+    Download(9, 2);
+    Save();
+  }
+}
