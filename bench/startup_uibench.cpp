@@ -24,8 +24,27 @@ extern char** environ;
 namespace
 {
 
-// Starts argv with env added; quiet: its output goes nowhere.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet = false)
+// Where a started program's error output goes: the start of a program that fails says why.
+std::string ErrorFile()
+{
+  return (std::filesystem::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()) + ".err")).string();
+}
+
+// The last line the program wrote to its error output.
+std::string LastErrorLine()
+{
+  std::ifstream in(ErrorFile());
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty())
+      last = line;
+  return last;
+}
+
+// Starts argv with env added; quiet: its output goes nowhere, and its error output too
+// unless keepErrors, which sends it to ErrorFile().
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet = false,
+            bool keepErrors = false)
 {
   std::vector<char*> args;
   for (const std::string& a : argv)
@@ -43,7 +62,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   posix_spawn_file_actions_init(&actions);
   if (quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, keepErrors ? ErrorFile().c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   pid_t pid = -1;
   posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -82,7 +102,7 @@ Start_S StartAndWait(const std::vector<std::string>& argv, const std::string& ti
 {
   Start_S result;
   const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = Spawn(argv, env, true);
+  const pid_t pid = Spawn(argv, env, true, true);
   // xdotool's own --sync looks only every half second: ask every 5 ms instead.
   for (int i = 0;; ++i) {
     const int status = Wait(Spawn({"xdotool", "search", "--onlyvisible", "--name", title}, {}, true));
@@ -91,7 +111,8 @@ Start_S StartAndWait(const std::vector<std::string>& argv, const std::string& ti
     // A program that ended before its window showed fails the case at once.
     int programStatus = 0;
     if (waitpid(pid, &programStatus, WNOHANG) == pid) {
-      result.error = "the program ended before its window showed (status " + std::to_string(programStatus) + ")";
+      result.error = "the program ended before its window showed (status " + std::to_string(programStatus) +
+                     "): " + LastErrorLine();
       return result;
     }
     if (i == 3999) {
@@ -158,6 +179,7 @@ void BM_StartZelvoranBesideBareFrame(benchmark::State& state)
     bareMs += b.ms;
   }
   std::filesystem::remove_all(home);
+  std::filesystem::remove(ErrorFile());
   if (round > 0 && bareMs > 0) {
     state.counters["bare_ms"] = bareMs / round;
     state.counters["ratio"] = zelvoranMs / bareMs;
