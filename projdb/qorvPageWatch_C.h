@@ -31,7 +31,8 @@ public:
   // The byte ranges, in order and apart, where files a and b (both now size bytes) can
   // differ, when both records were started at the same moment of equality: everything
   // either was written at since, everything from the lowest size either had or was cut to
-  // since, and the 100-byte database header. Empty when nothing is known for either file
-  // (no record, the VFS missing, or no SQLite connection on the file under that name).
+  // since, and the 100-byte database header. No value (not an empty list) when nothing is
+  // known for either file (no record, the VFS missing, or no SQLite connection on the file
+  // under that name): the caller then compares the whole files.
   static std::optional<std::vector<Range_S>> ChangedRanges(const std::string& a, const std::string& b, uint64_t size);
 };

@@ -62,7 +62,7 @@ private:
 
 // Starts loading the list on a thread of its own (ICU reads every zone's rules and names:
 // tens of milliseconds), so that the start-up's other work runs meanwhile. Main thread
-// only; a call while a list is loading does nothing.
+// only; a call while a list is loading or waiting to be taken does nothing.
 void PreloadTimeZoneList();
 // The list PreloadTimeZoneList started, waited for, or one loaded now when none was
 // started (or it was taken already).
