@@ -104,8 +104,9 @@ zqStrW_C BuildEmptyMediaPage()
   return page;
 }
 
-// The player loads the file paused at its start, reports its size and duration once,
-// then its play, pause and stop changes.
+// The player loads the file paused at its start, reports its size and duration when it
+// has the file's metadata (again if the duration is learnt or changes later: GStreamer
+// may know an ASF file's duration only after that), then its play, pause and stop changes.
 zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
 {
   zqStrW_C page;
@@ -134,6 +135,8 @@ zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
   i_Lines(page, {"firstTimePlay = true;",
                  "Player.addEventListener('loadedmetadata', function() {",
                  "if (firstTimePlay) {", "firstTimePlay = false;", "ntUpdateMediaInfo();", "}", "});",
+                 "Player.addEventListener('durationchange', function() {",
+                 "if (!firstTimePlay) ntUpdateMediaInfo();", "});",
                  "Player.addEventListener('play', function() { InvokeCmd('ntPlayEvent', ''); });",
                  "Player.addEventListener('pause', function() {",
                  "if (!Player.ended) InvokeCmd('ntPauseEvent', '');", "});",

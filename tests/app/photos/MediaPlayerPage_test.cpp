@@ -176,6 +176,20 @@ TEST(MediaPlayerPage, ReportingScriptReportsOnceThenPlayPauseStop)
   EXPECT_EQ(ParseMediaChannel(u"cmd#updateMediaInfo##00:03").m_kind, MediaCommand_S::kNone);
 }
 
+TEST(MediaPlayerPage, ADurationLearntAfterTheMetadataIsReportedAgain)
+{
+  zvtest::TempDir dir;
+  const fs::path page = dir.Path() / "page.htm";
+  WriteUtf16Page(page, BuildReportingMediaPage(MediaFileUri(u"/v/a.wmv"), "video/x-ms-asf"));
+  // A change before the metadata reports nothing; one after reports size and duration again.
+  EXPECT_EQ(RunPage(page, "Player.duration = NaN; handlers.durationchange();\n"
+                          "Player.videoWidth = 320; Player.videoHeight = 240; Player.readyState = 1;\n"
+                          "handlers.loadedmetadata();\n"
+                          "Player.duration = 3.0; handlers.durationchange();\n"),
+            "{\"posted\":[\"cmd#updateMediaInfo#320 x 240#\",\"cmd#updateMediaInfo#320 x 240#00:03\"],"
+            "\"fullScreen\":[],\"scripts\":1}");
+}
+
 TEST(MediaPlayerPage, DurationTextsInMinutesThenHours)
 {
   zvtest::TempDir dir;

@@ -47,6 +47,16 @@ std::string TimeLine(const char* label, int64_t gpsHour)
   return buf;
 }
 
+// "Expired in 6 day 23 hour" of a file whose last record is gpsHour, read at time now.
+std::string ValidityAt(int64_t gpsHour, std::time_t now)
+{
+  const int64_t left = 315964800 + gpsHour * 3600 - static_cast<int64_t>(now);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Expired in %d day %d hour", static_cast<int>(left / 86400),
+                static_cast<int>(left % 86400 / 3600));
+  return buf;
+}
+
 } // namespace
 
 TEST_F(AgpsDlgTest, DownloadShowsTheFilesValidityAndClearEmptiesTheLogger)
@@ -61,24 +71,24 @@ TEST_F(AgpsDlgTest, DownloadShowsTheFilesValidityAndClearEmptiesTheLogger)
   ASSERT_EQ(StateValue(state, "epoRecords"), "0");
 
   const int64_t last = first + 27 * 6;
-  const int64_t left = (315964800 + last * 3600) - static_cast<int64_t>(std::time(nullptr));
+  std::time_t clicked = 0;
   UiDriver_C drv;
   drv.OnWindowWhere(kTitle, Ready(kTitle), [&](wxWindow* w) {
     EXPECT_EQ(Label(w, A::kIdStart), "Start Time: --");
     EXPECT_EQ(Label(w, A::kIdEnd), "End Time: --");
     EXPECT_EQ(Label(w, A::kIdValidity), "No AGPS Data");
     EXPECT_TRUE(ScreenshotAs("agps-empty", w));
+    clicked = std::time(nullptr);
     Click(w, A::kIdDownload);
   });
   Answer(drv);
   drv.OnWindowWhere(kTitle, Ready(kTitle), [&](wxWindow* w) {
     EXPECT_EQ(Label(w, A::kIdStart), TimeLine("Start Time", first));
     EXPECT_EQ(Label(w, A::kIdEnd), TimeLine("End Time", last));
+    // The dialog read the clock between the click and now: an hour may have turned.
     const std::string validity = Label(w, A::kIdValidity);
-    char want[64];
-    std::snprintf(want, sizeof want, "Expired in %d day %d hour", static_cast<int>(left / 86400),
-                  static_cast<int>(left % 86400 / 3600));
-    EXPECT_EQ(validity, want);
+    const std::string early = ValidityAt(last, clicked), late = ValidityAt(last, std::time(nullptr));
+    EXPECT_TRUE(validity == early || validity == late) << validity << " is neither " << early << " nor " << late;
     // 896 records, sent three to a packet (the last one padded)
     EXPECT_EQ(StateValue(state, "epoRecords"), "897");
     EXPECT_TRUE(ScreenshotAs("agps-loaded", w));

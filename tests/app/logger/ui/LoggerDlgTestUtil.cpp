@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -147,8 +145,8 @@ std::vector<std::string> SimArgs(std::vector<std::string> extra)
 
 std::string ReadText(const std::filesystem::path& p)
 {
-  // The simulator writes its state file a moment after a change.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The simulator writes its state file before it sends the reply to the command that
+  // changed it, so once the program has its reply the file says what the change did.
   return zvtest::ReadFileBytes(p);
 }
 

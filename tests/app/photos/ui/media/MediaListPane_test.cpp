@@ -143,7 +143,8 @@ TEST_F(MediaListWindow, RowsShowFfprobesSizeAndDurationASoundShowsNone)
     if (c.reports) {
       const auto [size, duration] = Probe(Dir() / c.name);
       EXPECT_EQ(size, "320 x 240");
-      ASSERT_TRUE(zvtest::PumpUntil([&] { return !Row(3).empty(); }, 10000));
+      ASSERT_TRUE(zvtest::PumpUntil([&] { return !Row(3).empty(); }, 10000))
+        << "size row \"" << Row(2) << "\", the player's duration " << Script("String(Player.duration)");
       EXPECT_EQ(Row(2), size);
       EXPECT_EQ(Row(3), duration);
     } else {
