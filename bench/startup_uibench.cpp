@@ -1,15 +1,19 @@
 // startup_uibench.cpp: program start to main window shown, in one run under Xvfb:
 // the real zelvoran (fresh home, new project, start-up wizard off) beside a bare
 // wxWidgets program that shows one empty frame, the two started in turn.  Each start is
-// timed from the spawn until the window with its title is on the display (xdotool asks
-// every 5 ms); both programs are then closed with SIGTERM (one that does not end fails
-// the case).
+// timed from the spawn until the started process's window with its title is on the
+// display (xdotool asks every 5 ms); both programs are then closed with SIGTERM (one
+// that does not end fails the case).
 // Goal: zelvoran within 2x of the bare program.
+// The case holds a connection to the display for its whole run: an X server whose last
+// client leaves resets, and refuses a program that connects meanwhile ("Unable to
+// initialize GTK+"), as the next start after an ended one would.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,15 +23,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace
 {
 
 // Where a started program's error output goes: the start of a program that fails says why.
+// Each start has a file of its own: the web processes of a zelvoran just ended may still
+// write to the file they were given.
+int g_starts = 0;
+
 std::string ErrorFile()
 {
-  return (std::filesystem::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()) + ".err")).string();
+  return (std::filesystem::temp_directory_path() /
+          ("startup-bench-" + std::to_string(::getpid()) + "-" + std::to_string(g_starts) + ".err"))
+    .string();
 }
 
 // The last line the program wrote to its error output.
@@ -101,11 +113,20 @@ Start_S StartAndWait(const std::vector<std::string>& argv, const std::string& ti
                      const std::vector<std::string>& env)
 {
   Start_S result;
+  ++g_starts;
+  struct RemoveErrorFile_S {
+    ~RemoveErrorFile_S()
+    {
+      std::error_code ec;
+      std::filesystem::remove(ErrorFile(), ec);
+    }
+  } removeErrorFile;
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = Spawn(argv, env, true, true);
   // xdotool's own --sync looks only every half second: ask every 5 ms instead.
   for (int i = 0;; ++i) {
-    const int status = Wait(Spawn({"xdotool", "search", "--onlyvisible", "--name", title}, {}, true));
+    const int status =
+      Wait(Spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", title}, {}, true));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
       break;
     // A program that ended before its window showed fails the case at once.
@@ -159,6 +180,11 @@ void BM_StartZelvoranBesideBareFrame(benchmark::State& state)
 {
   const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                      ("startup-bench-" + std::to_string(::getpid()));
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+  if (!display) {
+    state.SkipWithError("cannot open the display named by DISPLAY");
+    return;
+  }
   double zelvoranMs = 0, bareMs = 0;
   int round = 0;
   for (auto _ : state) {
@@ -179,7 +205,6 @@ void BM_StartZelvoranBesideBareFrame(benchmark::State& state)
     bareMs += b.ms;
   }
   std::filesystem::remove_all(home);
-  std::filesystem::remove(ErrorFile());
   if (round > 0 && bareMs > 0) {
     state.counters["bare_ms"] = bareMs / round;
     state.counters["ratio"] = zelvoranMs / bareMs;
