@@ -66,9 +66,14 @@ PrjFile_C* PrjMgr_C::i_CreateAttempt(zqStrW_C& name, int32_t& code)
     return nullptr;
   }
   Trace(u"SaveProj");
-  m_pPrjFile->Flush();
+  const bool written = m_pPrjFile->Flush();
   Trace(u"CloseProj");
   m_pPrjFile->Close();
+  // SQLite wrote this database whole just now and it is closed: the open need not read
+  // it through again to find it sound (as after a save from a sound working copy).
+  if (written)
+    PrjNoteSound(i_SoundListPath(), PrjStampOf(JoinPath(i_ProjectFolder(name.GetText()), kPrjDBFile)),
+                 PrjFileStamp_S());
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;
   Trace(u"OpenProject");

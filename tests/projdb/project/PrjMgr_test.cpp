@@ -108,6 +108,46 @@ TEST(PrjMgr, CreateMakesTheSavedFolderAndALockedWorkingCopy)
             zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.qjx"));
 }
 
+// A new project's database is what the project file object writes on its own, noted
+// sound (without the open reading it through), and equal to its working copy.
+TEST(PrjMgr, ANewProjectsDatabaseIsTheProjectFilesOwnAndIsKnownSound)
+{
+  ProjectEnv env;
+  env.Create("Trip");
+  const fs::path saved = env.Saved("Trip");
+  const fs::path alone = env.Root() / "alone";
+  fs::create_directories(alone);
+  {
+    PrjFile_C file;
+    ASSERT_NE(file.Create(W(alone.string() + "/").GetText(), 0), nullptr);
+    ASSERT_TRUE(file.Flush());
+    file.Close();
+  }
+  for (const char* name : {"qjuser.poi", "qjuser.qjx"}) {
+    const std::string bytes = zvtest::ReadFileBytes(saved / name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    EXPECT_EQ(bytes, zvtest::ReadFileBytes(alone / name)) << name;
+    EXPECT_EQ(bytes, zvtest::ReadFileBytes(env.WorkCopy() / name)) << name << ": the default types are not committed yet";
+  }
+  EXPECT_TRUE(PrjDatabaseQuickCheck(W(saved / "qjuser.poi")));
+  EXPECT_FALSE(env.Mgr().IsOpenProjectDamaged());
+  const PrjFileStamp_S stamp = PrjStampOf(W(saved / "qjuser.poi"));
+  const zqStrW_C list = W(env.Data() / "sound-databases");
+  EXPECT_TRUE(PrjIsKnownSound(list, stamp));
+  const std::string lines = zvtest::ReadFileBytes(env.Data() / "sound-databases");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+
+  // Opened again, it is the same empty project, still sound, and the list is unchanged.
+  int32_t code = -1;
+  ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(env.Mgr().IsOpenProjectDamaged());
+  EXPECT_TRUE(TopTypeNames(env.Mgr().GetPrjDB()).empty());
+  EXPECT_EQ(zvtest::ReadFileBytes(env.Data() / "sound-databases"), lines);
+  EXPECT_EQ(zvtest::ReadFileBytes(saved / "qjuser.poi"), zvtest::ReadFileBytes(alone / "qjuser.poi"));
+}
+
 TEST(PrjMgr, ASecondProcessSeesTheWorkingCopyInUseUntilClose)
 {
   ProjectEnv env;

@@ -15,6 +15,7 @@
 
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/qorvType_C.h"
 #include "tests/projdb/project/ProjectTestUtil.h"
 
@@ -69,6 +70,34 @@ protected:
 };
 
 } // namespace
+
+// A run that dies right after it created a project leaves the saved project whole: the
+// next start removes the working copy (nothing unsaved) and the project opens sound.
+TEST(PrjRecoveryAfterCreate, ARunThatDiesRightAfterCreatingLeavesTheSavedProjectWhole)
+{
+  ProjectEnv env;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    zqStrW_C name(u"Trip");
+    int32_t code = 0;
+    ::_exit(env.Mgr().CreateProject(name, code) != nullptr && code == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_FALSE(fs::is_empty(env.ActiveRoot())) << "the dead run's working copy is left";
+
+  env.Restart();
+  EXPECT_TRUE(env.Mgr().FindUnsavedCopies().empty());
+  EXPECT_TRUE(fs::is_empty(env.ActiveRoot()));
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(env.Mgr().IsOpenProjectDamaged());
+  EXPECT_FALSE(HasType(env.Mgr().GetPrjDB(), "Place Mark")) << "the default types were never saved";
+  EXPECT_TRUE(PrjIsKnownSound(W(env.Data() / "sound-databases"), PrjStampOf(W(env.Saved("Trip") / "qjuser.poi"))));
+}
 
 TEST_F(PrjRecovery, CommittedChangesOfADeadRunAreFoundOpenedAndSaved)
 {
