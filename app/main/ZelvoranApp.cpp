@@ -6,6 +6,8 @@
 // session logout (or a test harness) ends the program cleanly.  A second start on the
 // same home ends at once, handing its project file to this one, which opens it once
 // no dialog is up.
+#include <memory>
+
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -17,6 +19,7 @@
 #include "app/shell/CCmdLineParser.h"
 #include "app/photos/ui/CMediaListDlg.h"
 #include "app/shell/DebugLog.h"
+#include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/TimeZoneList_C.h"
 #include "app/shell/cmdMgr_C.h"
@@ -24,6 +27,7 @@
 #include "app/shell/ui/CMainFrame.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/photos/ui/PhotoPanes.h"
+#include "app/tracks/GraphTrackChoice_C.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
 #include "app/tracks/ui/CTrackListDlg.h"
 #include "platform/ui/ZvApp_C.h"
@@ -54,8 +58,10 @@ public:
     // The frame's commands reach the logger, photo and track subsystems.
     InstallFrameServices();
     // The track list and speed/altitude pages of the right tabs; the slide show walks
-    // the photo collection.
-    RegisterTrackPanes(&m_slideShowPhotos);
+    // the photo collection. The graph's track choice follows the bus from now on, so
+    // the speed/altitude page can be made when first shown.
+    m_graphChoice = std::make_unique<GraphTrackChoice_C>(NotifyHub_C::GetInstance());
+    RegisterTrackPanes(&m_slideShowPhotos, *m_graphChoice);
     // The photo view and photo list pages, and the frame's photo services.
     RegisterPhotoPanes();
     InstallPhotoFrameServices();
@@ -158,6 +164,8 @@ private:
   wxTimer m_secondStarts;
   CIconImageList m_iconImages;
   PhotoSlideShow_C m_slideShowPhotos;
+  // What the speed/altitude page shows, whether it is made yet or not; outlives the frame.
+  std::unique_ptr<GraphTrackChoice_C> m_graphChoice;
 };
 
 } // namespace

@@ -16,10 +16,6 @@
 #include "app/shell/ui/WxText.h"
 #include "app/tracks/GraphPaint.h"
 #include "app/tracks/TrackEvents.h"
-#include "base/util/UnitConv_C.h"
-#include "base/zqSys/zqPtrList_C.h"
-#include "projdb/PrjDB_C.h"
-#include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -127,20 +123,36 @@ private:
 
 } // namespace
 
+CQuillaneGraphWnd::CQuillaneGraphWnd(wxWindow* parent, int id, GraphTrackChoice_C& choice, int unitSystem)
+  : CQuillaneGraphWnd(parent, id, nullptr, &choice, unitSystem)
+{
+}
+
 CQuillaneGraphWnd::CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem)
-  : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), m_model(unitSystem)
+  : CQuillaneGraphWnd(parent, id, std::make_unique<GraphTrackChoice_C>(NotifyHub_C::GetInstance()), nullptr,
+                      unitSystem)
+{
+}
+
+CQuillaneGraphWnd::CQuillaneGraphWnd(wxWindow* parent, int id, std::unique_ptr<GraphTrackChoice_C> own,
+                                     GraphTrackChoice_C* shared, int unitSystem)
+  : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), m_ownChoice(std::move(own)),
+    m_choice(shared ? *shared : *m_ownChoice), m_model(unitSystem)
 {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  m_listener = NotifyHub_C::GetInstance()->AddListener(&CQuillaneGraphWnd::i_OnNotify, this);
+  m_observer = m_choice.AddObserver([this](const GraphChoiceEvent_S& event) { i_OnChoice(event); });
   Bind(wxEVT_PAINT, &CQuillaneGraphWnd::i_OnPaint, this);
   Bind(wxEVT_SIZE, &CQuillaneGraphWnd::i_OnSize, this);
   for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_UP})
     Bind(type, &CQuillaneGraphWnd::i_OnMouse, this);
+  // Made after the choice first showed a track: the graph shows what it holds.
+  if (m_choice.HasShown())
+    m_model.ShowLine(m_choice.ShownTrack());
 }
 
 CQuillaneGraphWnd::~CQuillaneGraphWnd()
 {
-  NotifyHub_C::GetInstance()->RemoveListener(m_listener);
+  m_choice.RemoveObserver(m_observer);
 }
 
 void CQuillaneGraphWnd::SetControls(wxScrollBar* scroll, wxBitmapButton* zoomIn, wxBitmapButton* zoomOut,
@@ -150,15 +162,22 @@ void CQuillaneGraphWnd::SetControls(wxScrollBar* scroll, wxBitmapButton* zoomIn,
   m_zoomIn = zoomIn;
   m_zoomOut = zoomOut;
   m_tracks = tracks;
+  if (m_choice.HasShown()) {
+    i_FillTrackCombo(m_choice.ShownId());
+    UpdateScrollAndZoomButtons();
+  }
 }
 
 void CQuillaneGraphWnd::ShowLine(qorvLine_C* line, bool refillCombo)
 {
+  m_choice.Show(line, refillCombo);
+}
+
+void CQuillaneGraphWnd::i_ShowChosen(qorvLine_C* line, bool refillCombo)
+{
   if (refillCombo)
-    i_FillTrackCombo(line);
+    i_FillTrackCombo(m_choice.ShownId());
   m_model.ShowLine(line);
-  if (line)
-    m_lastShownId = line->GetId();
   UpdateScrollAndZoomButtons();
   Refresh(false);
 }
@@ -206,45 +225,19 @@ void CQuillaneGraphWnd::UpdateScrollAndZoomButtons()
     m_zoomIn->Enable(m_model.ZoomInEnabled());
 }
 
-void CQuillaneGraphWnd::i_FillTrackCombo(qorvLine_C* line)
+// The track choice lists what the choice lists, with the shown track selected.
+void CQuillaneGraphWnd::i_FillTrackCombo(uint32_t selectedId)
 {
   if (!m_tracks)
     return;
   m_tracks->Clear();
-  m_comboLines.clear();
-  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
-  if (!prj)
-    return;
-  zqPtrList_C lines;
-  prj->ListLines(lines, nullptr, true);
   m_comboIds.clear();
-  int i = 0;
-  for (void* item : lines) {
-    auto* l = static_cast<qorvLine_C*>(item);
-    m_comboLines.push_back(l);
+  for (qorvLine_C* l : m_choice.ListedTracks()) {
     m_comboIds.push_back(l->GetId());
     m_tracks->Append(Wx(l->GetName() ? l->GetName() : u""));
-    if (l == line)
-      m_tracks->SetSelection(i);
-    ++i;
+    if (selectedId && l->GetId() == selectedId)
+      m_tracks->SetSelection(int(m_comboIds.size() - 1));
   }
-}
-
-// The track to show once a track has been removed: the last shown one when it is still
-// there (a removal announced with no track selected first), else the first remaining
-// one that the choice listed after it, else the last remaining one before it.
-qorvLine_C* CQuillaneGraphWnd::i_TrackAfterRemoval(uint32_t removedId) const
-{
-  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
-  if (!prj)
-    return nullptr;
-  zqPtrList_C lines;
-  prj->ListLines(lines, nullptr, true);
-  std::vector<qorvLine_C*> remaining;
-  for (void* item : lines)
-    if (static_cast<qorvLine_C*>(item)->GetId() != removedId)
-      remaining.push_back(static_cast<qorvLine_C*>(item));
-  return PickTrackAfterRemoval(m_comboIds, m_lastShownId, remaining);
 }
 
 void CQuillaneGraphWnd::OnTrackComboSelect()
@@ -252,62 +245,26 @@ void CQuillaneGraphWnd::OnTrackComboSelect()
   if (!m_tracks || m_tracks->GetSelection() == wxNOT_FOUND)
     return;
   const size_t i = size_t(m_tracks->GetSelection());
-  if (i >= m_comboLines.size())
-    return;
-  TrackSelectedMsg_S msg{m_comboLines[i], 1};
-  NotifyHub_C::GetInstance()->Broadcast(m_listener, 8, &msg);
-  ShowLine(m_comboLines[i], false);
+  if (i < m_comboIds.size())
+    m_choice.Pick(m_comboIds[i]);
 }
 
-int32_t CQuillaneGraphWnd::i_OnNotify(int32_t, int32_t code, void* data, void* user)
+void CQuillaneGraphWnd::i_OnChoice(const GraphChoiceEvent_S& event)
 {
-  static_cast<CQuillaneGraphWnd*>(user)->i_Notify(code, data);
-  return 0;
-}
-
-void CQuillaneGraphWnd::i_Notify(int32_t code, void* data)
-{
-  switch (code) {
-  case 0:
-  case 1: {
-    PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
-    if (!prj)
-      return;
-    zqPtrList_C lines;
-    prj->ListLines(lines, nullptr, true);
-    ShowLine(lines.GetCount() ? static_cast<qorvLine_C*>(lines.GetAt(0)) : nullptr, true);
-    break;
-  }
-  case 3:
+  switch (event.m_change) {
+  case GraphChoiceChange_E::kShown: i_ShowChosen(event.m_shown, event.m_refilled); break;
+  case GraphChoiceChange_E::kListed: i_FillTrackCombo(m_choice.ShownId()); break;
+  case GraphChoiceChange_E::kPhotosChanged:
     m_model.MarkDataDirty();
     Refresh(false);
     break;
-  case 8:
-    if (data)
-      ShowLine(static_cast<TrackSelectedMsg_S*>(data)->m_track, true);
+  case GraphChoiceChange_E::kObjectsChanged: m_model.MarkDataDirty(); break;
+  case GraphChoiceChange_E::kUnits:
+    m_model.SetUnitSystem(m_choice.UnitSystem().value_or(m_model.GetUnitSystem()));
+    m_model.UpdateXRange();
+    UpdateScrollAndZoomButtons();
+    Refresh(false);
     break;
-  case 11: {
-    // A removed track is no longer shown (its pointer dies with it): the graph moves on
-    // to the track that followed it, as if that one had been selected.
-    const auto* msg = static_cast<const ObjChangedMsg_S*>(data);
-    if (msg && msg->m_subCode == 2 && (!m_model.GetLine() || m_model.GetLine()->GetId() == uint32_t(msg->m_id))) {
-      ShowLine(i_TrackAfterRemoval(uint32_t(msg->m_id)), true);
-      break;
-    }
-    m_model.MarkDataDirty();
-    break;
-  }
-  case 12:
-    if (data) {
-      const int units = *static_cast<int*>(data);
-      UnitConv_C::GetInstance().SetUnitSystem(units);
-      m_model.SetUnitSystem(units);
-      m_model.UpdateXRange();
-      UpdateScrollAndZoomButtons();
-      Refresh(false);
-    }
-    break;
-  default: break;
   }
 }
 
@@ -481,9 +438,9 @@ void CQuillaneGraphWnd::i_OnMouse(wxMouseEvent& event)
     if (point) {
       auto* wp = const_cast<qorvWayPoint_C*>(static_cast<const qorvWayPoint_C*>(point));
       PointMsg_S msg{wp};
-      NotifyHub_C::GetInstance()->Broadcast(m_listener, 9, &msg);
+      NotifyHub_C::GetInstance()->Broadcast(ListenerId(), 9, &msg);
       PointCoordMsg_S coord{wp, wp->GetLon(), wp->GetLat()};
-      NotifyHub_C::GetInstance()->Broadcast(m_listener, 13, &coord);
+      NotifyHub_C::GetInstance()->Broadcast(ListenerId(), 13, &coord);
     }
   } else if (type == wxEVT_RIGHT_UP) {
     m_model.OnRButtonUp();

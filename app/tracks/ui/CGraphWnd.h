@@ -1,10 +1,12 @@
 // CGraphWnd.h: the speed/altitude graph window: a child window that paints the graph
 // model (GraphModel_C) double-buffered, turns mouse input into the model's hover,
 // click and drag zoom, keeps the host's scroll bar, zoom buttons and track choice in
-// line, and follows the bus (project, photos, selected track, object changes, units);
-// a click on a point announces it with events 9 and 13. Track windows (app_tracks_ui).
+// line, and follows the track choice (GraphTrackChoice_C: the shown track, the listed
+// tracks, units, changed data); a click on a point announces it with events 9 and 13.
+// Track windows (app_tracks_ui).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +15,7 @@
 #include <wx/window.h>
 
 #include "app/tracks/GraphModel_C.h"
+#include "app/tracks/GraphTrackChoice_C.h"
 
 // A 0xRRGGBB colour of the headless models as a wx colour.
 inline wxColour WxRgb(uint32_t rgb)
@@ -28,6 +31,9 @@ class qorvLine_C;
 class CQuillaneGraphWnd : public wxWindow
 {
 public:
+  // Follows the program's track choice, showing at once what it holds.
+  CQuillaneGraphWnd(wxWindow* parent, int id, GraphTrackChoice_C& choice, int unitSystem);
+  // Follows a choice of its own, which hears the bus from now on.
   CQuillaneGraphWnd(wxWindow* parent, int id, int unitSystem);
   ~CQuillaneGraphWnd() override;
 
@@ -35,7 +41,10 @@ public:
   using TextSizes = std::unordered_map<std::u16string, wxSize>;
 
   GraphModel_C& Model() { return m_model; }
-  int32_t ListenerId() const { return m_listener; }
+  GraphTrackChoice_C& Choice() { return m_choice; }
+  // The bus id the graph's announcements go out under (its choice's).
+  int32_t ListenerId() const { return m_choice.ListenerId(); }
+  // The controls it keeps in line; the track choice is filled with what the choice lists.
   void SetControls(wxScrollBar* scroll, wxBitmapButton* zoomIn, wxBitmapButton* zoomOut, wxChoice* tracks);
 
   // Shows a track (null: none); with refill the track choice is filled again first.
@@ -51,10 +60,11 @@ public:
   wxBitmap RenderToBitmap();
 
 private:
-  static int32_t i_OnNotify(int32_t sender, int32_t code, void* data, void* user);
-  void i_Notify(int32_t code, void* data);
-  void i_FillTrackCombo(qorvLine_C* line);
-  qorvLine_C* i_TrackAfterRemoval(uint32_t removedId) const;
+  CQuillaneGraphWnd(wxWindow* parent, int id, std::unique_ptr<GraphTrackChoice_C> own, GraphTrackChoice_C* shared,
+                    int unitSystem);
+  void i_OnChoice(const GraphChoiceEvent_S& event);
+  void i_ShowChosen(qorvLine_C* line, bool refillCombo);
+  void i_FillTrackCombo(uint32_t selectedId);
   void i_OnPaint(wxPaintEvent& event);
   void i_OnSize(wxSizeEvent& event);
   void i_OnMouse(wxMouseEvent& event);
@@ -64,15 +74,15 @@ private:
   void i_ComposeBase(uint32_t background, bool withStatistics);
   std::string i_BaseKey(uint32_t background) const;
 
+  std::unique_ptr<GraphTrackChoice_C> m_ownChoice;  // null when following the program's
+  GraphTrackChoice_C& m_choice;
+  int m_observer = 0;
   GraphModel_C m_model;
-  int32_t m_listener = 0;
   wxScrollBar* m_scroll = nullptr;
   wxBitmapButton* m_zoomIn = nullptr;
   wxBitmapButton* m_zoomOut = nullptr;
   wxChoice* m_tracks = nullptr;
-  std::vector<qorvLine_C*> m_comboLines;
-  std::vector<uint32_t> m_comboIds;  // the ids of the tracks the choice lists
-  uint32_t m_lastShownId = 0;        // the last track shown, kept while none is
+  std::vector<uint32_t> m_comboIds;  // the ids of the tracks the choice control lists
   wxBitmap m_base;         // the layers below the hover read-out, as last drawn
   wxBitmap m_layer;        // of them, those that move with the view
   wxBitmap m_spare;        // the picture a scroll shifts m_layer into

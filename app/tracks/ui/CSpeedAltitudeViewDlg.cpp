@@ -13,9 +13,14 @@
 #include "app/shell/ui/WxText.h"
 #include "app/tracks/ui/CGraphWnd.h"
 
-CSpeedAltitudeViewDlg::CSpeedAltitudeViewDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+CSpeedAltitudeViewDlg::CSpeedAltitudeViewDlg(wxWindow* parent, GraphTrackChoice_C* choice)
+  : wxPanel(parent, wxID_ANY)
 {
-  m_graph = new CQuillaneGraphWnd(this, kIdGraph, LoadDistanceUnitFromReg());
+  // The unit last announced, else the stored one (as a graph made at start-up had).
+  if (choice)
+    m_graph = new CQuillaneGraphWnd(this, kIdGraph, *choice, choice->UnitSystem().value_or(LoadDistanceUnitFromReg()));
+  else
+    m_graph = new CQuillaneGraphWnd(this, kIdGraph, LoadDistanceUnitFromReg());
   m_scroll = new wxScrollBar(this, kIdScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
   m_zoomIn = new wxBitmapButton(this, kIdZoomIn, ThemeIcon("zoom-in", 16));
   m_zoomOut = new wxBitmapButton(this, kIdZoomOut, ThemeIcon("zoom-out", 16));
@@ -146,7 +151,7 @@ void CSpeedAltitudeViewDlg::i_OnScroll(wxScrollEvent& event)
   m_scroll->SetThumbPosition(m_graph->Model().GetScrollPos());
 }
 
-wxWindow* CreateSpeedAltitudePane(wxWindow* parent)
+wxWindow* CreateSpeedAltitudePane(wxWindow* parent, GraphTrackChoice_C* choice)
 {
-  return new CSpeedAltitudeViewDlg(parent);
+  return new CSpeedAltitudeViewDlg(parent, choice);
 }

@@ -635,8 +635,10 @@ wxWindow* CreateTrackListPane(wxWindow* parent, SlideShowPhotos_V* photos)
   return pane;
 }
 
-void RegisterTrackPanes(SlideShowPhotos_V* photos)
+void RegisterTrackPanes(SlideShowPhotos_V* photos, GraphTrackChoice_C& graphChoice)
 {
   RegisterPaneFactory(kPaneTrackList, [photos](wxWindow* parent) { return CreateTrackListPane(parent, photos); });
-  RegisterPaneFactory(kPaneSpeedAltitude, &CreateSpeedAltitudePane);
+  RegisterPaneFactory(
+    kPaneSpeedAltitude, [&graphChoice](wxWindow* parent) { return CreateSpeedAltitudePane(parent, &graphChoice); },
+    PaneBuild_E::kOnFirstShow);
 }

@@ -16,6 +16,7 @@
 #include "app/tracks/TrackPlayback_C.h"
 #include "app/tracks/TrackSlider_C.h"
 
+class GraphTrackChoice_C;
 class qorvLine_C;
 class wxButton;
 class wxCheckBox;
@@ -115,5 +116,6 @@ private:
 // The page factory under "trackList"; photos: the slide show's photos (none: no pauses).
 wxWindow* CreateTrackListPane(wxWindow* parent, SlideShowPhotos_V* photos = nullptr);
 // Registers both track pages with the main frame's pane registry; the track list's slide
-// show walks photos.
-void RegisterTrackPanes(SlideShowPhotos_V* photos);
+// show walks photos. The speed/altitude page is made when first shown, following
+// graphChoice, which must outlive it (it holds what the page shows meanwhile).
+void RegisterTrackPanes(SlideShowPhotos_V* photos, GraphTrackChoice_C& graphChoice);
