@@ -3,6 +3,7 @@
 // callers (string pool, XML storage, object allocator) expect.
 #include "base/zqSys/zqMemPool.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -27,9 +28,14 @@ void i_FreeChain(zqMemBlock_S* block)
 
 } // namespace
 
+void zqMemBlock_S::FreeBytes_S::operator()(std::byte* p) const
+{
+  std::free(p);
+}
+
 zqMemBlock_S::zqMemBlock_S(uint32_t size)
 {
-  m_pBase.reset(size ? new (std::nothrow) std::byte[size]() : nullptr);
+  m_pBase.reset(size ? static_cast<std::byte*>(std::calloc(size, 1)) : nullptr);
   if (m_pBase) {
     m_size = m_freeBytes = size;
     m_pNextFree = m_pBase.get();

@@ -33,7 +33,12 @@ struct zqMemBlock_S {
 
   uint32_t m_size = 0;      // bytes of storage (0 when the allocation failed)
   uint32_t m_freeBytes = 0; // bytes not yet handed out
-  std::unique_ptr<std::byte[]> m_pBase;
+  // From calloc: a large block comes zeroed from the system, its pages touched only
+  // when used (the string pools of a project open are 1 MiB each).
+  struct FreeBytes_S {
+    void operator()(std::byte* p) const;
+  };
+  std::unique_ptr<std::byte[], FreeBytes_S> m_pBase;
   std::byte* m_pNextFree = nullptr;
   zqMemBlock_S* m_pNextBlock = nullptr; // chain link, not owned by this block
 };
