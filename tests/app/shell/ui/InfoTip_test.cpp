@@ -54,7 +54,11 @@ TEST(InfoTip, ShowsTheNewestTextAfterTheDelayOnThePointAndHidesWhenTheMouseMoves
   EXPECT_GE(Clock::now() - second, 480ms); // the wait started again
   EXPECT_EQ(tip->GetText(), "Second placemark\nAltitude 312 m");
   const BalloonShape_S& s = tip->GetShape();
-  EXPECT_EQ(tip->GetScreenPosition(), wxPoint(s.windowPos.x, s.windowPos.y));
+  // The server places a window shown again at its new place a moment after the show.
+  const wxPoint placed(s.windowPos.x, s.windowPos.y);
+  EXPECT_TRUE(PumpUntil([&] { return tip->GetScreenPosition() == placed; }, 2000))
+    << "the tip stands at " << tip->GetScreenPosition().x << "," << tip->GetScreenPosition().y << ", not at "
+    << placed.x << "," << placed.y;
   EXPECT_EQ(wxPoint(s.windowPos.x + s.pointer[1].x, s.windowPos.y + s.pointer[1].y), pt);
   EXPECT_TRUE(ScreenshotAs("infotip", tip));
   PumpFor(700);
