@@ -105,8 +105,9 @@ zqStrW_C BuildEmptyMediaPage()
 }
 
 // The player loads the file paused at its start, reports its size and duration when it
-// has the file's metadata (again if the duration is learnt or changes later: GStreamer
-// may know an ASF file's duration only after that), then its play, pause and stop changes.
+// has the file's metadata (again if the duration or the picture's size is learnt or
+// changes later: GStreamer may know an ASF file's duration, or a loaded picture's size,
+// only after that), then its play, pause and stop changes.
 zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
 {
   zqStrW_C page;
@@ -136,6 +137,8 @@ zqStrW_C BuildReportingMediaPage(const std::string& uri, const char* mimeType)
                  "Player.addEventListener('loadedmetadata', function() {",
                  "if (firstTimePlay) {", "firstTimePlay = false;", "ntUpdateMediaInfo();", "}", "});",
                  "Player.addEventListener('durationchange', function() {",
+                 "if (!firstTimePlay) ntUpdateMediaInfo();", "});",
+                 "Player.addEventListener('resize', function() {",
                  "if (!firstTimePlay) ntUpdateMediaInfo();", "});",
                  "Player.addEventListener('play', function() { InvokeCmd('ntPlayEvent', ''); });",
                  "Player.addEventListener('pause', function() {",

@@ -176,7 +176,7 @@ TEST(MediaPlayerPage, ReportingScriptReportsOnceThenPlayPauseStop)
   EXPECT_EQ(ParseMediaChannel(u"cmd#updateMediaInfo##00:03").m_kind, MediaCommand_S::kNone);
 }
 
-TEST(MediaPlayerPage, ADurationLearntAfterTheMetadataIsReportedAgain)
+TEST(MediaPlayerPage, ASizeOrDurationLearntAfterTheMetadataIsReportedAgain)
 {
   zvtest::TempDir dir;
   const fs::path page = dir.Path() / "page.htm";
@@ -187,6 +187,12 @@ TEST(MediaPlayerPage, ADurationLearntAfterTheMetadataIsReportedAgain)
                           "handlers.loadedmetadata();\n"
                           "Player.duration = 3.0; handlers.durationchange();\n"),
             "{\"posted\":[\"cmd#updateMediaInfo#320 x 240#\",\"cmd#updateMediaInfo#320 x 240#00:03\"],"
+            "\"fullScreen\":[],\"scripts\":1}");
+  // The picture's size known only after the metadata (its first report reads as a sound's).
+  EXPECT_EQ(RunPage(page, "Player.videoWidth = 0; Player.videoHeight = 0; handlers.resize();\n"
+                          "Player.duration = 3.0; Player.readyState = 1; handlers.loadedmetadata();\n"
+                          "Player.videoWidth = 320; Player.videoHeight = 240; handlers.resize();\n"),
+            "{\"posted\":[\"cmd#updateMediaInfo##00:03\",\"cmd#updateMediaInfo#320 x 240#00:03\"],"
             "\"fullScreen\":[],\"scripts\":1}");
 }
 

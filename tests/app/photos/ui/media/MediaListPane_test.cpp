@@ -208,7 +208,10 @@ TEST_F(MediaListWindow, FullScreenPlaysTheWmvOverTheWholeScreenUntilEscape)
   CMediaFile* media = Add(Dir() / "clip.wmv");
   page->RefreshMediaList(true);
   ASSERT_TRUE(Show(media));
-  ASSERT_TRUE(zvtest::PumpUntil([&] { return !Row(3).empty(); }, 10000));
+  ASSERT_TRUE(zvtest::PumpUntil([&] { return !Row(3).empty(); }, 10000))
+    << "size row \"" << Row(2) << "\", the player's duration, state and error "
+    << Script("Player.duration + ' ' + Player.readyState + ' ' + Player.networkState + ' ' + (Player.error ? Player.error.code : '-')")
+    << ", reported " << Script("String(!firstTimePlay) + ' ' + typeof window.webkit.messageHandlers.zvMediaCmd");
   zvtest::PumpFor(500);
   EXPECT_TRUE(zvtest::ScreenshotAs("media_list_wmv", frame));
   Script("Player.currentTime = 1.0");
@@ -236,13 +239,21 @@ TEST_F(MediaListWindow, FullScreenPlaysTheWmvOverTheWholeScreenUntilEscape)
   EXPECT_TRUE(zvtest::PumpUntil([&] { return page->Player()->GetFullScreenWindow() == nullptr; }, 5000));
   EXPECT_GE(std::stod("0" + Script("String(Player.currentTime)")), 1.0);
 
-  // Nothing to show full screen once the file has played to its end. (Played from half a
-  // second before its end: a play asked for while a seek to the very end is under way may
-  // start the file again from its beginning, after the page has reported the end.)
-  Script("Player.currentTime = 2.5; Player.play()");
+  // Nothing to show full screen once the file has played to its end. It plays from a
+  // second in, each seek asked for once the one before is over (the first: back to where
+  // the full-screen window stood): a seek asked for during another may land at the end,
+  // where WebKit reports no end, and a play asked for during a seek may start the file
+  // from its beginning.
+  ASSERT_TRUE(zvtest::PumpUntil([&] { return Script("String(Player.seeking)") == "false"; }, 10000));
+  Script("Player.currentTime = 1.0");
+  ASSERT_TRUE(zvtest::PumpUntil([&] {
+    return Script("String(!Player.seeking && !Player.ended && Player.readyState > 1 && Player.currentTime < 2)") == "true";
+  }, 10000)) << Script("Player.currentTime + ' ' + Player.seeking + ' ' + Player.ended");
+  Script("Player.play()");
   ASSERT_TRUE(zvtest::PumpUntil([&] {
     return page->Player()->GetLastEvent() == MediaCommand_S::kStop && Script("String(Player.ended)") == "true";
-  }, 10000)) << Script("String(Player.ended) + ' at ' + Player.currentTime + ' of ' + Player.duration");
+  }, 10000)) << Script("String(Player.ended) + ' at ' + Player.currentTime + ' of ' + Player.duration")
+             << ", last event " << int(page->Player()->GetLastEvent());
   page->FullScreen();
   EXPECT_EQ(page->Player()->GetFullScreenWindow(), nullptr);
 }
