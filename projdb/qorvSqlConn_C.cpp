@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <system_error>
 
@@ -128,6 +129,13 @@ bool qorvSqlConn_C::PrepareSqlite()
   // The page cache is configured before anything starts SQLite; the watch starts it.
   i_ConfigurePageCache();
   return qorvPageWatch_C::Install();
+}
+
+void qorvSqlConn_C::PrepareSqliteSoon()
+{
+  // Ends with the process, waiting for the thread if it has not ended yet.
+  static std::future<bool> prepared = std::async(std::launch::async, &qorvSqlConn_C::PrepareSqlite);
+  (void)prepared;
 }
 
 qorvSqlConn_C::~qorvSqlConn_C()

@@ -42,6 +42,10 @@ public:
   // Sets SQLite up for the process, once (every Open does): its page cache, then the
   // page watch (qorvPageWatch_C) as the default VFS. True when the watch is in place.
   static bool PrepareSqlite();
+  // Starts PrepareSqlite on a thread of its own, for a start-up that has other work to
+  // do first (setting up the page cache touches all of its block). Any later call waits
+  // for it; nothing else may call SQLite before PrepareSqlite.
+  static void PrepareSqliteSoon();
   // Opens (creating when missing) the database file; the path is kept, not copied, and
   // must outlive the connection. isNew is true when no file was at the path. A connection
   // that holds a path is closed first. A new file is given the UTF-16le text encoding.

@@ -33,6 +33,7 @@
 #include "platform/ui/ZvApp_C.h"
 #include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/qorvSqlConn_C.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ public:
     SetAppDisplayName(kAppTitle);
     // The main window's zone box needs the zone list: read while the rest starts.
     PreloadTimeZoneList();
+    // The start project's database needs SQLite set up: done meanwhile.
+    qorvSqlConn_C::PrepareSqliteSoon();
     // A quit signal from here on closes the program through its close path.
     WatchQuitSignals();
     wxInitAllImageHandlers();

@@ -2,6 +2,7 @@
 #include "projdb/qorvSqlConn_C.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/projdb/ProjdbTestUtil.h"
 #include "tests/support/ZvTest.h"
@@ -255,4 +256,26 @@ TEST_F(ConnFixture, AReplayThatFailsLeavesTheFileAsItWas)
   EXPECT_FALSE(copy.ReplayWriteLog(log));
   ASSERT_TRUE(copy.Close());
   EXPECT_EQ(Sqlite(dir / "copy.db", "SELECT count(*) FROM t;"), "1");
+}
+
+// SQLite set up on a thread of its own as the program starts: an open straight after
+// waits for it and finds the process's page cache and the page watch in place.
+TEST(PrepareSqliteSoon, AnOpenStraightAfterFindsThePageCacheAndTheWatch)
+{
+  qorvSqlConn_C::PrepareSqliteSoon();
+  zvtest::TempDir dir;
+  const std::u16string path = U16((dir / "soon.db").string());
+  qorvSqlConn_C conn;
+  bool isNew = false;
+  ASSERT_TRUE(conn.Open(path.c_str(), isNew));
+  ASSERT_TRUE(conn.Exec(u"CREATE TABLE t (a INT);"));
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  ASSERT_NE(vfs, nullptr);
+  EXPECT_STREQ(vfs->zName, "zv-pagewatch");
+  int used = 0, highest = 0;
+  ASSERT_EQ(sqlite3_status(SQLITE_STATUS_PAGECACHE_USED, &used, &highest, 0), SQLITE_OK);
+  EXPECT_GT(used, 0);
+  qorvSqlConn_C::PrepareSqliteSoon();
+  EXPECT_TRUE(qorvSqlConn_C::PrepareSqlite());
+  ASSERT_TRUE(conn.Close());
 }

@@ -278,27 +278,45 @@ void CMainFrame::i_CreateDispTimeZoneCtrl()
   m_dispTimeZoneCombo = new wxComboBox(m_toolBar, kIdDispTimeZoneCombo, wxString(), wxDefaultPosition,
                                        wxSize(160, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
   m_daylightSavingCheck = new wxCheckBox(m_toolBar, kIdDaylightSaving, i_DaylightText());
+  // The box shows the chosen zone at once; its other rows, 139 GTK inserts, are added
+  // once the window is up (the zone's name is all the window shows of them).
   const zqStrW_C stored = LoadPresetDispTimeZoneFromReg();
-  wxString selected;
-  wxString system;
   const std::u16string systemName = GetSystemTimeZoneStdName();
-  const TimeZoneList_C zones = TakeTimeZoneList();
-  for (const TimeZoneEntry_S& z : zones.GetEntries()) {
-    const wxString display = WxFromU16(z.displayName);
-    m_dispTimeZoneCombo->Append(display, new wxStringClientData(WxFromU16(z.standardName)));
+  std::vector<std::pair<wxString, wxString>> zones; // display name, standard name
+  size_t chosen = SIZE_MAX;
+  size_t system = SIZE_MAX;
+  const TimeZoneList_C list = TakeTimeZoneList();
+  for (const TimeZoneEntry_S& z : list.GetEntries()) {
     if (stored == z.standardName)
-      selected = display;
+      chosen = zones.size();
     if (z.standardName == systemName)
-      system = display;
+      system = zones.size();
+    zones.emplace_back(WxFromU16(z.displayName), WxFromU16(z.standardName));
   }
   // A stored zone the list lacks shows the system's zone.
-  m_dispTimeZoneCombo->SetStringSelection(selected.empty() ? system : selected);
+  if (chosen == SIZE_MAX)
+    chosen = system;
+  if (chosen != SIZE_MAX) {
+    m_dispTimeZoneCombo->Append(zones[chosen].first, new wxStringClientData(zones[chosen].second));
+    m_dispTimeZoneCombo->SetSelection(0);
+  }
+  CallAfter([this, zones = std::move(zones), chosen] { i_FillDispTimeZones(zones, chosen); });
   m_daylightSavingCheck->SetValue(LoadDaylightSavingFromReg() == 1);
   m_toolBar->AddControl(m_dispTimeZoneLabel);
   m_toolBar->AddControl(m_dispTimeZoneCombo);
   m_toolBar->AddControl(m_daylightSavingCheck);
   m_dispTimeZoneCombo->Bind(wxEVT_COMBOBOX, &CMainFrame::OnDispTimeZoneChanged, this);
   m_daylightSavingCheck->Bind(wxEVT_CHECKBOX, &CMainFrame::OnDaylightSaving, this);
+}
+
+// The zone rows but the chosen one, which the box already holds and keeps selected.
+void CMainFrame::i_FillDispTimeZones(const std::vector<std::pair<wxString, wxString>>& zones, size_t chosen)
+{
+  const wxString shown = m_dispTimeZoneCombo->GetStringSelection();
+  for (size_t i = 0; i < zones.size(); ++i)
+    if (i != chosen)
+      m_dispTimeZoneCombo->Append(zones[i].first, new wxStringClientData(zones[i].second));
+  m_dispTimeZoneCombo->SetStringSelection(shown);
 }
 
 void CMainFrame::i_CreateRightWndTabsBar()

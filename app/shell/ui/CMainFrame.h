@@ -111,6 +111,7 @@ private:
   static void i_AddTools(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table, int side);
   static void i_ResetToolTips(wxAuiToolBar* bar, const std::vector<FrameToolItem_S>& table);
   void i_CreateDispTimeZoneCtrl();
+  void i_FillDispTimeZones(const std::vector<std::pair<wxString, wxString>>& zones, size_t chosen);
   int i_LocationWidthFor(const wxString& text) const;
   void i_CreateRightWndTabsBar();
   void i_DockPanes();

@@ -24,6 +24,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/PaneTable.h"
 #include "app/shell/prjCmdObj_C.h"
+#include "app/shell/TimeZoneList_C.h"
 #include "app/shell/ui/CAreaMapView_V.h"
 #include "app/shell/ui/CFrameShellUi_C.h"
 #include "app/shell/ui/CPane_V.h"
@@ -302,6 +303,8 @@ TEST_F(MainFrame, DisplayZoneAndDaylightSavingBroadcastTheBias)
   const int32_t listener = NotifyHub_C::GetInstance()->AddListener(OnDispZone, nullptr);
   auto* combo = wxDynamicCast(m_frame->FindWindow(kIdDispTimeZoneCombo), wxComboBox);
   ASSERT_NE(combo, nullptr);
+  // The box holds the chosen zone at once, the others once the window is up.
+  ASSERT_TRUE(zvtest::PumpUntil([&] { return combo->GetCount() > 1; }, 2000));
   int berlin = wxNOT_FOUND;
   for (unsigned i = 0; i < combo->GetCount(); ++i)
     if (auto* d = dynamic_cast<wxStringClientData*>(combo->GetClientObject(i)))
@@ -323,6 +326,44 @@ TEST_F(MainFrame, DisplayZoneAndDaylightSavingBroadcastTheBias)
   NotifyHub_C::GetInstance()->RemoveListener(listener);
   EXPECT_EQ(g_biases, (std::vector<int32_t>{-60, -120, -60}));
   EXPECT_EQ(LoadDaylightSavingFromReg(), 0);
+}
+
+// The zone box shows the stored zone (the system's when the list lacks it) as the frame
+// is made, and holds every zone once the window is up, still on that zone.
+TEST_F(MainFrame, ZoneBoxShowsTheStoredZoneAtOnceAndEveryZoneOnceUp)
+{
+  const TimeZoneList_C zones;
+  const std::u16string systemName = GetSystemTimeZoneStdName();
+  const struct {
+    const char16_t* stored;
+    std::u16string expected;
+  } cases[] = {{u"Tokyo Standard Time", u"Tokyo Standard Time"}, {u"No Such Zone", systemName}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(zqStrW_C(c.stored).ToUtf8());
+    CMainFrame::Get()->Close(true);
+    ASSERT_TRUE(zvtest::PumpUntil([] { return CMainFrame::Get() == nullptr; }, 2000));
+    SavePresetDispTimeZoneToReg(c.stored);
+    m_frame = new CMainFrame;
+    ASSERT_TRUE(m_frame->CreateFrame());
+    auto* combo = wxDynamicCast(m_frame->FindWindow(kIdDispTimeZoneCombo), wxComboBox);
+    ASSERT_NE(combo, nullptr);
+    auto shownZone = [&] {
+      auto* d = dynamic_cast<wxStringClientData*>(combo->GetClientObject(unsigned(combo->GetSelection())));
+      return d ? std::u16string(zqStrW_C::FromUtf8(d->GetData().utf8_string()).GetText()) : std::u16string();
+    };
+    ASSERT_NE(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_TRUE(shownZone() == c.expected);
+    m_frame->ActivateFrame();
+    ASSERT_TRUE(zvtest::PumpUntil([&] { return combo->GetCount() == zones.GetEntries().size(); }, 2000))
+      << combo->GetCount();
+    EXPECT_TRUE(shownZone() == c.expected);
+    std::multiset<std::string> listed, held;
+    for (const TimeZoneEntry_S& z : zones.GetEntries())
+      listed.insert(zqStrW_C(z.displayName.c_str()).ToUtf8());
+    for (unsigned i = 0; i < combo->GetCount(); ++i)
+      held.insert(combo->GetString(i).utf8_string());
+    EXPECT_EQ(held, listed);
+  }
 }
 
 TEST_F(MainFrame, ADroppedProjectFileOpensOtherFilesAreIgnored)
