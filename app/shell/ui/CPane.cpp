@@ -80,11 +80,15 @@ wxBitmap ThemeIcon(const char* name, int size)
   wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_BUTTON, want);
   if (!bmp.IsOk())
     bmp = wxArtProvider::GetBitmap(wxString(name) + "-symbolic", wxART_BUTTON, want);
-  if (!bmp.IsOk()) {
-    const std::filesystem::path own = ZvPaths::ShareDir() / "res" / "icons" / (std::string(name) + ".png");
-    bmp = wxBitmap(own.string(), wxBITMAP_TYPE_PNG);
-  }
+  if (!bmp.IsOk())
+    bmp = OwnIcon(name);
   return bmp;
+}
+
+wxBitmap OwnIcon(const char* name)
+{
+  const std::filesystem::path own = ZvPaths::ShareDir() / "res" / "icons" / (std::string(name) + ".png");
+  return wxBitmap(own.string(), wxBITMAP_TYPE_PNG);
 }
 
 void RegisterPaneFactory(const char* name, PaneFactory factory, PaneBuild_E build)

@@ -51,6 +51,9 @@ bool IsPaneShown(const wxWindow* page);
 // The desktop theme's icon of that name for a pane's button (its symbolic form when the
 // theme has only that), else the program's own picture res/icons/<name>.png.
 wxBitmap ThemeIcon(const char* name, int size);
+// The program's own picture res/icons/<name>.png, without asking the theme (whose
+// first picture loads GTK's icon theme, tens of milliseconds).
+wxBitmap OwnIcon(const char* name);
 
 // The page that stands for a pane made on first show until the frame makes it (an
 // empty panel under the pane's name).

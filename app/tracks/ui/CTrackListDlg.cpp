@@ -355,9 +355,14 @@ CTrackListDlg::CTrackListDlg(wxWindow* parent)
   m_grid = new CTrackObjGridListWnd(this, kIdGrid, m_model);
   m_play = new wxButton(this, kIdPlay, wxString());
   m_speed = new wxChoice(this, kIdSpeed);
-  // The theme's delete picture, else the program's own.
-  wxBitmap deletePicture = ThemeIcon("edit-delete", 16);
-  m_delete = new wxBitmapButton(this, kIdDelete, deletePicture.IsOk() ? deletePicture : ThemeIcon("251", 16));
+  // The program's own delete picture, then the theme's once the window is up: this page
+  // is made with the main window, and the theme's first picture costs its load.
+  m_delete = new wxBitmapButton(this, kIdDelete, OwnIcon("251"));
+  CallAfter([this] {
+    const wxBitmap themePicture = ThemeIcon("edit-delete", 16);
+    if (themePicture.IsOk())
+      m_delete->SetBitmap(themePicture);
+  });
   m_sliderCtrl = new wxSlider(this, kIdSlider, 0, 0, TrackSlider_C::kMax);
   m_sliderCtrl->SetTickFreq(250);
   m_time = new wxStaticText(this, kIdTime, wxString());

@@ -28,6 +28,7 @@
 #include "app/shell/LocalizedString.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/ShellUi_V.h"
+#include "app/shell/ui/CPane_V.h"
 #include "app/tracks/TrackEvents.h"
 #include "app/tracks/trackCmdObj_C.h"
 #include "app/tracks/ui/CGraphWnd.h"
@@ -525,4 +526,23 @@ TEST_F(TrackListWindow, ColumnsAndLabelsTakeTheWidthTheirTextsNeed)
   auto* del = dynamic_cast<wxBitmapButton*>(page->FindWindow(CTrackListDlg::kIdDelete));
   ASSERT_NE(del, nullptr);
   EXPECT_TRUE(del->GetBitmapLabel().IsOk());
+}
+
+// The page is made with the main window: its delete button shows the program's own
+// picture at once and the theme's (which loads GTK's icon theme) once the window is up.
+TEST_F(TrackListWindow, DeleteButtonShowsItsOwnPictureAtOnceAndTheThemesOnceUp)
+{
+  auto samePicture = [](const wxBitmap& a, const wxBitmap& b) {
+    const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+    return x.IsOk() && y.IsOk() && x.GetSize() == y.GetSize() &&
+           std::equal(x.GetData(), x.GetData() + 3 * x.GetWidth() * x.GetHeight(), y.GetData());
+  };
+  auto* fresh = static_cast<CTrackListDlg*>(CreateTrackListPane(book));
+  auto* del = dynamic_cast<wxBitmapButton*>(fresh->FindWindow(CTrackListDlg::kIdDelete));
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(samePicture(del->GetBitmapLabel(), OwnIcon("251")));
+  const wxBitmap theme = ThemeIcon("edit-delete", 16);
+  ASSERT_TRUE(theme.IsOk());
+  EXPECT_TRUE(PumpUntil([&] { return samePicture(del->GetBitmapLabel(), theme); }, 2000));
+  fresh->Destroy();
 }
