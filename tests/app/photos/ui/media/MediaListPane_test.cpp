@@ -243,12 +243,17 @@ TEST_F(MediaListWindow, FullScreenPlaysTheWmvOverTheWholeScreenUntilEscape)
   // where it stands once the seek back is over, with no seek of its own: a seek asked for
   // during another may land at the end, where WebKit sends no end, a play asked for
   // during a seek may start from the beginning, and under load a seek has been seen to
-  // stay unfinished. (The page's stop report is the page script's own test.)
+  // stay unfinished. A file played to its end has ended once the page has reported its
+  // stop: its position may reach the duration a moment before.
   ASSERT_TRUE(zvtest::PumpUntil([&] { return Script("String(Player.seeking)") == "false"; }, 10000));
-  if (Script("String(Player.ended)") != "true")
+  const bool endedThere = Script("String(Player.ended)") == "true";
+  if (!endedThere)
     Script("Player.play()");
-  ASSERT_TRUE(zvtest::PumpUntil([&] { return Script("String(Player.ended)") == "true"; }, 10000))
-    << Script("Player.currentTime + ' of ' + Player.duration + ', paused ' + Player.paused");
+  ASSERT_TRUE(zvtest::PumpUntil([&] {
+    return (endedThere || page->Player()->GetLastEvent() == MediaCommand_S::kStop) &&
+           Script("String(Player.ended)") == "true";
+  }, 10000)) << Script("Player.currentTime + ' of ' + Player.duration + ', paused ' + Player.paused")
+             << ", last event " << int(page->Player()->GetLastEvent());
   page->FullScreen();
   EXPECT_EQ(page->Player()->GetFullScreenWindow(), nullptr);
 }
