@@ -205,8 +205,14 @@ int VisibleIndex(const fs::path& db, int line, int level)
 
 } // namespace
 
-// Per edit kind: "edit, undo" gives back the start, "edit, undo, redo" the edit.
-TEST_F(TrackJournal, EachEditUndoesAndRedoesThroughReplay)
+// Per edit kind: "edit, undo" gives back the start, "edit, undo, redo" the edit. A test
+// per kind: each replays four journals (a zvtool run each), and all seven kinds in one
+// test came near ctest's time limit.
+class TrackJournalEdit : public TrackJournal, public testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(TrackJournalEdit, UndoesToTheStartAndRedoesToTheEdit)
 {
   const fs::path& db = s_startDb;
   const int track = Id(db, "SELECT min(fID) FROM Line WHERE fZero=0 AND fIsGroup=0;");
@@ -234,8 +240,11 @@ TEST_F(TrackJournal, EachEditUndoesAndRedoesThroughReplay)
   const std::string start = tracktest::CanonicalDump(startDb);
   const std::string startPlain = Sql(startDb, ".dump");
   ASSERT_NE(start.find("poi ('cafe'"), std::string::npos) << start.substr(0, 400);
+  int ran = 0;
   for (const Kind_S& k : kinds) {
-    SCOPED_TRACE(k.name);
+    if (k.name != GetParam())
+      continue;
+    ++ran;
     std::string err;
     const fs::path edited = Replay(std::string(k.name) + "-e", {k.line}, &err);
     EXPECT_EQ(err.find("did not report true"), std::string::npos) << err;
@@ -250,7 +259,12 @@ TEST_F(TrackJournal, EachEditUndoesAndRedoesThroughReplay)
     for (const fs::path& f : {edited, undone, redone})
       EXPECT_EQ(objtest::CteChainProblems(f), "");
   }
+  EXPECT_EQ(ran, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TrackJournalEdit,
+                         testing::Values("move17", "move5", "movepoi", "rmpoint", "rmpois", "rmtrack", "split"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The in-process session and its replay save the same database.
 TEST_F(TrackJournal, InProcessSessionAndItsReplaySaveTheSameDatabase)
