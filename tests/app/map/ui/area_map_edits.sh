@@ -118,7 +118,15 @@ xdotool mousemove $((px + 40)) $((py + 30)) mouseup 1
 zv_wait 30 more_journalled moveObject "$moved" || fail "the drag journalled no moveObject"
 
 # Select it where it lies now and delete it (Yes to the question, when one is asked).
-zv_wait 30 seen dragged near $((px + 40)) $((py + 30)) || fail "no placemark after the drag"
+# The move is journalled before the view draws the placemark where it was dropped, and
+# a picture taken in between shows it where a drag motion last drew it: wait for it to
+# be drawn at the drop, 40 right and 30 down (a pixel of rounding either way).
+dropped() {
+  local x y
+  seen dragged near $((px + 40)) $((py + 30)) && read -r x y <"$dir/seen.txt" &&
+    [ $((x - px - 40)) -ge -1 ] && [ $((x - px - 40)) -le 1 ] && [ $((y - py - 30)) -ge -1 ] && [ $((y - py - 30)) -le 1 ]
+}
+zv_wait 30 dropped || fail "no placemark where it was dropped ($(cat "$dir/seen.txt"), pressed at $px $py)"
 read -r qx qy <"$dir/seen.txt"
 removed=$(journalled removeObject)
 before=$(visible_count)
