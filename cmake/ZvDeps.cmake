@@ -15,15 +15,23 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 
+# libcurl is opened with the first transfer (platform/CurlLib): its headers only here.
+add_library(ZvDeps::curlheaders INTERFACE IMPORTED)
+target_include_directories(ZvDeps::curlheaders SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+if(ZV_SANITIZE)
+  # LeakSanitizer (clang 14) crashes at exit scanning the thread-local storage of
+  # libraries opened after start: sanitizer builds load libcurl at start.
+  target_link_libraries(ZvDeps::curlheaders INTERFACE -Wl,--no-as-needed CURL::libcurl -Wl,--as-needed)
+endif()
 add_library(ZvDeps::platform INTERFACE IMPORTED)
-target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads CURL::libcurl ICU::uc ICU::i18n
+target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads ZvDeps::curlheaders ${CMAKE_DL_LIBS} ICU::uc ICU::i18n
   PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::GMIME PkgConfig::LIBXML2 OpenSSL::Crypto)
 add_library(ZvDeps::base INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
 add_library(ZvDeps::projdb INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::projdb INTERFACE SQLite::SQLite3)
 add_library(ZvDeps::app INTERFACE IMPORTED)
-target_link_libraries(ZvDeps::app INTERFACE SQLite::SQLite3 CURL::libcurl)
+target_link_libraries(ZvDeps::app INTERFACE SQLite::SQLite3)
 
 if(ZV_GUI)
   find_package(wxWidgets REQUIRED COMPONENTS webview aui propgrid adv html core base)

@@ -4,23 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
+#include "platform/CurlLib.h"
 
 namespace ZvHttp
 {
 namespace
 {
-
-void i_GlobalInit()
-{
-  static std::once_flag s_once;
-  std::call_once(s_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink_S {
   int fd = -1;
@@ -65,20 +58,21 @@ bool i_StartsWithNoCase(const std::string& text, const char* prefix)
 bool i_Configure(CURL* curl, const std::string& url, const DownloadOptions_S& o, Sink_S& sink,
                  char* errorBuffer)
 {
-  bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects > 0 ? o.maxRedirects : 0));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(o.connectTimeoutSec));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(o.totalTimeoutSec));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &i_Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const CurlLib_S& lib = *Curl();
+  bool ok = lib.easySetopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
+  lib.easySetopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects > 0 ? o.maxRedirects : 0));
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(o.connectTimeoutSec));
+  lib.easySetopt(curl, CURLOPT_TIMEOUT, static_cast<long>(o.totalTimeoutSec));
+  lib.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &i_Write);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, &sink);
   return ok;
 }
 
@@ -94,9 +88,9 @@ DownloadOutcome_S i_Fail(DownloadResult result, std::string message, long status
 // Runs the configured transfer and judges it.
 DownloadOutcome_S i_Perform(CURL* curl, Sink_S& sink, const char* errorBuffer)
 {
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = Curl()->easyPerform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  Curl()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   // An error status, or a redirect that was not followed, is not the file asked for.
   if (status >= 300)
     return i_Fail(DownloadResult::kHttpStatus, "HTTP status " + std::to_string(status), status);
@@ -105,7 +99,7 @@ DownloadOutcome_S i_Perform(CURL* curl, Sink_S& sink, const char* errorBuffer)
   if (sink.writeFailed)
     return i_Fail(DownloadResult::kFile, std::strerror(sink.error), status);
   if (rc != CURLE_OK) {
-    const std::string why = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    const std::string why = errorBuffer[0] ? errorBuffer : Curl()->easyStrerror(rc);
     const DownloadResult r = rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL
                                  ? DownloadResult::kBadAddress
                                  : DownloadResult::kNetwork;
@@ -144,13 +138,14 @@ DownloadOutcome_S DownloadToFile(const std::string& url, const std::string& path
     return i_Fail(DownloadResult::kBadAddress, "not an http or https address");
   if (options.maxBytes <= 0)
     return i_Fail(DownloadResult::kTooLarge, "no size allowed");
-  i_GlobalInit();
+  if (!Curl())
+    return i_Fail(DownloadResult::kNetwork, kCurlMissing);
   Sink_S sink;
   sink.cap = options.maxBytes;
   sink.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (sink.fd < 0)
     return i_Fail(DownloadResult::kFile, std::strerror(errno));
-  CURL* curl = curl_easy_init();
+  CURL* curl = Curl()->easyInit();
   DownloadOutcome_S out;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   if (!curl)
@@ -160,7 +155,7 @@ DownloadOutcome_S DownloadToFile(const std::string& url, const std::string& path
   else
     out = i_Perform(curl, sink, errorBuffer);
   if (curl)
-    curl_easy_cleanup(curl);
+    Curl()->easyCleanup(curl);
   if (::close(sink.fd) != 0 && out.result == DownloadResult::kOk)
     out = i_Fail(DownloadResult::kFile, std::strerror(errno), out.httpStatus);
   if (out.result != DownloadResult::kOk)

@@ -4,22 +4,15 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include <strings.h>
 
-#include <curl/curl.h>
+#include "platform/CurlLib.h"
 
 namespace ZvHttp
 {
 namespace
 {
-
-void i_GlobalInit()
-{
-  static std::once_flag s_once;
-  std::call_once(s_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink_S {
   std::string body;
@@ -52,43 +45,44 @@ int i_Progress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_
 }
 
 struct CurlDeleter_S {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl()->easyCleanup(c); }
 };
 struct ListDeleter_S {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl()->slistFreeAll(l); }
 };
 
 bool i_Configure(CURL* curl, const HttpRequest_S& r, Sink_S& sink, curl_slist* headers)
 {
+  const CurlLib_S& lib = *Curl();
   const char* protocols = r.allowPlainHttp ? "http,https" : "https";
   const bool post = r.method == "POST";
-  bool ok = curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK;
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  bool ok = lib.easySetopt(curl, CURLOPT_URL, r.url.c_str()) == CURLE_OK;
+  ok = ok && lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK;
+  ok = ok && lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK;
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
   const long redirects = post || r.maxRedirects <= 0 ? 0L : static_cast<long>(r.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.connectTimeoutSec));
+  lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
+  lib.easySetopt(curl, CURLOPT_MAXREDIRS, redirects);
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.connectTimeoutSec));
   // A stall limit rather than a total one: a large photo on a slow line may take long.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallTimeoutSec));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &i_Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &i_Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallTimeoutSec));
+  lib.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &i_Write);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, &sink);
+  lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &i_Progress);
+  lib.easySetopt(curl, CURLOPT_XFERINFODATA, &sink);
+  lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
   if (post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    lib.easySetopt(curl, CURLOPT_POST, 1L);
+    lib.easySetopt(curl, CURLOPT_POSTFIELDS, r.body.data());
+    lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
   return ok;
 }
 
@@ -107,7 +101,7 @@ curl_slist* i_Headers(const HttpRequest_S& r)
 {
   curl_slist* list = nullptr;
   auto add = [&list](const std::string& line) {
-    if (curl_slist* next = curl_slist_append(list, line.c_str()))
+    if (curl_slist* next = Curl()->slistAppend(list, line.c_str()))
       list = next;
   };
   for (const std::string& h : r.headers)
@@ -122,7 +116,7 @@ curl_slist* i_Headers(const HttpRequest_S& r)
 HttpReply_S i_Judge(CURL* curl, CURLcode rc, Sink_S& sink)
 {
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  Curl()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (sink.cancelled)
     return i_Fail(RequestResult::kCancelled, "cancelled", status);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
@@ -133,7 +127,7 @@ HttpReply_S i_Judge(CURL* curl, CURLcode rc, Sink_S& sink)
                                 : RequestResult::kNetwork;
     // curl's detailed error text may name the address (and so a query's secrets):
     // only the code's text is kept.
-    return i_Fail(r, curl_easy_strerror(rc), status);
+    return i_Fail(r, Curl()->easyStrerror(rc), status);
   }
   HttpReply_S out;
   out.result = RequestResult::kOk;
@@ -169,8 +163,9 @@ HttpReply_S PerformRequest(const HttpRequest_S& request)
     return i_Fail(RequestResult::kBadAddress, "not an allowed address");
   if (request.maxReplyBytes <= 0)
     return i_Fail(RequestResult::kTooLarge, "no reply size allowed");
-  i_GlobalInit();
-  std::unique_ptr<CURL, CurlDeleter_S> curl(curl_easy_init());
+  if (!Curl())
+    return i_Fail(RequestResult::kNetwork, kCurlMissing);
+  std::unique_ptr<CURL, CurlDeleter_S> curl(Curl()->easyInit());
   if (!curl)
     return i_Fail(RequestResult::kNetwork, "the transfer could not be set up");
   std::unique_ptr<curl_slist, ListDeleter_S> headers(i_Headers(request));
@@ -179,7 +174,7 @@ HttpReply_S PerformRequest(const HttpRequest_S& request)
   sink.progress = &request.progress;
   if (!i_Configure(curl.get(), request, sink, headers.get()))
     return i_Fail(RequestResult::kBadAddress, "the address was refused");
-  const CURLcode rc = curl_easy_perform(curl.get());
+  const CURLcode rc = Curl()->easyPerform(curl.get());
   return i_Judge(curl.get(), rc, sink);
 }
 

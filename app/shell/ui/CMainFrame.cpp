@@ -278,7 +278,7 @@ void CMainFrame::i_CreateDispTimeZoneCtrl()
   m_dispTimeZoneCombo = new wxComboBox(m_toolBar, kIdDispTimeZoneCombo, wxString(), wxDefaultPosition,
                                        wxSize(160, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
   m_daylightSavingCheck = new wxCheckBox(m_toolBar, kIdDaylightSaving, i_DaylightText());
-  // The box shows the chosen zone at once; its other rows, 139 GTK inserts, are added
+  // The box shows the chosen zone at once; its other rows, 138 GTK inserts, are added
   // once the window is up (the zone's name is all the window shows of them).
   const zqStrW_C stored = LoadPresetDispTimeZoneFromReg();
   const std::u16string systemName = GetSystemTimeZoneStdName();
