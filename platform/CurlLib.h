@@ -1,5 +1,5 @@
 // CurlLib.h: libcurl, opened with the program's first transfer rather than at start:
-// with its TLS, Kerberos, LDAP and SSH libraries it is a quarter of the libraries the
+// with its TLS, Kerberos, LDAP and SSH libraries it is 22 of the 125 libraries the
 // program would otherwise load before its window shows.  Platform layer.
 #pragma once
 
