@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,22 +180,46 @@ void BM_PeerDumpToGpx(benchmark::State& state)
 
 // ---- Downloads: N full logger memories into one new project (whole processes) ----
 
-void BM_Downloads(benchmark::State& state)
+// The milliseconds `downloads` downloads into a new project take; none when one failed.
+std::optional<double> TimedDownloads(int downloads)
 {
-  const int downloads = static_cast<int>(state.range(0));
   const std::string name = ProjectName(downloads) + "_timed";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(ProjectFolder(name));
-    sync();
-    state.ResumeTiming();
-    if (!MakeProject(name, downloads)) {
-      Fail(state, "zvtool import failed");
-      break;
-    }
-  }
   fs::remove_all(ProjectFolder(name));
-  state.SetLabel(std::to_string(downloads) + " x " + std::to_string(kMemoryMiB) + " MiB");
+  sync();
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool made = MakeProject(name, downloads);
+  const auto t1 = std::chrono::steady_clock::now();
+  fs::remove_all(ProjectFolder(name));
+  if (!made)
+    return std::nullopt;
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// 16 downloads beside 4: each iteration makes both projects, the first of the two taking
+// turns, so that a change in the machine's load falls on both alike (a single 4-download
+// run lasts about a second, and a load that comes and goes moved the ratio of separate
+// runs by more than the goal's margin). The time shown is the 16 downloads'; the counters
+// give the 4 downloads' mean and the ratio of the two means.
+void BM_SixteenDownloadsBesideFour(benchmark::State& state)
+{
+  double sixteenMs = 0, fourMs = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const bool sixteenFirst = round++ % 2 == 0;
+    const std::optional<double> first = TimedDownloads(sixteenFirst ? 16 : 4);
+    const std::optional<double> second = first ? TimedDownloads(sixteenFirst ? 4 : 16) : std::nullopt;
+    if (!second) {
+      Fail(state, "zvtool import failed");
+      return;
+    }
+    const double sixteen = sixteenFirst ? *first : *second;
+    state.SetIterationTime(sixteen / 1000.0);
+    sixteenMs += sixteen;
+    fourMs += sixteenFirst ? *second : *first;
+  }
+  state.counters["four_ms"] = fourMs / round;
+  state.counters["ratio"] = sixteenMs / fourMs;
+  state.SetLabel("16 and 4 x " + std::to_string(kMemoryMiB) + " MiB");
 }
 
 // The last of 16 downloads on its own: what one more download costs a project of 15.
@@ -410,7 +435,7 @@ void BM_PlainCopyOfProjectBytes(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_PeerDumpToGpx)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Downloads)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_SixteenDownloadsBesideFour)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(BM_OneMoreDownload)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Open)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenAndReadPoints)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -23,9 +23,15 @@ if(ZV_SANITIZE)
   # libraries opened after start: sanitizer builds load libcurl at start.
   target_link_libraries(ZvDeps::curlheaders INTERFACE -Wl,--no-as-needed CURL::libcurl -Wl,--as-needed)
 endif()
+# libcrypto likewise, with the first digest (platform/WebCrypto): its headers only here.
+add_library(ZvDeps::cryptoheaders INTERFACE IMPORTED)
+target_include_directories(ZvDeps::cryptoheaders SYSTEM INTERFACE ${OPENSSL_INCLUDE_DIR})
+if(ZV_SANITIZE)
+  target_link_libraries(ZvDeps::cryptoheaders INTERFACE -Wl,--no-as-needed OpenSSL::Crypto -Wl,--as-needed)
+endif()
 add_library(ZvDeps::platform INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads ZvDeps::curlheaders ${CMAKE_DL_LIBS} ICU::uc ICU::i18n
-  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::GMIME PkgConfig::LIBXML2 OpenSSL::Crypto)
+  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::GMIME PkgConfig::LIBXML2 ZvDeps::cryptoheaders)
 add_library(ZvDeps::base INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
 add_library(ZvDeps::projdb INTERFACE IMPORTED)
@@ -56,7 +62,9 @@ if(ZV_GUI)
   endif()
   add_library(ZvDeps::wxwebview INTERFACE IMPORTED)
   target_link_libraries(ZvDeps::wxwebview INTERFACE ZvDeps::wx ${_zv_wx_webview})
+  # Fontconfig, which GTK's text uses: the window layer loads its configuration early.
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   # ATK, the accessibility tree GTK builds on (names for tool-bar buttons).
   pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
-  target_link_libraries(ZvDeps::wx INTERFACE PkgConfig::ATK)
+  target_link_libraries(ZvDeps::wx INTERFACE PkgConfig::ATK PkgConfig::FONTCONFIG)
 endif()

@@ -1,6 +1,11 @@
 // WebCrypto.cpp: HMAC-SHA1, MD5, Base64 and random texts over OpenSSL (WebCrypto.h).
-// Platform layer (std + OpenSSL libcrypto only).
+// Platform layer (std + OpenSSL libcrypto only).  libcrypto is opened with the first
+// call, not at start: only the photo service sign-ins need it, and loading it cost
+// every start about 5 ms.  Without it the digests come back empty (a sign-in then fails
+// as it would on a refused signature) and random texts come from the kernel.
 #include "platform/WebCrypto.h"
+
+#include <dlfcn.h>
 
 #include <random>
 #include <vector>
@@ -13,6 +18,42 @@ namespace ZvCrypto
 {
 namespace
 {
+
+// The libcrypto calls this file makes.
+struct CryptoLib_S {
+  decltype(&HMAC) hmac;
+  decltype(&EVP_sha1) sha1;
+  decltype(&EVP_md5) md5;
+  decltype(&EVP_Digest) digest;
+  decltype(&EVP_EncodeBlock) encodeBlock;
+  decltype(&RAND_bytes) randBytes;
+};
+
+template <typename F>
+bool i_Find(void* lib, const char* name, F& fn)
+{
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  return fn != nullptr;
+}
+
+const CryptoLib_S* i_Open()
+{
+  void* lib = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL); // never closed
+  if (!lib)
+    return nullptr;
+  static CryptoLib_S api{};
+  const bool found = i_Find(lib, "HMAC", api.hmac) && i_Find(lib, "EVP_sha1", api.sha1) &&
+                     i_Find(lib, "EVP_md5", api.md5) && i_Find(lib, "EVP_Digest", api.digest) &&
+                     i_Find(lib, "EVP_EncodeBlock", api.encodeBlock) && i_Find(lib, "RAND_bytes", api.randBytes);
+  return found ? &api : nullptr;
+}
+
+// libcrypto, opened once; null when it cannot be opened or lacks a call.
+const CryptoLib_S* i_Crypto()
+{
+  static const CryptoLib_S* const api = i_Open();
+  return api;
+}
 
 std::string i_Hex(const unsigned char* p, size_t n)
 {
@@ -30,9 +71,10 @@ std::string i_Hex(const unsigned char* p, size_t n)
 
 std::string HmacSha1(std::string_view key, std::string_view text)
 {
+  const CryptoLib_S* c = i_Crypto();
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (!HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+  if (!c || !c->hmac(c->sha1(), key.data(), static_cast<int>(key.size()),
             reinterpret_cast<const unsigned char*>(text.data()), text.size(), md, &len))
     return std::string();
   return std::string(reinterpret_cast<const char*>(md), len);
@@ -40,17 +82,21 @@ std::string HmacSha1(std::string_view key, std::string_view text)
 
 std::string Md5Hex(std::string_view bytes)
 {
+  const CryptoLib_S* c = i_Crypto();
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_md5(), nullptr))
+  if (!c || !c->digest(bytes.data(), bytes.size(), md, &len, c->md5(), nullptr))
     return std::string();
   return i_Hex(md, len);
 }
 
 std::string Base64(std::string_view bytes)
 {
+  const CryptoLib_S* c = i_Crypto();
+  if (!c)
+    return std::string();
   std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-  const int n = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+  const int n = c->encodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
   return std::string(reinterpret_cast<const char*>(out.data()), n > 0 ? static_cast<size_t>(n) : 0);
 }
@@ -58,8 +104,9 @@ std::string Base64(std::string_view bytes)
 std::string RandomHex(int bytes)
 {
   std::vector<unsigned char> raw(static_cast<size_t>(bytes > 0 ? bytes : 0));
-  if (!raw.empty() && RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
-    std::random_device rd; // the kernel's source, should OpenSSL's fail
+  const CryptoLib_S* c = i_Crypto();
+  if (!raw.empty() && (!c || c->randBytes(raw.data(), static_cast<int>(raw.size())) != 1)) {
+    std::random_device rd; // the kernel's source, should OpenSSL's fail or be missing
     for (unsigned char& b : raw)
       b = static_cast<unsigned char>(rd());
   }

@@ -7,7 +7,7 @@ PKGS=(
   libsqlite3-dev libexpat1-dev libxml2-dev zlib1g-dev libminizip-dev
   libjpeg-dev libturbojpeg0-dev libpng-dev libtiff-dev libopenjp2-7-dev
   libexiv2-dev libicu-dev libcurl4-openssl-dev libsecret-1-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libatk1.0-dev libjs-leaflet
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libatk1.0-dev libfontconfig-dev libjs-leaflet
   libimage-exiftool-perl xdg-utils
   xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg

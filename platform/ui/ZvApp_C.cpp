@@ -9,6 +9,8 @@
 #include <clocale>
 #include <csignal>
 
+#include <fontconfig/fontconfig.h>
+
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
@@ -65,14 +67,29 @@ void ZvApp_C::ResetNumericLocale()
 bool ZvApp_C::OnInit()
 {
   ResetNumericLocale();
+  // Fontconfig's load is thread-safe: should the UI thread need fonts first, it loads a
+  // copy of its own and the later of the two is dropped.
+  m_fontConfigLoad = std::thread([] { FcInit(); });
   m_bStarting = true;
   const bool started = OnStart();
   m_bStarting = false;
   return started;
 }
 
+ZvApp_C::~ZvApp_C()
+{
+  i_JoinFontConfigLoad();
+}
+
+void ZvApp_C::i_JoinFontConfigLoad()
+{
+  if (m_fontConfigLoad.joinable())
+    m_fontConfigLoad.join();
+}
+
 int ZvApp_C::OnExit()
 {
+  i_JoinFontConfigLoad();
   m_signalTimer.Stop();
   CWebBrowser2::ReleaseParkedViews();
   return wxApp::OnExit();

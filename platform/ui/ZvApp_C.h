@@ -7,6 +7,8 @@
 // application derive from it.
 #pragma once
 
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/timer.h>
 
@@ -16,6 +18,7 @@ public:
   // Runs the steps every window process needs, then OnStart.
   bool OnInit() final;
   int OnExit() override;
+  ~ZvApp_C() override;
 
   // LC_NUMERIC back to "C" (GTK's start-up set every category from the environment).
   static void ResetNumericLocale();
@@ -34,7 +37,11 @@ protected:
 private:
   void i_CheckQuitSignal();
   static bool i_EndModalDialogs();
+  void i_JoinFontConfigLoad();
 
   wxTimer m_signalTimer;
   bool m_bStarting = false;
+  // Reads the font configuration while the start-up builds its first windows (the
+  // first text measured would otherwise wait for it on the UI thread).
+  std::thread m_fontConfigLoad;
 };
