@@ -403,13 +403,13 @@ void qorvPageWatch_C::Stop(const std::string& path)
   reg.records.erase(key);
 }
 
-std::optional<std::vector<qorvPageWatch_C::Range_S>> qorvPageWatch_C::ChangedRanges(const std::string& a,
-                                                                                     const std::string& b,
-                                                                                     uint64_t size)
+// The ranges where the files of `keys` (full paths) may differ from the moment their
+// records started: see ChangedRanges.
+static std::optional<std::vector<qorvPageWatch_C::Range_S>> i_Ranges(const std::vector<std::string>& keys,
+                                                                     uint64_t size)
 {
   if (!g_installed)
     return std::nullopt;
-  const std::string keys[] = {i_FullPath(a), i_FullPath(b)};
   std::map<uint64_t, uint64_t> all;
   uint64_t from = size;
   {
@@ -426,10 +426,23 @@ std::optional<std::vector<qorvPageWatch_C::Range_S>> qorvPageWatch_C::ChangedRan
   }
   i_AddRange(all, 0, kHeaderBytes);
   i_AddRange(all, from, size);
-  std::vector<Range_S> ranges;
+  std::vector<qorvPageWatch_C::Range_S> ranges;
   for (const auto& [begin, end] : all) {
     if (begin < size)
       ranges.push_back({begin, std::min(end, size) - begin});
   }
   return ranges;
+}
+
+std::optional<std::vector<qorvPageWatch_C::Range_S>> qorvPageWatch_C::ChangedRanges(const std::string& a,
+                                                                                     const std::string& b,
+                                                                                     uint64_t size)
+{
+  return i_Ranges({i_FullPath(a), i_FullPath(b)}, size);
+}
+
+std::optional<std::vector<qorvPageWatch_C::Range_S>> qorvPageWatch_C::WrittenRanges(const std::string& path,
+                                                                                     uint64_t size)
+{
+  return i_Ranges({i_FullPath(path)}, size);
 }

@@ -35,4 +35,8 @@ public:
   // known for either file (no record, the VFS missing, or no SQLite connection on the file
   // under that name): the caller then compares the whole files.
   static std::optional<std::vector<Range_S>> ChangedRanges(const std::string& a, const std::string& b, uint64_t size);
+  // The same for one file (now size bytes) against what it held when its record started,
+  // for a caller that knows the other file unwritten by other means (its stamp): no value
+  // when nothing is known of it.
+  static std::optional<std::vector<Range_S>> WrittenRanges(const std::string& path, uint64_t size);
 };

@@ -15,6 +15,7 @@
 #include "base/util/FsOps.h"
 #include "base/zqSys/zqSys.h"
 #include "projdb/project/IconMgr.h"
+#include "projdb/project/PrjClosedCopy.h"
 #include "projdb/project/PrjPaths.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvDBStore_C.h"
@@ -221,6 +222,49 @@ bool PrjMgr_C::i_SameRange(int a, int b, off_t at, off_t bytes)
     at += static_cast<off_t>(want);
   }
   return true;
+}
+
+// True when the working database is still the saved one byte for byte: the saved file is
+// the version noted when the two were last made equal (so nothing wrote it since), and
+// what SQLite wrote to the working one since then reads the same on both (nothing is read
+// when nothing was written).
+bool PrjMgr_C::i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const
+{
+  const zqStrW_C savedDb = JoinPath(m_savedFolder, kPrjDBFile);
+  const zqStrW_C workDb = JoinPath(m_workFolder, kPrjDBFile);
+  const PrjFileStamp_S work = PrjStampOf(workDb);
+  if (!savedStamp.IsKnown() || !(PrjStampOf(savedDb) == savedStamp) || !work.IsKnown() ||
+      work.size != savedStamp.size)
+    return false;
+  const auto ranges = qorvPageWatch_C::WrittenRanges(workDb.ToUtf8(), work.size);
+  if (!ranges)
+    return false;
+  const int a = open(savedDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  const int b = open(workDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  bool same = a >= 0 && b >= 0;
+  for (auto it = ranges->begin(); same && it != ranges->end(); ++it)
+    same = i_SameRange(a, b, static_cast<off_t>(it->at), static_cast<off_t>(it->bytes));
+  if (a >= 0)
+    close(a);
+  if (b >= 0)
+    close(b);
+  return same;
+}
+
+// The data files of a fresh working copy: its database is the one kept at the last close
+// when that is still the saved version, else a copy of the saved file.
+bool PrjMgr_C::i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved) const
+{
+  if (!PrjTakeClosedCopy(i_ClosedCopyFolder(), JoinPath(saved, kPrjDBFile), m_savedDbStamp,
+                         JoinPath(copy, kPrjDBFile)))
+    return CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  return FsCopyFiles(JoinPath(saved, kPrjDescFile).GetText(), JoinPath(copy, kPrjDescFile).GetText(), true);
+}
+
+// Where the working database of the project closed last is kept.
+zqStrW_C PrjMgr_C::i_ClosedCopyFolder() const
+{
+  return m_programFolder.IsEmpty() ? zqStrW_C() : JoinPath(m_programFolder, u"closed-copy");
 }
 
 // Both database files are equal now (a copy or a checked save made them so): from here on

@@ -3,6 +3,8 @@
 // the working root; nothing is ever deleted outside the working root or the workspace.
 #include "projdb/project/PrjMgr_C.h"
 
+#include "projdb/project/PrjClosedCopy.h"
+
 #include <chrono>
 #include <thread>
 
@@ -169,7 +171,7 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
     code = kPrjErrOpenProject;
     return nullptr;
   }
-  const bool copied = CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  const bool copied = i_FillWorkingCopy(copy, saved);
   if (copied)
     i_WatchDatabases(copy);
   // A damaged database still opens as far as it can be read; the document tells the user.
@@ -271,9 +273,15 @@ int32_t PrjMgr_C::CloseActiveProject()
   if (!m_pPrjFile)
     return kPrjOk;
   m_projectName.Empty();
+  const bool damaged = m_bDamaged;
   m_bDamaged = false;
+  const PrjFileStamp_S savedStamp = m_savedDbStamp;
   m_savedDbStamp = PrjFileStamp_S();
   m_pPrjFile->Close();
+  // A working database still equal to the saved one is kept for the next open.
+  if (!damaged && !m_workFolder.IsEmpty() && i_WorkEqualsSaved(savedStamp))
+    PrjKeepClosedCopy(i_ClosedCopyFolder(), JoinPath(m_workFolder, kPrjDBFile), JoinPath(m_savedFolder, kPrjDBFile),
+                      savedStamp);
   if (!m_workFolder.IsEmpty())
     i_StopWatching(m_workFolder);
   m_pPrjFile.reset();
@@ -297,6 +305,7 @@ int32_t PrjMgr_C::DeleteProject(const char16_t* name)
     return IsValidItemName(zqStrW_C(name)) ? kPrjErrNoSuchProject : kPrjErrBadName;
   if (m_pPrjFile && m_projectName == name)
     CloseActiveProject();
+  PrjDropClosedCopy(i_ClosedCopyFolder());
   if (!IsProjectExist(name))
     return kPrjErrNoSuchProject;
   if (!IsPathInside(folder.GetText(), m_workspaceFolder.GetText()) || !FsDeleteFolder(folder.GetText(), true))

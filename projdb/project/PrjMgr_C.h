@@ -241,6 +241,9 @@ private:
   static bool i_SameRange(int a, int b, off_t at, off_t bytes);
   void i_WatchDatabases(const zqStrW_C& workFolder) const;
   void i_StopWatching(const zqStrW_C& workFolder) const;
+  bool i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const;
+  bool i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved) const;
+  zqStrW_C i_ClosedCopyFolder() const;
   qorvSqlConn_C* i_WorkConn() const;
 
   zqStrW_C i_SoundListPath() const;

@@ -2,8 +2,11 @@
 // the check compares only what SQLite wrote to either file, these show that it still
 // leaves the saved file equal to the working copy byte for byte after several saves, and
 // that a replay which wrote a page differently, on either side, still ends in the whole
-// file being copied.
+// file being copied. Then the working database a close keeps: taken back by the next open
+// only while it is the saved file's version.
 #include "projdb/project/PrjMgr_C.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,103 @@ TEST_F(SaveFixture, AReplayThatWritesAPageOtherwiseIsCaughtAndTheFileCopied)
     Download(9, 2);
     Save();
   }
+}
+
+// ---- The working database a close keeps for the next open ----
+
+namespace
+{
+
+void Reopen(ProjectEnv& env, const char16_t* name)
+{
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(name, code), nullptr) << code;
+}
+
+} // namespace
+
+// Closed with nothing unsaved, the project's working database is kept; the next open takes
+// that file back (its inode stays: nothing was copied) and it reads as the saved file does,
+// byte for byte, also after further saves and opens.
+TEST_F(SaveFixture, AReopenTakesBackTheDatabaseItsCloseKept)
+{
+  const fs::path kept = env.Data() / "closed-copy" / "qjuser.poi";
+  Download(2, 5);
+  Save();
+  const std::string inode = Inode(env.WorkCopy() / "qjuser.poi");
+  for (int run = 3; run <= 4; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+    EXPECT_EQ(Inode(kept), inode);
+    Reopen(env, u"Trip");
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(Inode(env.WorkCopy() / "qjuser.poi"), inode);
+    EXPECT_TRUE(zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi") == zvtest::ReadFileBytes(saved));
+    Download(run, 4);
+    Save();
+  }
+  EXPECT_EQ(SqliteCli(env.WorkCopy() / "qjuser.poi", "SELECT run, count(*) FROM Fixes GROUP BY run;"),
+            "1|40\n2|5\n3|4\n4|4\n");
+}
+
+// Whenever the kept database is not the saved file's version, the open copies the saved
+// file as before: the working copy then reads as the saved file does.
+TEST_F(SaveFixture, AReopenCopiesTheSavedFileWhenTheKeptDatabaseIsNotItsVersion)
+{
+  const fs::path keptDir = env.Data() / "closed-copy";
+  struct Case {
+    const char* what;
+    std::function<void()> closeTrip; // leaves "Trip" closed
+    const char* runs;                // what the reopened working copy holds
+  } cases[] = {
+      {"changed and closed without a save",
+       [&] {
+         Download(2, 5);
+         ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+         EXPECT_FALSE(fs::exists(keptDir / "qjuser.poi"));
+       },
+       "1|40\n"},
+      {"the saved file changed by another program after the close",
+       [&] {
+         ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+         ASSERT_TRUE(fs::exists(keptDir / "qjuser.poi"));
+         SqliteCli(saved, "INSERT INTO Fixes (run, v) VALUES (7, zeroblob(10));");
+       },
+       "1|40\n7|1\n"},
+      {"another project opened and closed since",
+       [&] {
+         ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+         env.Create("Other");
+         EXPECT_EQ(SqliteCli(env.WorkCopy() / "qjuser.poi", "SELECT count(*) FROM sqlite_master WHERE name = 'Fixes';"),
+                   "0\n");
+         ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+       },
+       "1|40\n7|1\n"},
+      {"the kept file replaced, its record left",
+       [&] {
+         ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+         const fs::path other = env.Root() / "other.poi";
+         SqliteCli(other, "CREATE TABLE Fixes (id INTEGER PRIMARY KEY, run INT, v BLOB); INSERT INTO Fixes (run) VALUES (99);");
+         fs::rename(other, keptDir / "qjuser.poi");
+       },
+       "1|40\n7|1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.closeTrip();
+    Reopen(env, u"Trip");
+    const fs::path work = env.WorkCopy() / "qjuser.poi";
+    EXPECT_EQ(SqliteCli(work, "SELECT run, count(*) FROM Fixes GROUP BY run;"), c.runs);
+    EXPECT_TRUE(zvtest::ReadFileBytes(work) == zvtest::ReadFileBytes(saved));
+  }
+}
+
+// A deleted project's kept database goes with it.
+TEST_F(SaveFixture, DeletingTheProjectDropsItsKeptDatabase)
+{
+  ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+  ASSERT_TRUE(fs::exists(env.Data() / "closed-copy" / "qjuser.poi"));
+  ASSERT_EQ(env.Mgr().DeleteProject(u"Trip"), 0);
+  EXPECT_FALSE(fs::exists(env.Data() / "closed-copy" / "qjuser.poi"));
+  EXPECT_FALSE(fs::exists(env.Data() / "closed-copy" / "record"));
 }
