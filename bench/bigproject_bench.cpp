@@ -2,8 +2,8 @@
 // logger memory (4 MiB: the fixture's 64 KiB sector repeated, 803 points and 3 button
 // placemarks a sector) into one project, N = 4 and 16, each a run of "zvtool import" as a
 // whole process (open the project, build the tracks, save, close); then the open of that
-// project (alone, and with every track's points read), the exportTrack drivers over every track in each format and the project-file
-// export. Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the
+// project (alone, after another project's, and with every track's points read), the
+// exportTrack drivers over every track in each format and the project-file export. Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the
 // GPX export's bytes written and synced, the project folder's bytes copied.
 // Goals: 16 downloads at most 4.5x 4 downloads (a download costs what it brings, not what
 // the project holds) and at most 1.5x the peer reading the same 64 MiB; opening under 1 s.
@@ -266,16 +266,29 @@ private:
 
 // The open of the project of state.range(0) downloads, then every track's points counted
 // (the open defers reading them until first asked for); readTimed: the counting is timed
-// too, as a view that shows every track pays it. The close is never timed.
-void i_OpenCase(benchmark::State& state, bool readTimed)
+// too, as a view that shows every track pays it. The close is never timed. An open right
+// after the project's own close takes back the database that close kept; afterAnother:
+// another project is opened and closed first (untimed), so the open copies the saved
+// database, as the first open after a switch does.
+void i_OpenCase(benchmark::State& state, bool readTimed, bool afterAnother = false)
 {
   const int downloads = static_cast<int>(state.range(0));
-  if (!EnsureProject(downloads)) {
+  const int other = downloads == 4 ? 16 : 4;
+  if (!EnsureProject(downloads) || (afterAnother && !EnsureProject(other))) {
     Fail(state, "zvtool import failed");
     return;
   }
   int64_t points = 0;
   for (auto _ : state) {
+    if (afterAnother) {
+      state.PauseTiming();
+      const bool ok = OpenProject_C(ProjectName(other)).Ok();
+      state.ResumeTiming();
+      if (!ok) {
+        Fail(state, "open failed");
+        break;
+      }
+    }
     Settle(state);
     std::optional<OpenProject_C> open;
     open.emplace(ProjectName(downloads));
@@ -301,6 +314,11 @@ void i_OpenCase(benchmark::State& state, bool readTimed)
 void BM_Open(benchmark::State& state)
 {
   i_OpenCase(state, false);
+}
+
+void BM_OpenAfterAnother(benchmark::State& state)
+{
+  i_OpenCase(state, false, true);
 }
 
 void BM_OpenAndReadPoints(benchmark::State& state)
@@ -438,6 +456,7 @@ BENCHMARK(BM_PeerDumpToGpx)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_SixteenDownloadsBesideFour)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(BM_OneMoreDownload)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Open)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenAfterAnother)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenAndReadPoints)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportEveryTrack)->ArgsProduct({{0, 1, 2, 3}, {4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);
