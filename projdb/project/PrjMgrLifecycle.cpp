@@ -1,6 +1,7 @@
 // PrjMgrLifecycle.cpp: creating, opening, saving, saving under another name, closing and
 // deleting projects. Project layer. An open project lives in a locked working copy under
-// the working root; nothing is ever deleted outside the working root or the workspace.
+// the working root; nothing is ever deleted outside the working root, the workspace and
+// the two files of the kept database (PrjClosedCopy.h).
 #include "projdb/project/PrjMgr_C.h"
 
 #include "projdb/project/PrjClosedCopy.h"
