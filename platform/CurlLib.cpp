@@ -3,17 +3,14 @@
 
 #include <dlfcn.h>
 
+#include "platform/LazyLib.h"
+
 namespace ZvHttp
 {
 namespace
 {
 
-template <typename F>
-bool i_Find(void* lib, const char* name, F& fn)
-{
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  return fn != nullptr;
-}
+using ZvLazyLib::Find;
 
 const CurlLib_S* i_Open()
 {
@@ -23,14 +20,14 @@ const CurlLib_S* i_Open()
     return nullptr;
   static CurlLib_S api{};
   CURLcode (*globalInit)(long) = nullptr;
-  const bool found = i_Find(lib, "curl_global_init", globalInit) && i_Find(lib, "curl_easy_init", api.easyInit) &&
-                     i_Find(lib, "curl_easy_setopt", api.easySetopt) &&
-                     i_Find(lib, "curl_easy_perform", api.easyPerform) &&
-                     i_Find(lib, "curl_easy_getinfo", api.easyGetinfo) &&
-                     i_Find(lib, "curl_easy_cleanup", api.easyCleanup) &&
-                     i_Find(lib, "curl_easy_strerror", api.easyStrerror) &&
-                     i_Find(lib, "curl_slist_append", api.slistAppend) &&
-                     i_Find(lib, "curl_slist_free_all", api.slistFreeAll);
+  const bool found = Find(lib, "curl_global_init", globalInit) && Find(lib, "curl_easy_init", api.easyInit) &&
+                     Find(lib, "curl_easy_setopt", api.easySetopt) &&
+                     Find(lib, "curl_easy_perform", api.easyPerform) &&
+                     Find(lib, "curl_easy_getinfo", api.easyGetinfo) &&
+                     Find(lib, "curl_easy_cleanup", api.easyCleanup) &&
+                     Find(lib, "curl_easy_strerror", api.easyStrerror) &&
+                     Find(lib, "curl_slist_append", api.slistAppend) &&
+                     Find(lib, "curl_slist_free_all", api.slistFreeAll);
   if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
     return nullptr;
   return &api;

@@ -14,10 +14,14 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include "platform/LazyLib.h"
+
 namespace ZvCrypto
 {
 namespace
 {
+
+using ZvLazyLib::Find;
 
 // The libcrypto calls this file makes.
 struct CryptoLib_S {
@@ -29,22 +33,15 @@ struct CryptoLib_S {
   decltype(&RAND_bytes) randBytes;
 };
 
-template <typename F>
-bool i_Find(void* lib, const char* name, F& fn)
-{
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  return fn != nullptr;
-}
-
 const CryptoLib_S* i_Open()
 {
   void* lib = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL); // never closed
   if (!lib)
     return nullptr;
   static CryptoLib_S api{};
-  const bool found = i_Find(lib, "HMAC", api.hmac) && i_Find(lib, "EVP_sha1", api.sha1) &&
-                     i_Find(lib, "EVP_md5", api.md5) && i_Find(lib, "EVP_Digest", api.digest) &&
-                     i_Find(lib, "EVP_EncodeBlock", api.encodeBlock) && i_Find(lib, "RAND_bytes", api.randBytes);
+  const bool found = Find(lib, "HMAC", api.hmac) && Find(lib, "EVP_sha1", api.sha1) &&
+                     Find(lib, "EVP_md5", api.md5) && Find(lib, "EVP_Digest", api.digest) &&
+                     Find(lib, "EVP_EncodeBlock", api.encodeBlock) && Find(lib, "RAND_bytes", api.randBytes);
   return found ? &api : nullptr;
 }
 

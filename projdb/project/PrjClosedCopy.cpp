@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "projdb/project/PrjMgr_C.h"
@@ -17,13 +16,11 @@
 namespace
 {
 
-std::string i_StampText(const PrjFileStamp_S& s, bool withCtime)
+// The kept file's stamp as recorded: without its change time, which the moves change.
+std::string i_KeptStampText(PrjFileStamp_S s)
 {
-  std::ostringstream out;
-  out << s.dev << ' ' << s.ino << ' ' << s.size << ' ' << s.mtimeNs;
-  if (withCtime)
-    out << ' ' << s.ctimeNs;
-  return out.str();
+  s.ctimeNs = 0;
+  return PrjStampText(s);
 }
 
 std::string i_Path(const zqStrW_C& folder, const char16_t* name)
@@ -51,8 +48,8 @@ bool PrjKeepClosedCopy(const zqStrW_C& folder, const zqStrW_C& workDb, const zqS
   {
     std::ofstream out(side, std::ios::trunc);
     out << savedDb.ToUtf8() << '\n'
-        << i_StampText(savedStamp, true) << '\n'
-        << i_StampText(keptStamp, false) << '\n';
+        << PrjStampText(savedStamp) << '\n'
+        << i_KeptStampText(keptStamp) << '\n';
     if (!out || !keptStamp.IsKnown())
       return false;
   }
@@ -71,13 +68,13 @@ bool PrjTakeClosedCopy(const zqStrW_C& folder, const zqStrW_C& savedDb, const Pr
     if (!std::getline(in, path) || !std::getline(in, saved) || !std::getline(in, kept))
       return false;
   }
-  if (!savedStamp.IsKnown() || path != savedDb.ToUtf8() || saved != i_StampText(savedStamp, true))
+  if (!savedStamp.IsKnown() || path != savedDb.ToUtf8() || saved != PrjStampText(savedStamp))
     return false;
   // Taken once: the record goes first, so no other open takes the same file.
   if (std::remove(record.c_str()) != 0 ||
       std::rename(i_Path(folder, kPrjDBFile).c_str(), targetDb.ToUtf8().c_str()) != 0)
     return false;
-  return i_StampText(PrjStampOf(targetDb), false) == kept;
+  return i_KeptStampText(PrjStampOf(targetDb)) == kept;
 }
 
 void PrjDropClosedCopy(const zqStrW_C& folder)

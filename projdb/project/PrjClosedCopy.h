@@ -23,5 +23,6 @@ bool PrjKeepClosedCopy(const zqStrW_C& folder, const zqStrW_C& workDb, const zqS
 bool PrjTakeClosedCopy(const zqStrW_C& folder, const zqStrW_C& savedDb, const PrjFileStamp_S& savedStamp,
                        const zqStrW_C& targetDb);
 
-// Drops the kept copy (its project is being deleted).
+// Drops the kept copy, whichever project it is of (a project is being deleted: it may be
+// that one's).
 void PrjDropClosedCopy(const zqStrW_C& folder);

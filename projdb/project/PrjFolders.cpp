@@ -192,23 +192,11 @@ bool PrjMgr_C::i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& wo
   return ok;
 }
 
-// True when the two open files (both `size` bytes) hold the same bytes. Since both were
-// last equal, only what SQLite wrote to either can differ: those ranges are compared when
-// both files were watched from that moment, else the whole files.
-bool PrjMgr_C::i_SameBytes(int a, int b, off_t size, const zqStrW_C& savedDb, const zqStrW_C& workDb)
+namespace
 {
-  const auto ranges = qorvPageWatch_C::ChangedRanges(savedDb.ToUtf8(), workDb.ToUtf8(), static_cast<uint64_t>(size));
-  if (!ranges)
-    return i_SameRange(a, b, 0, size);
-  for (const qorvPageWatch_C::Range_S& range : *ranges) {
-    if (!i_SameRange(a, b, static_cast<off_t>(range.at), static_cast<off_t>(range.bytes)))
-      return false;
-  }
-  return true;
-}
 
 // True when the two open files hold the same `bytes` bytes from `at`.
-bool PrjMgr_C::i_SameRange(int a, int b, off_t at, off_t bytes)
+bool i_SameRange(int a, int b, off_t at, off_t bytes)
 {
   // Small enough that both blocks stay in the processor's cache between read and compare.
   constexpr off_t kChunk = 128 << 10;
@@ -222,6 +210,25 @@ bool PrjMgr_C::i_SameRange(int a, int b, off_t at, off_t bytes)
     at += static_cast<off_t>(want);
   }
   return true;
+}
+
+// True when the two open files hold the same bytes in every one of the ranges.
+bool i_SameInRanges(int a, int b, const std::vector<qorvPageWatch_C::Range_S>& ranges)
+{
+  return std::all_of(ranges.begin(), ranges.end(), [&](const qorvPageWatch_C::Range_S& r) {
+    return i_SameRange(a, b, static_cast<off_t>(r.at), static_cast<off_t>(r.bytes));
+  });
+}
+
+} // namespace
+
+// True when the two open files (both `size` bytes) hold the same bytes. Since both were
+// last equal, only what SQLite wrote to either can differ: those ranges are compared when
+// both files were watched from that moment, else the whole files.
+bool PrjMgr_C::i_SameBytes(int a, int b, off_t size, const zqStrW_C& savedDb, const zqStrW_C& workDb)
+{
+  const auto ranges = qorvPageWatch_C::ChangedRanges(savedDb.ToUtf8(), workDb.ToUtf8(), static_cast<uint64_t>(size));
+  return ranges ? i_SameInRanges(a, b, *ranges) : i_SameRange(a, b, 0, size);
 }
 
 // True when the working database is still the saved one byte for byte: the saved file is
@@ -241,9 +248,7 @@ bool PrjMgr_C::i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const
     return false;
   const int a = open(savedDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
   const int b = open(workDb.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
-  bool same = a >= 0 && b >= 0;
-  for (auto it = ranges->begin(); same && it != ranges->end(); ++it)
-    same = i_SameRange(a, b, static_cast<off_t>(it->at), static_cast<off_t>(it->bytes));
+  const bool same = a >= 0 && b >= 0 && i_SameInRanges(a, b, *ranges);
   if (a >= 0)
     close(a);
   if (b >= 0)

@@ -39,13 +39,6 @@ namespace
 // Versions remembered: one per project a user switches between is plenty.
 constexpr std::size_t kMaxKnown = 64;
 
-std::string i_Line(const PrjFileStamp_S& s)
-{
-  std::ostringstream out;
-  out << s.dev << ' ' << s.ino << ' ' << s.size << ' ' << s.mtimeNs << ' ' << s.ctimeNs;
-  return out.str();
-}
-
 std::vector<std::string> i_ReadList(const zqStrW_C& listPath)
 {
   std::vector<std::string> lines;
@@ -56,6 +49,13 @@ std::vector<std::string> i_ReadList(const zqStrW_C& listPath)
 }
 
 } // namespace
+
+std::string PrjStampText(const PrjFileStamp_S& s)
+{
+  std::ostringstream out;
+  out << s.dev << ' ' << s.ino << ' ' << s.size << ' ' << s.mtimeNs << ' ' << s.ctimeNs;
+  return out.str();
+}
 
 PrjFileStamp_S PrjStampOf(const zqStrW_C& path)
 {
@@ -73,7 +73,7 @@ bool PrjIsKnownSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp)
   if (!stamp.IsKnown() || listPath.IsEmpty())
     return false;
   const std::vector<std::string> lines = i_ReadList(listPath);
-  return std::find(lines.begin(), lines.end(), i_Line(stamp)) != lines.end();
+  return std::find(lines.begin(), lines.end(), PrjStampText(stamp)) != lines.end();
 }
 
 void PrjNoteSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp, const PrjFileStamp_S& replaced)
@@ -81,8 +81,8 @@ void PrjNoteSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp, const P
   if (!stamp.IsKnown() || listPath.IsEmpty())
     return;
   std::vector<std::string> lines = i_ReadList(listPath);
-  const std::string line = i_Line(stamp);
-  const std::string old = i_Line(replaced);
+  const std::string line = PrjStampText(stamp);
+  const std::string old = PrjStampText(replaced);
   lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == line || l == old; }),
               lines.end());
   lines.push_back(line);

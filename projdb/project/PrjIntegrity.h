@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/zqSys/zqStrW_C.h"
 
@@ -17,6 +18,8 @@ struct PrjFileStamp_S {
   bool IsKnown() const { return ino != 0; }
 };
 PrjFileStamp_S PrjStampOf(const zqStrW_C& path);
+// The stamp as one line of text ("dev ino size mtime ctime"), as the lists keep it.
+std::string PrjStampText(const PrjFileStamp_S& stamp);
 
 // The list (file listPath, a line per version, the newest kept) of the database versions
 // known sound: those that passed the check, and those this program saved from a sound

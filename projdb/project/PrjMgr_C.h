@@ -238,7 +238,6 @@ private:
   bool i_SaveDatabaseByLog();
   static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
   static bool i_SameBytes(int a, int b, off_t size, const zqStrW_C& savedDb, const zqStrW_C& workDb);
-  static bool i_SameRange(int a, int b, off_t at, off_t bytes);
   void i_WatchDatabases(const zqStrW_C& workFolder) const;
   void i_StopWatching(const zqStrW_C& workFolder) const;
   bool i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const;
