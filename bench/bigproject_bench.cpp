@@ -3,8 +3,9 @@
 // placemarks a sector) into one project, N = 4 and 16, each a run of "zvtool import" as a
 // whole process (open the project, build the tracks, save, close); then the open of that
 // project (alone, after another project's, and with every track's points read), the
-// exportTrack drivers over every track in each format and the project-file export. Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the
-// GPX export's bytes written and synced, the project folder's bytes copied.
+// exportTrack drivers over every track in each format and the project-file export.
+// Beside them: gpsbabel reading the same bytes (16 memories: 64 MiB) to GPX, the GPX
+// export's bytes written and synced, the project folder's bytes copied.
 // Goals: 16 downloads at most 4.5x 4 downloads (a download costs what it brings, not what
 // the project holds) and at most 1.5x the peer reading the same 64 MiB; opening under 1 s.
 // A case that cannot run fails the program (exit status 1) after the others ran.
