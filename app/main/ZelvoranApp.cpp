@@ -3,7 +3,8 @@
 // resets the main window, then opens the start project (or a new one) and replays a
 // journal when asked; the exit runs the journalled exit command.  The application
 // base (platform/ui) closes the main window on SIGTERM or SIGINT without asking, so a
-// session logout (or a test harness) ends the program cleanly.  A second start on the
+// session logout (or a test harness) ends the program cleanly; unsaved changes then stay
+// for the next start to offer.  A second start on the
 // same home ends at once, handing its project file to this one, which opens it once
 // no dialog is up.
 #include <memory>
@@ -105,6 +106,14 @@ public:
   }
 
   int OnRun() override { return m_secondStart ? 0 : ZvApp_C::OnRun(); }
+
+  // The signal's close asks nothing (a session that ends cannot wait for an answer): the
+  // project's unsaved changes stay in its working copy for the next start to offer.
+  void OnQuitSignal() override
+  {
+    PrjMgr_C::GetInstance()->KeepUnsavedAtClose();
+    ZvApp_C::OnQuitSignal();
+  }
 
   int OnExit() override
   {

@@ -122,14 +122,15 @@ bool ZvApp_C::i_EndModalDialogs()
 // A modal dialog lives on the stack of the code that showed it; closing the frame under
 // it would destroy it there.  So the signal stays pending while modal dialogs run: each
 // tick ends the innermost one (or waits for its ShowModal to return), and the close comes
-// once none is left.  During the start-up there is no window to close yet: the signal
-// stays pending until the start-up is over.  Nor does the close come while the event
-// loop is yielding (a page script call waiting for its answer, a progress pump): the
-// code that yields would return into windows already gone.
+// once none is left.  The start-up's own dialogs (the import wizard, the question about
+// unsaved changes) end the same way, but the close waits until the start-up is over:
+// its code still runs below them.  Nor does the close come while the event loop is
+// yielding (a page script call waiting for its answer, a progress pump): the code that
+// yields would return into windows already gone.
 void ZvApp_C::i_CheckQuitSignal()
 {
   const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  if (g_quitSignal == 0 || m_bStarting || (loop && loop->IsYielding()) || i_EndModalDialogs())
+  if (g_quitSignal == 0 || (loop && loop->IsYielding()) || i_EndModalDialogs() || m_bStarting)
     return;
   g_quitSignal = 0;
   OnQuitSignal();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "base/util/FsOps.h"
 #include "platform/FileOps.h"
@@ -25,6 +26,12 @@ namespace
 constexpr int kCreateAttempts = 6;
 constexpr int kMaxWorkingCopyNumber = 1001;
 constexpr int kMaxReplaceNumber = 10000;
+
+// True when the working copy carries the note of unsaved changes.
+bool i_HoldsUnsavedNote(const zqStrW_C& workFolder)
+{
+  return !workFolder.IsEmpty() && IsFileExist(JoinPath(workFolder, kPrjUnsavedNote).GetText());
+}
 
 } // namespace
 
@@ -271,13 +278,18 @@ PrjFile_C* PrjMgr_C::SaveProjectAs(const char16_t* newName, int32_t& code)
 
 int32_t PrjMgr_C::CloseActiveProject()
 {
-  if (!m_pPrjFile)
+  if (!m_pPrjFile) {
+    m_bKeepUnsaved = false;
     return kPrjOk;
+  }
   m_projectName.Empty();
   const bool damaged = m_bDamaged;
   m_bDamaged = false;
   const PrjFileStamp_S savedStamp = m_savedDbStamp;
   m_savedDbStamp = PrjFileStamp_S();
+  const bool keepUnsaved = std::exchange(m_bKeepUnsaved, false) && i_HoldsUnsavedNote(m_workFolder);
+  if (keepUnsaved)
+    CommitWorkingCopy();
   m_pPrjFile->Close();
   // A working database still equal to the saved one is kept for the next open.
   if (!damaged && !m_workFolder.IsEmpty() && i_WorkEqualsSaved(savedStamp))
@@ -288,7 +300,7 @@ int32_t PrjMgr_C::CloseActiveProject()
   m_pPrjFile.reset();
   m_pPrjDB = nullptr;
   int32_t code = kPrjOk;
-  if (!m_workFolder.IsEmpty()) {
+  if (!m_workFolder.IsEmpty() && !keepUnsaved) {
     zqStrW_C folder = m_workFolder;
     AdjustPathBackslash(folder, true);
     if (!IsPathInside(folder.GetText(), m_activeRoot.GetText()) || !FsDeleteFolder(folder.GetText(), true))

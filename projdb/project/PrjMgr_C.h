@@ -157,7 +157,8 @@ public:
   // Copies the working state to a new workspace project and opens that: 9, 16, 14, a
   // copy code (the target is removed again), 5, 15.
   PrjFile_C* SaveProjectAs(const char16_t* newName, int32_t& code);
-  // Unsaved changes are lost. 0, or 5 when the working copy cannot be deleted.
+  // Unsaved changes are lost, unless KeepUnsavedAtClose came first. 0, or 5 when the
+  // working copy cannot be deleted.
   int32_t CloseActiveProject();
   // Closes it first when it is the open project: 0, 9, 17, 7.
   int32_t DeleteProject(const char16_t* name);
@@ -177,6 +178,10 @@ public:
   PrjFile_C* OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code);
   // Deletes such a copy (only under the working root, only when no one holds it).
   void DiscardUnsavedCopy(const UnsavedCopy_S& copy);
+  // The next close nobody was asked about (a session that ends) commits the open copy's
+  // changes and leaves the copy in place when it holds unsaved changes, so that the next
+  // start offers them back as after a crash.
+  void KeepUnsavedAtClose() { m_bKeepUnsaved = true; }
 
   // ---- Project files (.qjm) ----
   // Packs the workspace project, or the open project (with its unsaved changes) when the
@@ -263,6 +268,7 @@ private:
   WorkCopyLock_C m_lock;  // held while the working copy is open
   zqStrW_C m_importProblem;
   bool m_bDamaged = false; // the open project's database failed its integrity check
+  bool m_bKeepUnsaved = false; // the next close keeps a working copy with unsaved changes
   // Which saved database file the working copy last matched: a save replays the working
   // copy's changes on that file only while it is still the same (else it copies).
   PrjFileStamp_S m_savedDbStamp;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# End to end: unsaved work survives a kill.  zelvoran opens trip.qjm and splits a track
-# (replayed journal); once the split is in the working copy, kill -9.  The next start
-# asks whether to recover the unsaved changes; Recover (the default button) opens them
-# as the project, still modified, and a replayed saveProject writes the split into the
-# workspace project.  The killed run's journal is kept beside the new one.
-# Usage: crash_recovery.sh ZELVORAN ZVTOOL DUMP
+# End to end: unsaved work survives the run's end.  zelvoran opens trip.qjm and splits a
+# track (replayed journal); once the split is in the working copy, the run ends: kill -9
+# (a crash), or SIGTERM (a session that ends: the close asks nothing and exits cleanly).
+# The next start asks whether to recover the unsaved changes; Recover (the default
+# button) opens them as the project, still modified, and a replayed saveProject writes
+# the split into the workspace project.  A killed run's journal is kept beside the new
+# one.
+# Usage: crash_recovery.sh ZELVORAN ZVTOOL DUMP [KILL|TERM]
 set -u
-exe=$1 zvtool=$2 dump=$3
+exe=$1 zvtool=$2 dump=$3 ending=${4:-KILL}
 . "$(dirname "$0")/fresh_home.sh"
 . "$(dirname "$0")/waits.sh"
 . "$(dirname "$0")/project_fixture.sh"
@@ -29,8 +31,16 @@ copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1
 [ -d "$copy" ] || fail "no unsaved note in the working copy"
 split_in_copy() { [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ]; }
 wait_for 30 split_in_copy || fail "the split never reached the working copy"
-kill -9 $pid; wait $pid 2>/dev/null
+kill -$ending $pid
+if [ "$ending" = TERM ]; then
+  wait_exit $pid 30 || { kill -9 $pid; fail "no exit after SIGTERM"; }
+  [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+  clean_output "$home/out.log" || fail "a sanitizer report"
+else
+  wait $pid 2>/dev/null
+fi
 [ "$(tracks "$saved")" = "$n" ] || fail "the saved project changed before any save"
+[ -f "$copy/qjuser.unsaved" ] || fail "the working copy with the unsaved split is gone"
 
 journal "saveProject();" "$home/save.cmd"
 "$exe" "-play:$home/save.cmd" >"$home/out2.log" 2>&1 &
@@ -43,9 +53,11 @@ kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 clean_output "$home/out2.log" || fail "a sanitizer report"
-kept=$(ls "$home/ZelvoranV4_Workspace"/cmdLog-*.cmd 2>/dev/null | head -1)
-[ -n "$kept" ] || fail "the killed run's journal was not kept"
-iconv -f UTF-16 -t UTF-8 "$kept" | grep -q '^splitTrack(' || fail "the kept journal lacks the split"
 journal_text | grep -q '^saveProject(' || fail "the new journal lacks this run's save"
 ! journal_text | grep -q '^splitTrack(' || fail "the new journal holds the old run's commands"
+if [ "$ending" = KILL ]; then
+  kept=$(ls "$home/ZelvoranV4_Workspace"/cmdLog-*.cmd 2>/dev/null | head -1)
+  [ -n "$kept" ] || fail "the killed run's journal was not kept"
+  iconv -f UTF-16 -t UTF-8 "$kept" | grep -q '^splitTrack(' || fail "the kept journal lacks the split"
+fi
 echo ok

@@ -181,3 +181,29 @@ TEST_F(PrjRecovery, NotesThatNameNoProjectAreNotOffered)
     EXPECT_TRUE(m_env.Mgr().FindUnsavedCopies().empty()) << row.text;
   }
 }
+
+// A close nobody was asked about (the session ends) keeps a copy with unsaved changes,
+// its last change committed at the close, for the next start to offer; a copy with
+// nothing unsaved still goes, and an ordinary close after it deletes as before.
+TEST_F(PrjRecovery, ACloseThatKeepsUnsavedLeavesOnlyANotedCopy)
+{
+  int32_t code = -1;
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  m_env.Mgr().KeepUnsavedAtClose();
+  EXPECT_EQ(m_env.Mgr().CloseActiveProject(), 0); // nothing unsaved: the copy goes
+  EXPECT_TRUE(fs::is_empty(m_env.ActiveRoot()));
+
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  m_env.Mgr().SetWorkingCopyUnsaved(true, u"/somewhere/trip.qjm");
+  ASSERT_TRUE(PrjDB_C::AddType(m_env.Mgr().GetPrjDB(), u"Kept At Close", u"", nullptr, nullptr, 9, true));
+  m_env.Mgr().KeepUnsavedAtClose();
+  EXPECT_EQ(m_env.Mgr().CloseActiveProject(), 0);
+  m_env.Restart();
+  const std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_NE(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
+  EXPECT_TRUE(HasType(m_env.Mgr().GetPrjDB(), "Kept At Close"));
+
+  EXPECT_EQ(m_env.Mgr().CloseActiveProject(), 0); // the ask was for one close only
+  EXPECT_TRUE(fs::is_empty(m_env.ActiveRoot()));
+}
