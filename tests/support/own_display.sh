@@ -6,11 +6,26 @@
 # the number before the server answers). The server never resets: the probe's own
 # connection would otherwise end in a reset that refuses the next client. A server that
 # dies or never answers is started again, up to three times; the deadlines scale with
-# ZV_TEST_TIME_FACTOR.
+# ZV_TEST_TIME_FACTOR. A test still running near ctest's limit gets its processes' stacks
+# written out; the server is killed when it has not ended 10 s after the test.
 set -u
 tmp=$(mktemp -d)
 xpid=
-trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$tmp"' EXIT
+wpid=
+# The script's own end (a subshell it started runs no part of it).
+on_exit() {
+  [ "$BASHPID" = $$ ] || return 0
+  stop_watch
+  [ -n "$xpid" ] && kill -KILL $xpid 2>/dev/null
+  rm -rf "$tmp"
+}
+stop_watch() {
+  [ -n "$wpid" ] || return 0
+  pkill -P $wpid 2>/dev/null
+  kill $wpid 2>/dev/null
+  wpid=
+}
+trap on_exit EXIT
 factor=${ZV_TEST_TIME_FACTOR:-1}
 # Deadline for one start in tenths of a second: 30 s times the factor.
 tenths=$(awk -v f="$factor" 'BEGIN { f = f + 0; if (f < 1) f = 1; printf "%d", 300 * f }')
@@ -41,9 +56,60 @@ for attempt in 1 2 3; do
 done
 [ -n "$xpid" ] || { echo "own_display: no display from Xvfb"; exit 1; }
 export DISPLAY=":$(head -n1 "$tmp/display")" ZV_OWN_DISPLAY=1
+
+# The processes below PID but the watch's own, one pid a line.
+descendants() {
+  local p
+  for p in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    [ "$p" = "$watcher" ] && continue
+    echo "$p"
+    descendants "$p"
+  done
+}
+# Writes every process of the test with its threads' stacks.
+write_stacks() {
+  local p pids
+  pids=$(descendants $$)
+  echo "own_display: still running after $1 s; the processes and their stacks:" >&2
+  ps -o pid,ppid,stat,etimes,wchan:28,args -p "$(echo $pids | tr ' ' ,)" >&2
+  command -v gdb >/dev/null || return 0
+  for p in $pids; do
+    kill -0 "$p" 2>/dev/null || continue
+    echo "---- stacks of $p: $(ps -o args= -p "$p" | cut -c1-160)" >&2
+    timeout -k 2 20 gdb -p "$p" -batch -nx -ex 'thread apply all bt 30' </dev/null 2>&1 |
+      grep -E '^(Thread|#)' >&2
+  done
+}
+# A test still running shortly before ctest's limit (300 s for a window test program,
+# 600 s for a script) has most likely hung: what it waits on is written out while it
+# still runs, for a hang too rare to catch by hand. Its sleep writes to nothing, so
+# that it never holds the test's output open.
+watch() {
+  local at
+  watcher=$BASHPID
+  for at in ${ZV_STACKS_AT:-260 560}; do
+    sleep $((at > SECONDS ? at - SECONDS : 1)) </dev/null >/dev/null 2>&1 || exit 0 # stopped
+    write_stacks "$at"
+  done
+}
+watch &
+wpid=$!
+disown $wpid # its end is not reported
+
 "$@"
 rc=$?
+stop_watch
+# Xvfb ends on TERM; one that has not ended within 10 s (scaled) is killed, so that the
+# end of the server never holds up the test's result.
 kill $xpid 2>/dev/null
+for ((i = 0; i < tenths / 3; i++)); do
+  kill -0 $xpid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $xpid 2>/dev/null; then
+  echo "own_display: Xvfb did not end on TERM; killed" >&2
+  kill -KILL $xpid 2>/dev/null
+fi
 wait $xpid 2>/dev/null
 xpid=
 exit $rc

@@ -9,6 +9,21 @@ zv_tenths() {
   awk -v s="$1" -v f="${ZV_TEST_TIME_FACTOR:-1}" 'BEGIN { f = f + 0; if (f < 1) f = 1; printf "%d", s * 10 * f }'
 }
 
+# zv_seconds SECONDS: the deadline in seconds, scaled.
+zv_seconds() { awk -v t="$(zv_tenths "$1")" 'BEGIN { printf "%.1f", t / 10 }'; }
+
+# zv_xdo ARG ...: xdotool ARG ... ended after 10 s (scaled). Its --sync waits have no
+# deadline of their own: a window that closes as xdotool waits for it to take the focus
+# (a notice answered by the program itself) would keep it waiting for ever.
+zv_xdo() { timeout -k 2 "$(zv_seconds 10)" xdotool "$@"; }
+# zv_focus WID [ARG ...]: gives WID the focus, waits until it has it, then runs the
+# xdotool commands ARG ... (such as: key Return).
+zv_focus() {
+  local wid=$1
+  shift
+  zv_xdo windowfocus --sync "$wid" "$@"
+}
+
 # zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND until it succeeds; false when the
 # deadline passed first.
 zv_wait() {
@@ -23,7 +38,9 @@ zv_wait() {
 }
 
 # zv_window PID NAME [--onlyvisible]: the first window of PID whose name matches NAME
-# (a regular expression), empty when none.
+# (a regular expression), empty when none. A window that goes while xdotool walks the
+# tree ends its search with an X error (BadWindow) and no answer, so a window found once
+# is looked up again by a wait (zv_wait_window), never by a single search.
 zv_window() {
   xdotool search --all --pid "$1" ${3:-} --name "$2" 2>/dev/null | head -1
 }

@@ -46,7 +46,7 @@ journal "saveProject();" "$home/save.cmd"
 "$exe" "-play:$home/save.cmd" >"$home/out2.log" 2>&1 &
 pid=$!
 wait_named "^$app_title\$" 60 || fail "no question about the unsaved changes"
-xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
+zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_window $pid "^trip - $app_title\$" 60 || fail "the recovered project was not saved by the replay"
 [ "$(tracks "$saved")" = $((n + 1)) ] || fail "the split is not in the saved project: $(tracks "$saved") tracks"
 kill -TERM $pid

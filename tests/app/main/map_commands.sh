@@ -147,7 +147,7 @@ read -r mx my < <(find_in frame icon insert_map)
 xdotool mousemove "$mx" "$my" click 1
 until_ok 20 has_other_window || fail "no file dialog"
 dlg=$(other_window)
-xdotool windowfocus --sync "$dlg" 2>/dev/null
+zv_focus "$dlg" 2>/dev/null
 # Ctrl+L shows the location field, then it takes the path: each changes the dialog's
 # picture.
 dialog_picture() { import -window "$dlg" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }

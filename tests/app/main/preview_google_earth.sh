@@ -33,13 +33,13 @@ select_track_or_notice() {
   win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
   [ -n "$win" ] && return 0
   notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
-  [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+  [ -n "$notice" ] && zv_focus "$notice" key Return 2>/dev/null
   ! kill -0 $pid 2>/dev/null
 }
 win=""
 zv_wait 60 select_track_or_notice
 [ -n "$win" ] || fail "no Select Track window"
-xdotool windowfocus --sync "$win" 2>/dev/null || fail "the Select Track window took no focus"
+zv_focus "$win" 2>/dev/null || fail "the Select Track window took no focus"
 xdotool key Return
 zv_wait 30 zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }

@@ -15,9 +15,9 @@ title="^New Project - $app_title\$"
 pid=$!
 wait_window $pid "$title" 60 || fail "main window did not appear"
 main=$wid
-xdotool windowsize --sync "$main" 900 650 2>/dev/null
+zv_xdo windowsize --sync "$main" 900 650 2>/dev/null
 zv_wait 30 zv_laid_out_at "$main" 900 650 || fail "the program did not take the size 900x650"
-xdotool windowfocus --sync "$main" 2>/dev/null
+zv_focus "$main" 2>/dev/null
 # Photo/Media > Add Media Files > From Folder...: each menu shows as one more window.
 windows=$(zv_shown_windows)
 xdotool key --window "$main" alt+p
@@ -27,10 +27,10 @@ zv_wait 20 zv_shown_windows_above $((windows + 1)) || fail "the Add Media Files 
 xdotool key o
 wait_window $pid "^Select Folder\$" 30 || fail "the folder picker did not open"
 picker=$wid
-xdotool windowfocus --sync "$picker" 2>/dev/null
+zv_focus "$picker" 2>/dev/null
 xdotool key ctrl+a; xdotool type "/no/such/folder"; xdotool key Return
 wait_window $pid "^$app_title\$" 30 || fail "no message box over the folder picker"
-xdotool search --all --onlyvisible --pid $pid --name "^Select Folder\$" >/dev/null 2>&1 || fail "the picker went before the signal"
+zv_wait 10 zv_has_visible_window $pid "^Select Folder\$" || fail "the picker went before the signal"
 
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit after the quit signal"; }

@@ -27,7 +27,7 @@ wait_window $pid "^other - $app_title\$" 60 || fail "the running program did not
 third=$!
 wait_named "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
 [ "$(shown_count " - $app_title\$")" = 1 ] || fail "the third start made a main window"
-xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --window "$wid" Return
+zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_exit $third 30 || { kill -9 $third; fail "the third start did not end after its message"; }
 [ "$rc" -eq 0 ] || fail "the third start ended with $rc"
 

@@ -14,7 +14,7 @@ start() { # waits for the main window and the end of the start-up; sets pid and 
   "$exe" > "$home/out.log" 2>&1 &
   pid=$!
   wid=""
-  zv_wait 30 zv_has_window $pid "^$title\$" && wid=$(zv_window $pid "^$title\$")
+  wid=$(zv_wait_window 30 $pid "^$title\$")
   [ -n "$wid" ] || fail "main window did not appear"
   zv_wait 30 zv_started "$home" || fail "the start-up did not finish"
 }
@@ -31,7 +31,7 @@ default=$(size)
 at_least_200() { local s; s=$(size); [ "${s%x*}" -ge 200 ] && [ "${s#*x}" -ge 200 ]; }
 xdotool windowsize "$wid" 150 150 2>/dev/null
 zv_wait 10 at_least_200 || fail "window shrank to $(size)"
-xdotool windowsize --sync "$wid" 900 650 2>/dev/null
+zv_xdo windowsize --sync "$wid" 900 650 2>/dev/null
 zv_wait 30 zv_laid_out_at "$wid" 900 650 || fail "the program did not take the size 900x650: $(size)"
 stop
 [ ! -e "$home/state/preRunningFile.tmp" ] || fail "crash marker left behind"

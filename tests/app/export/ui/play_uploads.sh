@@ -105,13 +105,13 @@ stop() {
     chooser=$(win "Save Project As" 100) && break
   done
   [ -n "$chooser" ] || bad "Ctrl+S opened no file chooser"
-  xdotool windowfocus --sync "$chooser" 2>/dev/null
+  zv_focus "$chooser" 2>/dev/null
   xdotool type --delay 20 "trip$1.qjm"
   # The chooser's name field takes the first Return for its completion of the typed
   # name: Return again while the chooser stays and nothing is saved.
   for tries in 1 2 3 4; do
     chooser_gone && break
-    xdotool windowfocus --sync "$chooser" 2>/dev/null
+    zv_focus "$chooser" 2>/dev/null
     xdotool key Return
     zv_wait 2 saved_or_chooser_gone "$1" && break
   done
@@ -132,12 +132,12 @@ win() {
 # Keys to the window named $1.
 keys() {
   local w; w=$(win "$1") || { bad "no window '$1' for keys $2"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null
+  zv_focus "$w" 2>/dev/null
   shift; xdotool key --delay 150 "$@"
 }
 typed() {
   local w; w=$(win "$1") || { bad "no window '$1' to type in"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null
+  zv_focus "$w" 2>/dev/null
   xdotool type --delay 30 "$2"
 }
 no_win() { ! win_now "$1"; }
@@ -148,7 +148,7 @@ wizard_box() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WI
 next_page() {
   local w box before tries
   w=$(win "$1") || { bad "no wizard '$1'"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null
+  zv_focus "$w" 2>/dev/null
   box=$(wizard_box "$w")
   zv_wait 10 zv_screen_settled $box
   before=$(zv_screen_hash $box)
@@ -162,7 +162,7 @@ next_page() {
 # Alt+$1 in the main window, then key $2 once its menu is up and drawn.
 menu_item() {
   local w n; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
-  xdotool windowfocus --sync "$w" 2>/dev/null
+  zv_focus "$w" 2>/dev/null
   n=$(shown_count)
   xdotool key "alt+$1"
   zv_wait 10 more_shown_than "$n" || { bad "alt+$1 opened no menu"; return 1; }

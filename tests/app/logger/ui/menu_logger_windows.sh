@@ -42,7 +42,7 @@ shown() {
 shown_or_notice() {
   shown "$1" && return 0
   local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
-  [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+  [ -n "$notice" ] && zv_focus "$notice" key Return 2>/dev/null
   kill -0 "$pid" 2>/dev/null || fail "zelvoran ended while waiting for \"$1\""
   return 1
 }
@@ -70,7 +70,7 @@ zv_wait 60 zv_started "$home" || fail "the start-up did not finish"
 # F10 opens the menu bar's first menu; the keys go to it once it is up and drawn (a key
 # sent while it was still being built was lost on a loaded machine), spaced out.
 menu() {
-  xdotool windowfocus --sync "$main"
+  zv_focus "$main"
   local before; before=$(visible_count)
   xdotool key F10
   zv_wait 10 more_visible_than "$before" || fail "F10 opened no menu"
@@ -82,9 +82,10 @@ check_window() {
   local title=$1 shot=$2; shift 2
   menu "$@"
   wait_shown "$title" || fail "\"$title\" did not show within 60 s"
-  local win; win=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+  local win; win=$(zv_wait_window 10 "$pid" "^$title\$")
+  [ -n "$win" ] || fail "\"$title\" was shown, then not found"
   [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/$shot.png"; } # the picture only
-  xdotool windowfocus --sync "$win"
+  zv_focus "$win"
   xdotool key Escape
   wait_gone "$title" || fail "\"$title\" still shown after Escape"
 }

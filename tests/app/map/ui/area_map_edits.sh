@@ -134,8 +134,11 @@ xdotool mousemove $((qx + 1)) "$qy" mousemove "$qx" "$qy" click 1 key Delete
 asked_or_removed() { more_visible_than "$before" || more_journalled removeObject "$removed"; }
 zv_wait 30 asked_or_removed || fail "Delete did nothing"
 if ! more_journalled removeObject "$removed"; then
-  ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
-  [ -n "$ask" ] && { xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return; }
+  asked() {
+    ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
+    [ -n "$ask" ]
+  }
+  zv_wait 10 asked && { zv_focus "$ask" 2>/dev/null; xdotool key Return; }
   zv_wait 30 more_journalled removeObject "$removed" || fail "the delete journalled no removeObject"
 fi
 

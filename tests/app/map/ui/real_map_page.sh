@@ -42,8 +42,8 @@ a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no ba
 shot real_map_page_clicked
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_area_map
-win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
-[ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
+win=$(zv_wait_window 10 $pid 'Zelvoran')
+[ -n "$win" ] && zv_focus "$win" 2>/dev/null
 exports=$(zv_journal_count "$home" '^exportProject\(')
 xdotool key ctrl+s
 zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"

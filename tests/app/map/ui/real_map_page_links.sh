@@ -46,7 +46,7 @@ asked_or_removed() { asked || journalled removeObject 0; }
 xdotool key Delete
 zv_wait 30 asked_or_removed
 if ! journalled removeObject 0 && asked; then
-  xdotool windowfocus --sync "$ask" 2>/dev/null; xdotool key Return
+  zv_focus "$ask" 2>/dev/null; xdotool key Return
 fi
 zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled no removeObject"
 
@@ -64,8 +64,8 @@ shot real_map_page_links_page_zoomed
 [[ "$z0" =~ ^[0-9]+$ && "$z1" =~ ^[0-9]+$ && $z1 -eq $((z0 + 1)) ]] ||
   fail "the page did not follow the area map's zoom (page level $z0, then $z1)"
 
-win=$(xdotool search --onlyvisible --pid $pid --name 'Zelvoran' 2>/dev/null | head -1)
-[ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
+win=$(zv_wait_window 10 $pid 'Zelvoran')
+[ -n "$win" ] && zv_focus "$win" 2>/dev/null
 exports=$(zv_journal_count "$home" '^exportProject\(')
 xdotool key ctrl+s
 zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"

@@ -60,7 +60,7 @@ zv_wait 60 zv_started "$ZELVORAN_HOME" || fail "the start-up did not finish"
 visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
 more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 geotagged() { [ "$(zv_journal_count "$ZELVORAN_HOME" '^photoGeoTag\(')" -gt 0 ]; }
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 # Photo/Media > Write GPS Info into Photos
 before=$(visible_count)
 xdotool key --window "$main" alt+p

@@ -49,7 +49,7 @@ zv_wait 60 journal_has '^addPhotoFromFiles\(' || fail "the photos were not added
 shot real_photo_list
 
 # The "Photo View" tab: the tab left of "Photo List" in the right tab container.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 # (its place in the default layout of a 1280 x 1024 screen; the shot is only looked at)
 tab=${ZV_PHOTO_VIEW_TAB:-1200,101}
 if [ -n "$tab" ]; then
@@ -64,7 +64,7 @@ zv_wait 10 more_visible_than "$before" || fail "alt+p opened no menu"
 xdotool key s
 dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
 shot real_shift_dialog
-xdotool windowfocus --sync "$dlg" 2>/dev/null || fail "the shift dialog took no focus"
+zv_focus "$dlg" 2>/dev/null || fail "the shift dialog took no focus"
 xdotool key Tab Tab Tab ctrl+a
 xdotool type --delay 50 90
 xdotool key Return

@@ -19,7 +19,7 @@ select_track_or_notice() {
   win=$(xdotool search --onlyvisible --name '^Select Track$' 2>/dev/null | head -1)
   [ -n "$win" ] && return 0
   local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
-  [ -n "$notice" ] && xdotool windowfocus --sync "$notice" key Return 2>/dev/null
+  [ -n "$notice" ] && zv_focus "$notice" key Return 2>/dev/null
   ! kill -0 $pid 2>/dev/null
 }
 
@@ -44,7 +44,7 @@ run() {
     echo "$key: no Select Track window"; cat "$home/out.log"; ok=0
   else
     [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/play_select_track_$key.png"; } # the picture only
-    xdotool windowfocus --sync "$win" 2>/dev/null || echo "$key: the Select Track window took no focus"
+    zv_focus "$win" 2>/dev/null || echo "$key: the Select Track window took no focus"
     xdotool key "$key"
   fi
   zv_wait 20 zv_gone $pid
