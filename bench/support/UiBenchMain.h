@@ -20,7 +20,12 @@ namespace zvbench
 class UiBenchApp_C : public ZvApp_C
 {
 protected:
-  bool OnStart() override { return true; }
+  // Benchmarks set environment variables (their homes) once the toolkit is up.
+  bool OnStart() override
+  {
+    WaitForFontConfig();
+    return true;
+  }
 };
 
 // Runs the registered benchmarks under the toolkit; windowShellUi installs the window

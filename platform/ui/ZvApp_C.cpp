@@ -78,10 +78,10 @@ bool ZvApp_C::OnInit()
 
 ZvApp_C::~ZvApp_C()
 {
-  i_JoinFontConfigLoad();
+  WaitForFontConfig();
 }
 
-void ZvApp_C::i_JoinFontConfigLoad()
+void ZvApp_C::WaitForFontConfig()
 {
   if (m_fontConfigLoad.joinable())
     m_fontConfigLoad.join();
@@ -89,7 +89,7 @@ void ZvApp_C::i_JoinFontConfigLoad()
 
 int ZvApp_C::OnExit()
 {
-  i_JoinFontConfigLoad();
+  WaitForFontConfig();
   m_signalTimer.Stop();
   CWebBrowser2::ReleaseParkedViews();
   return wxApp::OnExit();

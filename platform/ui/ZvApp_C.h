@@ -33,11 +33,14 @@ protected:
   // called first thing in OnStart: a signal that comes while OnStart runs ends the
   // start-up's modal dialogs and is acted on once OnStart has returned true.
   void WatchQuitSignals();
+  // Waits for the font configuration's load, which reads the environment: setenv while
+  // it runs can pull the environment from under its getenv (a crash). A start-up that
+  // changes the environment calls this first.
+  void WaitForFontConfig();
 
 private:
   void i_CheckQuitSignal();
   static bool i_EndModalDialogs();
-  void i_JoinFontConfigLoad();
 
   wxTimer m_signalTimer;
   bool m_bStarting = false;

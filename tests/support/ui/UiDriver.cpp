@@ -75,7 +75,12 @@ std::vector<const UiDriver_C*>& i_Drivers()
 class i_TestApp_C : public ZvApp_C
 {
 protected:
-  bool OnStart() override { return true; }
+  // Tests set environment variables (homes, PATH) once the toolkit is up.
+  bool OnStart() override
+  {
+    WaitForFontConfig();
+    return true;
+  }
 };
 
 // A wx assertion fails the test instead of opening a dialog nobody answers.
