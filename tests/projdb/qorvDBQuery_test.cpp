@@ -1,13 +1,13 @@
 // qorvDBQuery_test.cpp: the id queries on a real file: which filters apply, the orders,
 // the relation columns, and name filters holding quotes, wildcards and non-Latin text,
 // also under a decimal-comma locale.
-#include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/qorvDB_C.h"
+#include "tests/base/zqSys/CommaLocale.h"
 #include "tests/projdb/ProjdbTestUtil.h"
 #include "tests/support/ZvTest.h"
 
@@ -126,22 +126,14 @@ TEST_F(QueryFixture, ResultsDoNotDependOnTheNumericLocale)
 {
   const std::string inC = Signature();
   EXPECT_EQ(inC, "Cabin,LAB;O'Brien's;50% off;a_b;back\\slash;Москва-река;東京タワー;O'Brien's,50% off;LAB,a b;50% off;");
-  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8",
-                           "it_IT.UTF-8", "es_ES.UTF-8", "pt_BR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
-      chosen = name;
-      break;
-    }
+  std::string inComma;
+  {
+    CommaLocale comma;
+    if (!comma.Ok())
+      GTEST_SKIP() << "no de_DE locale definition to build a comma locale; queries bind doubles";
+    inComma = Signature();
   }
-  if (!chosen) {
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    GTEST_SKIP() << "no decimal-comma locale is installed (tried de_DE.UTF-8 and others); queries bind doubles";
-  }
-  const std::string inComma = Signature();
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(inComma, inC) << "under " << chosen;
+  EXPECT_EQ(inComma, inC) << "under a decimal-comma LC_NUMERIC";
 }
 
 TEST_F(QueryFixture, MapFiltersAndTheirOrder)
