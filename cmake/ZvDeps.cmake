@@ -29,11 +29,40 @@ target_include_directories(ZvDeps::cryptoheaders SYSTEM INTERFACE ${OPENSSL_INCL
 if(ZV_SANITIZE)
   target_link_libraries(ZvDeps::cryptoheaders INTERFACE -Wl,--no-as-needed OpenSSL::Crypto -Wl,--as-needed)
 endif()
+# The libraries below are opened on first use too, so that start-up does not load them:
+# each target holds what its users compile against.  Sanitizer and fuzz builds load them
+# at start, for LeakSanitizer as above.
+function(i_zv_opened_later name)
+  cmake_parse_arguments(A "" "" "INCLUDES;LIBS;ATSTART" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED)
+  if(A_INCLUDES)
+    target_include_directories(${name} SYSTEM INTERFACE ${A_INCLUDES})
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+  endif()
+  if(ZV_SANITIZE OR ZV_FUZZ)
+    target_link_libraries(${name} INTERFACE -Wl,--no-as-needed ${A_ATSTART} -Wl,--as-needed)
+  endif()
+endfunction()
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
+# GMime, with the first MHT archive (platform/GMimeLib), and GObject, which its objects are.
+i_zv_opened_later(ZvDeps::gmimeheaders INCLUDES ${GMIME_INCLUDE_DIRS} LIBS PkgConfig::GOBJECT ATSTART PkgConfig::GMIME)
+# libsecret, when the secret service is first asked (platform/SecretStore).
+i_zv_opened_later(ZvDeps::secretheaders INCLUDES ${LIBSECRET_INCLUDE_DIRS} LIBS PkgConfig::GOBJECT
+                  ATSTART PkgConfig::LIBSECRET)
+# exiv2, linked only by the EXIF module (platform/exif), opened with the first EXIF read
+# or write.
+i_zv_opened_later(ZvDeps::exiv2atstart ATSTART PkgConfig::EXIV2)
+# libxml2, with the first service reply (platform/XmlReply).
+i_zv_opened_later(ZvDeps::xmlheaders INCLUDES ${LIBXML2_INCLUDE_DIRS} ATSTART PkgConfig::LIBXML2)
+# TurboJPEG and stb, with the first JPEG or PNG (platform/ImageLayer).
+i_zv_opened_later(ZvDeps::imageheaders INCLUDES ${TURBOJPEG_INCLUDE_DIRS} ATSTART PkgConfig::TURBOJPEG stb)
 add_library(ZvDeps::platform INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::platform INTERFACE Threads::Threads ZvDeps::curlheaders ${CMAKE_DL_LIBS} ICU::uc ICU::i18n
-  PkgConfig::EXIV2 PkgConfig::LIBSECRET ZLIB::ZLIB PkgConfig::TURBOJPEG PkgConfig::LIBTIFF stb PkgConfig::GMIME PkgConfig::LIBXML2 ZvDeps::cryptoheaders)
+  ZvDeps::exiv2atstart ZvDeps::secretheaders ZLIB::ZLIB ZvDeps::imageheaders PkgConfig::LIBTIFF ZvDeps::gmimeheaders ZvDeps::xmlheaders ZvDeps::cryptoheaders)
 add_library(ZvDeps::base INTERFACE IMPORTED)
-target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP PkgConfig::LIBXML2)
+target_link_libraries(ZvDeps::base INTERFACE EXPAT::EXPAT ZLIB::ZLIB PkgConfig::MINIZIP)
 add_library(ZvDeps::projdb INTERFACE IMPORTED)
 target_link_libraries(ZvDeps::projdb INTERFACE SQLite::SQLite3)
 add_library(ZvDeps::app INTERFACE IMPORTED)

@@ -1,8 +1,8 @@
 # Helpers that turn a folder into a library, and test folders into test programs.
 #
-# zv_layer(name dir DEPS ...): every *.cpp below dir, except those under a ui/ folder,
-#   becomes the static library `name`; an empty folder gives an interface library so
-#   that dependents link it all the same.
+# zv_layer(name dir DEPS ...): every *.cpp below dir, except those under a ui/ folder
+#   and the EXIF module's (platform/exif/), becomes the static library `name`; an empty
+#   folder gives an interface library so that dependents link it all the same.
 # zv_ui_layer(name dir DEPS ...): every *.cpp below dir (window code), linked with wx;
 #   platform/ui/webkit/ (the WebKit module) is left to its own CMakeLists.
 
@@ -11,6 +11,8 @@ function(i_zv_sources out dir with_ui)
   if(NOT with_ui)
     list(FILTER srcs EXCLUDE REGEX "/ui/")
   endif()
+  # A module of its own (a shared library the program opens) builds from its CMakeLists.
+  list(FILTER srcs EXCLUDE REGEX "/platform/exif/")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
@@ -70,3 +72,22 @@ function(zv_headless_libs out)
   list(REVERSE libs)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+# zv_module(name SOURCES ... LIBS ... USER target DEFINE macro): a module of ours, a shared
+#   library the program opens when first needed (ZvModules.h).  It is built beside the
+#   program (the build tree's top, where scripts/run starts zelvoran) and installed in
+#   lib/zelvoran; the user layer gets its build path as DEFINE (for test programs, which
+#   live elsewhere) and has it built with it.
+function(zv_module name)
+  cmake_parse_arguments(A "" "USER;DEFINE" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET ${name})
+    add_library(${name} MODULE ${A_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+                                           CXX_VISIBILITY_PRESET hidden)
+  target_compile_definitions(${A_USER} PRIVATE ${A_DEFINE}="$<TARGET_FILE:${name}>")
+  add_dependencies(${A_USER} ${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/zelvoran)
+endfunction()
+

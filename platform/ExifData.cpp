@@ -1,32 +1,46 @@
-// ExifData.cpp: the exiv2 side of ExifData.h.  Platform layer.  exiv2 is told to keep
-// quiet; every call catches its exceptions and reports false.
+// ExifData.cpp: ExifData.h's calls through the EXIF module (ExifModule.h), opened with the
+// first of them; the entry lookups, which need no exiv2, are here.  Platform layer.
 #include "platform/ExifData.h"
 
-#include <exiv2/exiv2.hpp>
-#include <sys/stat.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "platform/ExifModule.h"
+#include "platform/ZvModules.h"
 
 namespace ZvExif
 {
 namespace
 {
 
-void i_Quiet()
+constexpr const char* kModuleName = "libzvexif.so";
+
+const ExifModule_S* i_Open()
 {
-  static const bool s_done = [] {
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    // Reading XMP starts exiv2's XMP toolkit, which is not safe to start from two
-    // threads at once (the thumbnail lists read photos on worker threads).
-    Exiv2::XmpParser::initialize();
-    return true;
-  }();
-  (void)s_done;
+#ifdef ZV_EXIF_MODULE
+  const char* built = ZV_EXIF_MODULE;
+#else
+  const char* built = nullptr;
+#endif
+  const std::filesystem::path path = ZvModules::Find(kModuleName, built);
+  // Never closed: exiv2 keeps state (its XMP toolkit) until the program ends.
+  void* lib = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto entry = lib ? reinterpret_cast<ZvExifModuleEntry_T>(dlsym(lib, ZV_EXIF_MODULE_ENTRY)) : nullptr;
+  if (!entry) {
+    // A broken installation: every photo would read as having no EXIF data.
+    std::fprintf(stderr, "zelvoran: the EXIF module %s could not be loaded: %s\n", kModuleName,
+                 lib ? "no entry" : (path.empty() ? "not found" : dlerror()));
+    return nullptr;
+  }
+  return entry();
 }
 
-// exiv2 opens files with a plain open: a FIFO named like a photo would block it.
-bool i_IsRegular(const std::string& path)
+// The module, opened once; null when it cannot be (each call then fails).
+const ExifModule_S* i_Module()
 {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  static const ExifModule_S* const module = i_Open();
+  return module;
 }
 
 const Entry_S* i_Find(const Info_S& info, bool gps, uint16_t tag, int type)
@@ -38,37 +52,6 @@ const Entry_S* i_Find(const Info_S& info, bool gps, uint16_t tag, int type)
       return &e;
   }
   return nullptr;
-}
-
-void i_Collect(Exiv2::Image& image, Info_S& out)
-{
-  image.readMetadata();
-  out.width = image.pixelWidth();
-  out.height = image.pixelHeight();
-  const Exiv2::ExifData& data = image.exifData();
-  for (const Exiv2::Exifdatum& d : data) {
-    Entry_S e;
-    e.group = d.groupName();
-    e.tag = d.tag();
-    e.type = static_cast<int>(d.typeId());
-    if (e.type == kAscii) {
-      e.text = d.toString();
-      const size_t nul = e.text.find('\0');
-      if (nul != std::string::npos)
-        e.text.resize(nul);
-    } else {
-      const long n = d.count();
-      for (long i = 0; i < n && i < 64; ++i) {
-        const Exiv2::Rational r = d.toRational(i);
-        if (e.type == kRational || e.type == kSRational)
-          e.values.emplace_back(e.type == kRational ? static_cast<int64_t>(static_cast<uint32_t>(r.first)) : r.first,
-                                e.type == kRational ? static_cast<int64_t>(static_cast<uint32_t>(r.second)) : r.second);
-        else
-          e.values.emplace_back(d.toLong(i), 1);
-      }
-    }
-    out.entries.push_back(std::move(e));
-  }
 }
 
 } // namespace
@@ -83,132 +66,44 @@ const Entry_S* Info_S::FindGps(uint16_t tag, int type) const
   return i_Find(*this, true, tag, type);
 }
 
-// Opens the image through open() and collects its entries; exceptions become false.
-template <class Open>
-bool i_ReadWith(Open open, Info_S& out)
-{
-  i_Quiet();
-  out = Info_S();
-  try {
-    auto image = open();
-    if (!image.get())
-      return false;
-    i_Collect(*image, out);
-    return true;
-  } catch (...) {
-    out = Info_S();
-    return false;
-  }
-}
-
 bool Read(const std::string& path, Info_S& out)
 {
   out = Info_S();
-  return i_IsRegular(path) && i_ReadWith([&] { return Exiv2::ImageFactory::open(path); }, out);
+  const ExifModule_S* module = i_Module();
+  return module && module->read(path, out);
 }
 
 bool ReadBytes(const uint8_t* data, size_t size, Info_S& out)
 {
-  return i_ReadWith([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); }, out);
+  out = Info_S();
+  const ExifModule_S* module = i_Module();
+  return module && module->readBytes(data, size, out);
 }
 
 bool ReadThumbnail(const std::string& path, std::string& jpeg, int& imageWidth, int& imageHeight)
 {
-  i_Quiet();
   jpeg.clear();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
-      return false;
-    image->readMetadata();
-    const Exiv2::ExifThumbC thumb(image->exifData());
-    if (thumb.mimeType() != std::string("image/jpeg"))
-      return false;
-    const Exiv2::DataBuf buf = thumb.copy();
-    if (buf.size_ <= 0)
-      return false;
-    jpeg.assign(reinterpret_cast<const char*>(buf.pData_), static_cast<size_t>(buf.size_));
-    imageWidth = image->pixelWidth();
-    imageHeight = image->pixelHeight();
-    return true;
-  } catch (...) {
-    jpeg.clear();
-    return false;
-  }
+  const ExifModule_S* module = i_Module();
+  return module && module->readThumbnail(path, jpeg, imageWidth, imageHeight);
 }
 
 bool ReadAllText(const std::string& path, std::map<std::string, std::string>& out)
 {
-  i_Quiet();
   out.clear();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
-      return false;
-    image->readMetadata();
-    for (const Exiv2::Exifdatum& d : image->exifData())
-      out[d.key()] = d.toString();
-    return true;
-  } catch (...) {
-    out.clear();
-    return false;
-  }
+  const ExifModule_S* module = i_Module();
+  return module && module->readAllText(path, out);
 }
 
 bool Write(const std::string& path, const std::vector<Edit_S>& edits)
 {
-  i_Quiet();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
-      return false;
-    image->readMetadata();
-    Exiv2::ExifData& data = image->exifData();
-    for (const Edit_S& e : edits) {
-      const Exiv2::ExifKey key(e.key);
-      Exiv2::ExifData::iterator it = data.findKey(key);
-      while (it != data.end()) {
-        data.erase(it);
-        it = data.findKey(key);
-      }
-      if (e.remove)
-        continue;
-      auto value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(e.type));
-      if (value->read(e.text) != 0)
-        return false;
-      data.add(key, value.get());
-    }
-    image->writeMetadata();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  const ExifModule_S* module = i_Module();
+  return module && module->write(path, edits);
 }
 
 bool CopyAll(const std::string& source, const std::string& target)
 {
-  i_Quiet();
-  if (!i_IsRegular(source) || !i_IsRegular(target))
-    return false;
-  try {
-    auto from = Exiv2::ImageFactory::open(source);
-    auto to = Exiv2::ImageFactory::open(target);
-    if (!from.get() || !to.get())
-      return false;
-    from->readMetadata();
-    to->readMetadata();
-    to->setExifData(from->exifData());
-    to->writeMetadata();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  const ExifModule_S* module = i_Module();
+  return module && module->copyAll(source, target);
 }
 
 } // namespace ZvExif

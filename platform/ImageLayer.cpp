@@ -19,16 +19,90 @@
 #include <tiffio.h>
 #include <turbojpeg.h>
 
+#include <dlfcn.h>
+
+#include "platform/LazyLib.h"
+
 namespace ZvImage
 {
 namespace
 {
 
+// TurboJPEG and stb, opened (dlopen) with the first JPEG or PNG rather than at start;
+// without them such images do not decode (or encode).
+struct JpegLib_S {
+  decltype(&tjInitDecompress) initDecompress = nullptr;
+  decltype(&tjInitCompress) initCompress = nullptr;
+  decltype(&tjInitTransform) initTransform = nullptr;
+  decltype(&tjDestroy) destroy = nullptr;
+  decltype(&tjDecompressHeader3) decompressHeader3 = nullptr;
+  decltype(&tjGetScalingFactors) getScalingFactors = nullptr;
+  decltype(&tjDecompress2) decompress2 = nullptr;
+  decltype(&tjCompress2) compress2 = nullptr;
+  decltype(&tjTransform) transform = nullptr;
+  decltype(&tjGetErrorCode) getErrorCode = nullptr;
+  decltype(&tjFree) free = nullptr;
+};
+
+struct StbLib_S {
+  decltype(&stbi_load_from_memory) loadFromMemory = nullptr;
+  decltype(&stbi_image_free) imageFree = nullptr;
+  decltype(&stbir_resize_uint8) resizeUint8 = nullptr;
+};
+
+// Never closed: decoding runs on the thumbnail threads until the program ends.
+const JpegLib_S* i_OpenJpeg()
+{
+  void* lib = dlopen("libturbojpeg.so.0", RTLD_NOW | RTLD_LOCAL);
+  static JpegLib_S api;
+  const bool found =
+      lib && ZV_LAZY_FIND(lib, tjInitDecompress, api.initDecompress) &&
+      ZV_LAZY_FIND(lib, tjInitCompress, api.initCompress) &&
+      ZV_LAZY_FIND(lib, tjInitTransform, api.initTransform) && ZV_LAZY_FIND(lib, tjDestroy, api.destroy) &&
+      ZV_LAZY_FIND(lib, tjDecompressHeader3, api.decompressHeader3) &&
+      ZV_LAZY_FIND(lib, tjGetScalingFactors, api.getScalingFactors) &&
+      ZV_LAZY_FIND(lib, tjDecompress2, api.decompress2) && ZV_LAZY_FIND(lib, tjCompress2, api.compress2) &&
+      ZV_LAZY_FIND(lib, tjTransform, api.transform) && ZV_LAZY_FIND(lib, tjGetErrorCode, api.getErrorCode) &&
+      ZV_LAZY_FIND(lib, tjFree, api.free);
+  return found ? &api : nullptr;
+}
+
+const StbLib_S* i_OpenStb()
+{
+  void* lib = dlopen("libstb.so.0", RTLD_NOW | RTLD_LOCAL);
+  static StbLib_S api;
+  const bool found = lib && ZV_LAZY_FIND(lib, stbi_load_from_memory, api.loadFromMemory) &&
+                     ZV_LAZY_FIND(lib, stbi_image_free, api.imageFree) &&
+                     ZV_LAZY_FIND(lib, stbir_resize_uint8, api.resizeUint8);
+  return found ? &api : nullptr;
+}
+
+// Each opened once; null when it cannot be.  A TurboJPEG handle exists only when its
+// library was opened.
+const JpegLib_S* i_Jpeg()
+{
+  static const JpegLib_S* const api = i_OpenJpeg();
+  return api;
+}
+
+const StbLib_S* i_Stb()
+{
+  static const StbLib_S* const api = i_OpenStb();
+  return api;
+}
+
+// A new TurboJPEG handle of the kind init makes; null without the library.
+tjhandle i_TjInit(decltype(&tjInitDecompress) JpegLib_S::*init)
+{
+  const JpegLib_S* jpeg = i_Jpeg();
+  return jpeg ? (jpeg->*init)() : nullptr;
+}
+
 struct TjDeleter {
   void operator()(void* h) const
   {
     if (h)
-      tjDestroy(h);
+      i_Jpeg()->destroy(h);
   }
 };
 using TjHandle = std::unique_ptr<void, TjDeleter>;
@@ -108,18 +182,19 @@ void i_QuietTiff()
 bool i_JpegHeader(tjhandle tj, const std::string& bytes, int& w, int& h, int& sub)
 {
   int colorspace = 0;
-  return tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(bytes.data()),
-                             static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &colorspace) == 0;
+  return i_Jpeg()->decompressHeader3(tj, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<unsigned long>(bytes.size()), &w, &h, &sub,
+                                     &colorspace) == 0;
 }
 
 bool i_DecodeJpeg(const std::string& bytes, int minW, int minH, Image_S& out)
 {
-  TjHandle tj(tjInitDecompress());
+  TjHandle tj(i_TjInit(&JpegLib_S::initDecompress));
   int w = 0, h = 0, sub = 0;
   if (!tj || !i_JpegHeader(tj.get(), bytes, w, h, sub) || !i_SizeAllowed(w, h))
     return false;
   int count = 0;
-  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  const tjscalingfactor* factors = i_Jpeg()->getScalingFactors(&count);
   int bestW = w, bestH = h;
   for (int i = 0; factors && i < count; ++i) {
     const int sw = TJSCALED(w, factors[i]);
@@ -132,10 +207,10 @@ bool i_DecodeJpeg(const std::string& bytes, int minW, int minH, Image_S& out)
   out.width = bestW;
   out.height = bestH;
   out.rgb.assign(static_cast<size_t>(bestW) * bestH * 3, 0);
-  const int rc = tjDecompress2(tj.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<unsigned long>(bytes.size()), out.rgb.data(), bestW, 0, bestH,
-                               TJPF_RGB, TJFLAG_ACCURATEDCT);
-  if (rc != 0 && tjGetErrorCode(tj.get()) == TJERR_FATAL) {
+  const int rc = i_Jpeg()->decompress2(tj.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<unsigned long>(bytes.size()), out.rgb.data(), bestW, 0,
+                                       bestH, TJPF_RGB, TJFLAG_ACCURATEDCT);
+  if (rc != 0 && i_Jpeg()->getErrorCode(tj.get()) == TJERR_FATAL) {
     out = Image_S();
     return false;
   }
@@ -189,14 +264,17 @@ bool i_DecodePng(const std::string& bytes, Image_S& out)
   int w = 0, h = 0, n = 0;
   if (bytes.size() > INT32_MAX || !i_PngSize(bytes, w, h) || !i_SizeAllowed(w, h))
     return false;
-  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &w, &h, &n, 3);
+  const StbLib_S* stb = i_Stb();
+  if (!stb)
+    return false;
+  unsigned char* px = stb->loadFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &n, 3);
   if (!px)
     return false;
   out.width = w;
   out.height = h;
   out.rgb.assign(px, px + static_cast<size_t>(w) * h * 3);
-  stbi_image_free(px);
+  stb->imageFree(px);
   return true;
 }
 
@@ -226,7 +304,7 @@ bool ReadSize(const std::string& path, int& width, int& height)
   switch (DetectFormat(path)) {
   case Format::kJpeg: {
     std::string bytes;
-    TjHandle tj(tjInitDecompress());
+    TjHandle tj(i_TjInit(&JpegLib_S::initDecompress));
     int sub = 0;
     return tj && i_ReadFile(path, bytes) && i_JpegHeader(tj.get(), bytes, width, height, sub) && width > 0 &&
            height > 0;
@@ -331,7 +409,9 @@ bool Resize(const Image_S& image, int width, int height, Image_S& out)
   result.width = width;
   result.height = height;
   result.rgb.resize(static_cast<size_t>(width) * height * 3);
-  if (!stbir_resize_uint8(image.rgb.data(), image.width, image.height, 0, result.rgb.data(), width, height, 0, 3))
+  const StbLib_S* stb = i_Stb();
+  if (!stb || !stb->resizeUint8(image.rgb.data(), image.width, image.height, 0, result.rgb.data(), width,
+                                height, 0, 3))
     return false;
   out = std::move(result);
   return true;
@@ -356,16 +436,16 @@ Image_S Rotate90(const Image_S& image, bool clockwise)
 
 bool EncodeJpeg(const Image_S& image, int quality, std::string& bytes)
 {
-  TjHandle tj(tjInitCompress());
+  TjHandle tj(i_TjInit(&JpegLib_S::initCompress));
   if (!tj || image.IsEmpty())
     return false;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  const int rc = tjCompress2(tj.get(), image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &buf, &size,
-                             TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_ACCURATEDCT);
+  const int rc = i_Jpeg()->compress2(tj.get(), image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &buf,
+                                     &size, TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_ACCURATEDCT);
   if (rc == 0)
     bytes.assign(reinterpret_cast<const char*>(buf), size);
-  tjFree(buf);
+  i_Jpeg()->free(buf);
   return rc == 0;
 }
 
@@ -464,7 +544,7 @@ int TurnedOrientation(int orientation, bool clockwise)
 
 bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string& out)
 {
-  TjHandle tj(tjInitTransform());
+  TjHandle tj(i_TjInit(&JpegLib_S::initTransform));
   if (!tj || DetectFormatOfBytes(jpeg) != Format::kJpeg)
     return false;
   tjtransform xf{};
@@ -472,14 +552,14 @@ bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string
   xf.options = TJXOPT_PERFECT;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  const int rc = tjTransform(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.data()),
-                             static_cast<unsigned long>(jpeg.size()), 1, &buf, &size, &xf, 0);
+  const int rc = i_Jpeg()->transform(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                     static_cast<unsigned long>(jpeg.size()), 1, &buf, &size, &xf, 0);
   // A warning (say, extraneous bytes before a marker) leaves a whole result; an error,
   // and a turn that is not exact, leave none.
-  const bool ok = buf && size > 0 && (rc == 0 || tjGetErrorCode(tj.get()) == TJERR_WARNING);
+  const bool ok = buf && size > 0 && (rc == 0 || i_Jpeg()->getErrorCode(tj.get()) == TJERR_WARNING);
   if (ok)
     out.assign(reinterpret_cast<const char*>(buf), size);
-  tjFree(buf);
+  i_Jpeg()->free(buf);
   return ok;
 }
 

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <type_traits>
+
 namespace ZvLazyLib
 {
 
@@ -15,4 +17,16 @@ bool Find(void* lib, const char* name, F& fn)
   return fn != nullptr;
 }
 
+// The same, with fn's type checked against the library header's declaration of the call
+// (an unevaluated use: nothing links the library).  Through ZV_LAZY_FIND.
+template <typename Declared, typename F>
+bool FindTyped(void* lib, const char* name, F& fn)
+{
+  static_assert(std::is_same_v<Declared, F>, "a call typed unlike its declaration");
+  return Find(lib, name, fn);
+}
+
 } // namespace ZvLazyLib
+
+// Sets fn to the library's call of that name; fn must have the call's declared type.
+#define ZV_LAZY_FIND(lib, call, fn) ZvLazyLib::FindTyped<decltype(&call)>(lib, #call, fn)

@@ -5,19 +5,18 @@
 #include "platform/MhtArchive.h"
 
 #include <fcntl.h>
-#include <gmime/gmime.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <regex>
 #include <set>
 #include <string_view>
 #include <system_error>
 
+#include "platform/GMimeLib.h"
 #include "platform/PercentText.h"
 
 namespace fs = std::filesystem;
@@ -29,10 +28,11 @@ namespace
 
 constexpr const char* kArchiveOrigin = "http://localhost/";
 
-void InitOnce()
+// Every GMime object starts with its GMimeObject part (the library is opened on first use,
+// so its type checks are not at hand).
+template <class T> GMimeObject* i_Object(T* object)
 {
-  static std::once_flag s_once;
-  std::call_once(s_once, [] { g_mime_init(); });
+  return reinterpret_cast<GMimeObject*>(object);
 }
 
 // The file's bytes in a byte array of their own (null when it cannot be read).  The
@@ -112,30 +112,31 @@ std::string MimeTypeOf(const fs::path& path)
 }
 
 // Adds a part holding bytes (taken over).
-void AddPart(GMimeMultipart* related, GByteArray* bytes, const fs::path& path, const fs::path& root)
+void AddPart(const GMimeLib_S& api, GMimeMultipart* related, GByteArray* bytes, const fs::path& path,
+             const fs::path& root)
 {
   const std::string type = MimeTypeOf(path);
   const std::size_t slash = type.find('/');
-  GMimePart* part = g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
-  g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-  GMimeStream* stream = g_mime_stream_mem_new_with_byte_array(bytes);
-  GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
-  g_mime_part_set_content(part, content);
+  GMimePart* part = api.partNewWithType(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
+  api.partSetContentEncoding(part, GMIME_CONTENT_ENCODING_BASE64);
+  GMimeStream* stream = api.streamMemNewWithByteArray(bytes);
+  GMimeDataWrapper* content = api.dataWrapperNewWithStream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
+  api.partSetContent(part, content);
   // Set raw: GMime would fold a long address into encoded words, which no browser reads.
   const std::string url = ArchiveUrl(path, root);
-  g_mime_part_set_content_location(part, url.c_str());
-  GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
-  if (GMimeHeader* header = g_mime_header_list_get_header(headers, "Content-Location"))
-    g_mime_header_set_raw_value(header, (" " + url + "\n").c_str());
-  g_mime_multipart_add(related, GMIME_OBJECT(part));
+  api.partSetContentLocation(part, url.c_str());
+  GMimeHeaderList* headers = api.objectGetHeaderList(i_Object(part));
+  if (GMimeHeader* header = api.headerListGetHeader(headers, "Content-Location"))
+    api.headerSetRawValue(header, (" " + url + "\n").c_str());
+  api.multipartAdd(related, i_Object(part));
   g_object_unref(content);
   g_object_unref(stream);
   g_object_unref(part);
 }
 
 // Packs every file the text references, then the references of packed style sheets.
-void PackReferences(GMimeMultipart* related, std::string_view text, const fs::path& fromFolder,
-                    const fs::path& root, std::set<fs::path>& packed)
+void PackReferences(const GMimeLib_S& api, GMimeMultipart* related, std::string_view text,
+                    const fs::path& fromFolder, const fs::path& root, std::set<fs::path>& packed)
 {
   for (const std::string& ref : FindReferences(std::string(text))) {
     const fs::path file = Resolve(ref, fromFolder, root);
@@ -145,22 +146,22 @@ void PackReferences(GMimeMultipart* related, std::string_view text, const fs::pa
     if (!bytes)
       continue;
     // The part's stream keeps the array alive while the style sheet is read here.
-    AddPart(related, bytes, file, root);
+    AddPart(api, related, bytes, file, root);
     if (MimeTypeOf(file) == "text/css")
-      PackReferences(related, TextOf(bytes), file.parent_path(), root, packed);
+      PackReferences(api, related, TextOf(bytes), file.parent_path(), root, packed);
   }
 }
 
-GMimeFormatOptions* DosFormat()
+GMimeFormatOptions* DosFormat(const GMimeLib_S& api)
 {
-  GMimeFormatOptions* format = g_mime_format_options_new();
-  g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+  GMimeFormatOptions* format = api.formatOptionsNew();
+  api.formatOptionsSetNewlineFormat(format, GMIME_NEWLINE_FORMAT_DOS);
   return format;
 }
 
 // The archive's message: the page as root part, then the files it references.  Null
 // (error set) when the page cannot be read.
-GMimeMessage* BuildMessage(const std::string& pagePath, std::string& error)
+GMimeMessage* BuildMessage(const GMimeLib_S& api, const std::string& pagePath, std::string& error)
 {
   std::error_code ec;
   const fs::path page = fs::weakly_canonical(fs::path(pagePath), ec);
@@ -169,20 +170,41 @@ GMimeMessage* BuildMessage(const std::string& pagePath, std::string& error)
     error = "cannot read the page " + pagePath;
     return nullptr;
   }
-  InitOnce();
   const fs::path root = page.parent_path();
-  GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
-  g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
-  AddPart(related, html, page, root);
+  GMimeMultipart* related = api.multipartNewWithSubtype("related");
+  api.objectSetContentTypeParameter(i_Object(related), "type", "text/html");
+  AddPart(api, related, html, page, root);
   std::set<fs::path> packed{page};
-  PackReferences(related, TextOf(html), root, root, packed);
+  PackReferences(api, related, TextOf(html), root, root, packed);
 
-  GMimeMessage* message = g_mime_message_new(TRUE);
-  g_mime_message_set_subject(message, page.filename().c_str(), "utf-8");
-  g_mime_object_set_header(GMIME_OBJECT(message), "Snapshot-Content-Location", ArchiveUrl(page, root).c_str(), nullptr);
-  g_mime_message_set_mime_part(message, GMIME_OBJECT(related));
+  GMimeMessage* message = api.messageNew(TRUE);
+  api.messageSetSubject(message, page.filename().c_str(), "utf-8");
+  api.objectSetHeader(i_Object(message), "Snapshot-Content-Location", ArchiveUrl(page, root).c_str(),
+                      nullptr);
+  api.messageSetMimePart(message, i_Object(related));
   g_object_unref(related);
   return message;
+}
+
+// Builds the page's message and hands it to write with the archive's format (CR LF line
+// ends); false (error set) when GMime cannot be loaded, the page cannot be read or write
+// fails.
+template <class Write>
+bool i_WriteMessage(const std::string& pagePath, std::string& error, Write write)
+{
+  const GMimeLib_S* api = GMime();
+  if (!api) {
+    error = kGMimeMissing;
+    return false;
+  }
+  GMimeMessage* message = BuildMessage(*api, pagePath, error);
+  if (!message)
+    return false;
+  GMimeFormatOptions* format = DosFormat(*api);
+  const bool ok = write(*api, i_Object(message), format);
+  api->formatOptionsFree(format);
+  g_object_unref(message);
+  return ok;
 }
 
 }  // namespace
@@ -224,36 +246,28 @@ std::vector<std::string> FindReferences(const std::string& text)
 
 bool BuildArchive(const std::string& pagePath, std::string& archive, std::string& error)
 {
-  GMimeMessage* message = BuildMessage(pagePath, error);
-  if (!message)
-    return false;
-  GMimeFormatOptions* format = DosFormat();
-  GMimeStream* out = g_mime_stream_mem_new();
-  g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out);
-  GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-  archive.assign(reinterpret_cast<const char*>(array->data), array->len);
-  g_object_unref(out);
-  g_mime_format_options_free(format);
-  g_object_unref(message);
-  return true;
+  return i_WriteMessage(pagePath, error, [&](const GMimeLib_S& api, GMimeObject* message, GMimeFormatOptions* format) {
+    GMimeStream* out = api.streamMemNew();
+    api.objectWriteToStream(message, format, out);
+    GByteArray* array = api.streamMemGetByteArray(reinterpret_cast<GMimeStreamMem*>(out));
+    archive.assign(reinterpret_cast<const char*>(array->data), array->len);
+    g_object_unref(out);
+    return true;
+  });
 }
 
 bool WriteArchive(const std::string& pagePath, int fd, std::string& error)
 {
-  GMimeMessage* message = BuildMessage(pagePath, error);
-  if (!message)
-    return false;
-  GMimeFormatOptions* format = DosFormat();
-  // Straight into the file: a large archive is never held whole in memory.
-  GMimeStream* out = g_mime_stream_fs_new(fd);
-  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(out), FALSE);
-  const bool ok = g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out) >= 0 && g_mime_stream_flush(out) == 0;
-  if (!ok)
-    error = "cannot write the archive of " + pagePath;
-  g_object_unref(out);
-  g_mime_format_options_free(format);
-  g_object_unref(message);
-  return ok;
+  return i_WriteMessage(pagePath, error, [&](const GMimeLib_S& api, GMimeObject* message, GMimeFormatOptions* format) {
+    // Straight into the file: a large archive is never held whole in memory.
+    GMimeStream* out = api.streamFsNew(fd);
+    api.streamFsSetOwner(reinterpret_cast<GMimeStreamFs*>(out), FALSE);
+    const bool ok = api.objectWriteToStream(message, format, out) >= 0 && api.streamFlush(out) == 0;
+    if (!ok)
+      error = "cannot write the archive of " + pagePath;
+    g_object_unref(out);
+    return ok;
+  });
 }
 
 } // namespace ZvMht

@@ -1,19 +1,53 @@
 // SecretStore.cpp: the secret service form of the secret store over libsecret, and
 // the choice of the store a process uses (SecretStore.h).
 // Platform layer.  A session bus is looked for before libsecret is asked, so that a
-// run without a desktop session never tries to start one.
+// run without a desktop session never tries to start one.  libsecret is opened (dlopen)
+// only then, not at start; without it the store is the file.
 #include "platform/SecretStore.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
+#include "platform/LazyLib.h"
 #include "platform/ZvPaths.h"
 
 namespace
 {
+
+// The libsecret calls this store makes.
+struct SecretLib_S {
+  decltype(&secret_service_get_sync) serviceGetSync = nullptr;
+  decltype(&secret_password_store_sync) storeSync = nullptr;
+  decltype(&secret_password_lookup_sync) lookupSync = nullptr;
+  decltype(&secret_password_clear_sync) clearSync = nullptr;
+  decltype(&secret_password_free) free = nullptr;
+};
+
+const SecretLib_S* i_Open()
+{
+  // Never closed: libsecret registers its types with GObject, which cannot forget them.
+  void* lib = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib)
+    return nullptr;
+  static SecretLib_S api;
+  const bool found = ZV_LAZY_FIND(lib, secret_service_get_sync, api.serviceGetSync) &&
+                     ZV_LAZY_FIND(lib, secret_password_store_sync, api.storeSync) &&
+                     ZV_LAZY_FIND(lib, secret_password_lookup_sync, api.lookupSync) &&
+                     ZV_LAZY_FIND(lib, secret_password_clear_sync, api.clearSync) &&
+                     ZV_LAZY_FIND(lib, secret_password_free, api.free);
+  return found ? &api : nullptr;
+}
+
+// libsecret, opened once; null when it cannot be opened or lacks a call.
+const SecretLib_S* i_Secret()
+{
+  static const SecretLib_S* const api = i_Open();
+  return api;
+}
 
 const SecretSchema* i_Schema()
 {
@@ -59,10 +93,11 @@ std::string i_Env(const char* name)
 
 bool ServiceSecretStore_C::IsAvailable()
 {
-  if (!i_HasSessionBus())
+  const SecretLib_S* lib = i_HasSessionBus() ? i_Secret() : nullptr;
+  if (!lib)
     return false;
   GError* error = nullptr;
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  SecretService* service = lib->serviceGetSync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (service)
     g_object_unref(service);
   return i_Ok(error) && service;
@@ -71,11 +106,14 @@ bool ServiceSecretStore_C::IsAvailable()
 bool ServiceSecretStore_C::Store(const std::string& kind, const std::string& account,
                                  const std::string& secret)
 {
+  const SecretLib_S* lib = i_Secret();
+  if (!lib)
+    return false;
   GError* error = nullptr;
   const std::string label = "Zelvoran " + kind + " " + account;
-  const gboolean ok = secret_password_store_sync(
-    i_Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error,
-    "kind", kind.c_str(), "account", account.c_str(), nullptr);
+  const gboolean ok =
+      lib->storeSync(i_Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error,
+                     "kind", kind.c_str(), "account", account.c_str(), nullptr);
   return i_Ok(error) && ok;
 }
 
@@ -83,31 +121,39 @@ bool ServiceSecretStore_C::Lookup(const std::string& kind, const std::string& ac
                                   std::string& secret)
 {
   secret.clear();
+  const SecretLib_S* lib = i_Secret();
+  if (!lib)
+    return false;
   GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(i_Schema(), nullptr, &error, "kind", kind.c_str(),
-                                             "account", account.c_str(), nullptr);
+  gchar* found =
+      lib->lookupSync(i_Schema(), nullptr, &error, "kind", kind.c_str(), "account", account.c_str(), nullptr);
   if (!i_Ok(error) || !found) {
     if (found)
-      secret_password_free(found);
+      lib->free(found);
     return false;
   }
   secret = found;
-  secret_password_free(found);
+  lib->free(found);
   return true;
 }
 
 bool ServiceSecretStore_C::Remove(const std::string& kind, const std::string& account)
 {
+  const SecretLib_S* lib = i_Secret();
+  if (!lib)
+    return false;
   GError* error = nullptr;
-  secret_password_clear_sync(i_Schema(), nullptr, &error, "kind", kind.c_str(), "account",
-                             account.c_str(), nullptr);
+  lib->clearSync(i_Schema(), nullptr, &error, "kind", kind.c_str(), "account", account.c_str(), nullptr);
   return i_Ok(error);
 }
 
 bool ServiceSecretStore_C::RemoveAll(const std::string& kind)
 {
+  const SecretLib_S* lib = i_Secret();
+  if (!lib)
+    return false;
   GError* error = nullptr;
-  secret_password_clear_sync(i_Schema(), nullptr, &error, "kind", kind.c_str(), nullptr);
+  lib->clearSync(i_Schema(), nullptr, &error, "kind", kind.c_str(), nullptr);
   return i_Ok(error);
 }
 

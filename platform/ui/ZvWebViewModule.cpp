@@ -4,12 +4,11 @@
 #include "platform/ui/ZvWebViewModule.h"
 
 #include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include <wx/dynlib.h>
 #include <wx/log.h>
 
+#include "platform/ZvModules.h"
 #include "platform/ui/ZvWebView_V.h"
 
 namespace
@@ -17,29 +16,13 @@ namespace
 
 constexpr const char* kModuleName = "libzvwebkit.so";
 
-std::vector<std::filesystem::path> Candidates()
-{
-  std::vector<std::filesystem::path> out;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    out.push_back(exe.parent_path() / kModuleName);
-    out.push_back(exe.parent_path().parent_path() / "lib" / "zelvoran" / kModuleName);
-  }
-#ifdef ZV_WEBKIT_MODULE
-  out.emplace_back(ZV_WEBKIT_MODULE);
-#endif
-  return out;
-}
-
 std::filesystem::path FindModule()
 {
-  for (const std::filesystem::path& p : Candidates()) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec))
-      return p;
-  }
-  return {};
+#ifdef ZV_WEBKIT_MODULE
+  return ZvModules::Find(kModuleName, ZV_WEBKIT_MODULE);
+#else
+  return ZvModules::Find(kModuleName, nullptr);
+#endif
 }
 
 // The module's factory, loaded once; null when it cannot be.  WebKit's own symbols are

@@ -163,7 +163,9 @@ bool CMainFrame::CreateFrame()
   i_DockPanes();
   i_LoadLayout();
   SetMenuBar(i_BuildMenuBar());
-  i_ResetWndTabTexts();
+  // Everything above was made in the interface language: only the docked panes' captions
+  // are still to come.
+  i_SetDockCaptions();
   m_mgr.Update();
 
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
@@ -196,10 +198,30 @@ void CMainFrame::i_CreateLeftWndTabs()
   const long style = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS;
   m_leftTabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
   m_leftTabs->SetName(kLeftTabsName);
+  i_FixTabHeight(m_leftTabs);
   i_Trace(u">>m_wndGoogleMapView.Create\n");
   const PaneInfo_S* google = ::FindPane(kPaneGoogleMap);
   m_leftTabs->AddPage(CreatePane(google->name, m_leftTabs), i_Caption(*google), false);
   m_leftTabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
+}
+
+// A notebook measures all its tabs again, each through a new drawing context, for every
+// page it gets.  The height of a row of tabs depends on the font, not on the captions
+// (the tab art measures a fixed text for it), and none has a picture: it is measured
+// once, on the first notebook, and both keep it.
+void CMainFrame::i_FixTabHeight(wxAuiNotebook* tabs)
+{
+  if (m_tabRowHeight <= 0) {
+    wxAuiNotebookPage page;
+    page.window = nullptr;
+    page.caption = "X";
+    page.active = true;
+    page.hover = false;
+    wxAuiNotebookPageArray pages;
+    pages.Add(page);
+    m_tabRowHeight = tabs->GetArtProvider()->GetBestTabCtrlSize(tabs, pages, wxDefaultSize);
+  }
+  tabs->SetTabCtrlHeight(m_tabRowHeight);
 }
 
 void CMainFrame::i_CreateMenuAndToolBar()
@@ -325,6 +347,7 @@ void CMainFrame::i_CreateRightWndTabsBar()
   m_rightTabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(kWndTabsWidth, -1),
                                   wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
   m_rightTabs->SetName(kWndTabsName);
+  i_FixTabHeight(m_rightTabs);
   static const char16_t* const kTraces[] = {
     u">>m_wndTrackObjListView.Create\n", u">>m_wndSpeedAltitudeView.Create\n",
     u">>m_wndPhotoMgrDlg.Create\n", u">>m_wndPhotoListDlg.Create\n", nullptr};
@@ -503,9 +526,14 @@ void CMainFrame::i_ResetWndTabTexts()
     if (index >= 0)
       tabs->SetPageText(static_cast<size_t>(index), i_Caption(p));
   }
+  i_SetDockCaptions();
+  i_ForEachPane(&CPane_V::ResetLocalizedResources);
+}
+
+void CMainFrame::i_SetDockCaptions()
+{
   m_mgr.GetPane(kWndTabsName).Caption(Wx(LoadLocalizedText("text:WndTabsCaption")));
   m_mgr.GetPane(kLeftTabsName).Caption(wxString());
-  i_ForEachPane(&CPane_V::ResetLocalizedResources);
 }
 
 void CMainFrame::i_ForEachPane(void (CPane_V::*call)())

@@ -114,11 +114,13 @@ private:
   void i_FillDispTimeZones(const std::vector<std::pair<wxString, wxString>>& zones, size_t chosen);
   int i_LocationWidthFor(const wxString& text) const;
   void i_CreateRightWndTabsBar();
+  void i_FixTabHeight(wxAuiNotebook* tabs);
   void i_DockPanes();
   void i_LoadLayout();
   void i_SaveLayout();
   wxMenuBar* i_BuildMenuBar() const;
   void i_ResetWndTabTexts();
+  void i_SetDockCaptions();
   void i_ForEachPane(void (CPane_V::*call)());
   wxWindow* i_PageNamed(const char* name) const;
   wxWindow* i_BuildPendingPane(wxAuiNotebook* tabs, size_t index);
@@ -146,6 +148,7 @@ private:
   wxStatusBar* m_statusBar = nullptr;
   int m_locationBaseWidth = 0;
   int m_locationWidth = 0;
+  int m_tabRowHeight = 0; // of both notebooks (i_FixTabHeight)
   wxActivityIndicator* m_animate = nullptr;
   wxStaticText* m_dispTimeZoneLabel = nullptr;
   wxComboBox* m_dispTimeZoneCombo = nullptr;
