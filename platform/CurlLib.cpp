@@ -1,8 +1,6 @@
 // CurlLib.cpp: libcurl opened on first use (CurlLib.h).  Platform layer.
 #include "platform/CurlLib.h"
 
-#include <dlfcn.h>
-
 #include "platform/LazyLib.h"
 
 namespace ZvHttp
@@ -12,13 +10,9 @@ namespace
 
 using ZvLazyLib::Find;
 
-const CurlLib_S* i_Open()
+// Finds the calls and sets libcurl up.
+bool i_Find(void* lib, CurlLib_S& api)
 {
-  // Never closed: transfers may run on several threads, up to the program's end.
-  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!lib)
-    return nullptr;
-  static CurlLib_S api{};
   CURLcode (*globalInit)(long) = nullptr;
   const bool found = Find(lib, "curl_global_init", globalInit) && Find(lib, "curl_easy_init", api.easyInit) &&
                      Find(lib, "curl_easy_setopt", api.easySetopt) &&
@@ -28,17 +22,15 @@ const CurlLib_S* i_Open()
                      Find(lib, "curl_easy_strerror", api.easyStrerror) &&
                      Find(lib, "curl_slist_append", api.slistAppend) &&
                      Find(lib, "curl_slist_free_all", api.slistFreeAll);
-  if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-    return nullptr;
-  return &api;
+  return found && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 } // namespace
 
 const CurlLib_S* Curl()
 {
-  static const CurlLib_S* const api = i_Open();
-  return api;
+  // Transfers may run on several threads, up to the program's end.
+  return ZvLazyLib::Load<CurlLib_S>("libcurl.so.4", i_Find);
 }
 
 } // namespace ZvHttp

@@ -1,8 +1,6 @@
 // GMimeLib.cpp: GMime opened on first use (GMimeLib.h).  Platform layer.
 #include "platform/GMimeLib.h"
 
-#include <dlfcn.h>
-
 #include "platform/LazyLib.h"
 
 namespace ZvMht
@@ -47,28 +45,23 @@ bool i_FindHeadersAndFormat(void* lib, GMimeLib_S& api)
          ZV_LAZY_FIND(lib, g_mime_format_options_free, api.formatOptionsFree);
 }
 
-const GMimeLib_S* i_Open()
+// Finds the calls and sets GMime up.
+bool i_Find(void* lib, GMimeLib_S& api)
 {
-  // Never closed: GMime registers its types with GObject, which cannot forget them.
-  void* lib = dlopen("libgmime-3.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib)
-    return nullptr;
-  static GMimeLib_S api{};
   void (*init)() = nullptr;
   if (!ZV_LAZY_FIND(lib, g_mime_init, init) || !i_FindParts(lib, api) || !i_FindStreams(lib, api) ||
       !i_FindHeadersAndFormat(lib, api))
-    return nullptr;
+    return false;
   init();
-  return &api;
+  return true;
 }
 
 } // namespace
 
 const GMimeLib_S* GMime()
 {
-  // Opened and set up once, also when archives are made on several threads.
-  static const GMimeLib_S* const api = i_Open();
-  return api;
+  // GMime registers its types with GObject, which cannot forget them: never closed.
+  return ZvLazyLib::Load<GMimeLib_S>("libgmime-3.0.so.0", i_Find);
 }
 
 } // namespace ZvMht

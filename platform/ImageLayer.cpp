@@ -19,8 +19,6 @@
 #include <tiffio.h>
 #include <turbojpeg.h>
 
-#include <dlfcn.h>
-
 #include "platform/LazyLib.h"
 
 namespace ZvImage
@@ -50,45 +48,35 @@ struct StbLib_S {
   decltype(&stbir_resize_uint8) resizeUint8 = nullptr;
 };
 
-// Never closed: decoding runs on the thumbnail threads until the program ends.
-const JpegLib_S* i_OpenJpeg()
+bool i_FindJpeg(void* lib, JpegLib_S& api)
 {
-  void* lib = dlopen("libturbojpeg.so.0", RTLD_NOW | RTLD_LOCAL);
-  static JpegLib_S api;
-  const bool found =
-      lib && ZV_LAZY_FIND(lib, tjInitDecompress, api.initDecompress) &&
-      ZV_LAZY_FIND(lib, tjInitCompress, api.initCompress) &&
-      ZV_LAZY_FIND(lib, tjInitTransform, api.initTransform) && ZV_LAZY_FIND(lib, tjDestroy, api.destroy) &&
-      ZV_LAZY_FIND(lib, tjDecompressHeader3, api.decompressHeader3) &&
-      ZV_LAZY_FIND(lib, tjGetScalingFactors, api.getScalingFactors) &&
-      ZV_LAZY_FIND(lib, tjDecompress2, api.decompress2) && ZV_LAZY_FIND(lib, tjCompress2, api.compress2) &&
-      ZV_LAZY_FIND(lib, tjTransform, api.transform) && ZV_LAZY_FIND(lib, tjGetErrorCode, api.getErrorCode) &&
-      ZV_LAZY_FIND(lib, tjFree, api.free);
-  return found ? &api : nullptr;
+  return ZV_LAZY_FIND(lib, tjInitDecompress, api.initDecompress) &&
+         ZV_LAZY_FIND(lib, tjInitCompress, api.initCompress) &&
+         ZV_LAZY_FIND(lib, tjInitTransform, api.initTransform) && ZV_LAZY_FIND(lib, tjDestroy, api.destroy) &&
+         ZV_LAZY_FIND(lib, tjDecompressHeader3, api.decompressHeader3) &&
+         ZV_LAZY_FIND(lib, tjGetScalingFactors, api.getScalingFactors) &&
+         ZV_LAZY_FIND(lib, tjDecompress2, api.decompress2) && ZV_LAZY_FIND(lib, tjCompress2, api.compress2) &&
+         ZV_LAZY_FIND(lib, tjTransform, api.transform) &&
+         ZV_LAZY_FIND(lib, tjGetErrorCode, api.getErrorCode) && ZV_LAZY_FIND(lib, tjFree, api.free);
 }
 
-const StbLib_S* i_OpenStb()
+bool i_FindStb(void* lib, StbLib_S& api)
 {
-  void* lib = dlopen("libstb.so.0", RTLD_NOW | RTLD_LOCAL);
-  static StbLib_S api;
-  const bool found = lib && ZV_LAZY_FIND(lib, stbi_load_from_memory, api.loadFromMemory) &&
-                     ZV_LAZY_FIND(lib, stbi_image_free, api.imageFree) &&
-                     ZV_LAZY_FIND(lib, stbir_resize_uint8, api.resizeUint8);
-  return found ? &api : nullptr;
+  return ZV_LAZY_FIND(lib, stbi_load_from_memory, api.loadFromMemory) &&
+         ZV_LAZY_FIND(lib, stbi_image_free, api.imageFree) &&
+         ZV_LAZY_FIND(lib, stbir_resize_uint8, api.resizeUint8);
 }
 
-// Each opened once; null when it cannot be.  A TurboJPEG handle exists only when its
-// library was opened.
+// Each opened once (decoding runs on the thumbnail threads too); null when it cannot be.
+// A TurboJPEG handle exists only when its library was opened.
 const JpegLib_S* i_Jpeg()
 {
-  static const JpegLib_S* const api = i_OpenJpeg();
-  return api;
+  return ZvLazyLib::Load<JpegLib_S>("libturbojpeg.so.0", i_FindJpeg);
 }
 
 const StbLib_S* i_Stb()
 {
-  static const StbLib_S* const api = i_OpenStb();
-  return api;
+  return ZvLazyLib::Load<StbLib_S>("libstb.so.0", i_FindStb);
 }
 
 // A new TurboJPEG handle of the kind init makes; null without the library.

@@ -1,5 +1,5 @@
-// LazyLib.h: a call looked up in a library opened on first use (dlopen), typed as the
-// caller's function pointer. Platform layer.
+// LazyLib.h: a library opened on first use (dlopen) rather than at start, and its calls
+// looked up, typed as the caller's function pointers. Platform layer.
 #pragma once
 
 #include <dlfcn.h>
@@ -24,6 +24,21 @@ bool FindTyped(void* lib, const char* name, F& fn)
 {
   static_assert(std::is_same_v<Declared, F>, "a call typed unlike its declaration");
   return Find(lib, name, fn);
+}
+
+// The calls of the library soname, found (and the library set up) by find into a table of
+// type Api; once per table type, also from several threads.  Null when the library cannot
+// be opened or find fails.  Never closed: what the library made may live until the
+// program ends.
+template <class Api>
+const Api* Load(const char* soname, bool (*find)(void* lib, Api& api))
+{
+  static const Api* const api = [&]() -> const Api* {
+    void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    static Api table{};
+    return lib && find(lib, table) ? &table : nullptr;
+  }();
+  return api;
 }
 
 } // namespace ZvLazyLib

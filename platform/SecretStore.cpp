@@ -9,7 +9,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include "platform/LazyLib.h"
@@ -27,26 +26,19 @@ struct SecretLib_S {
   decltype(&secret_password_free) free = nullptr;
 };
 
-const SecretLib_S* i_Open()
+bool i_Find(void* lib, SecretLib_S& api)
 {
-  // Never closed: libsecret registers its types with GObject, which cannot forget them.
-  void* lib = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib)
-    return nullptr;
-  static SecretLib_S api;
-  const bool found = ZV_LAZY_FIND(lib, secret_service_get_sync, api.serviceGetSync) &&
-                     ZV_LAZY_FIND(lib, secret_password_store_sync, api.storeSync) &&
-                     ZV_LAZY_FIND(lib, secret_password_lookup_sync, api.lookupSync) &&
-                     ZV_LAZY_FIND(lib, secret_password_clear_sync, api.clearSync) &&
-                     ZV_LAZY_FIND(lib, secret_password_free, api.free);
-  return found ? &api : nullptr;
+  return ZV_LAZY_FIND(lib, secret_service_get_sync, api.serviceGetSync) &&
+         ZV_LAZY_FIND(lib, secret_password_store_sync, api.storeSync) &&
+         ZV_LAZY_FIND(lib, secret_password_lookup_sync, api.lookupSync) &&
+         ZV_LAZY_FIND(lib, secret_password_clear_sync, api.clearSync) &&
+         ZV_LAZY_FIND(lib, secret_password_free, api.free);
 }
 
 // libsecret, opened once; null when it cannot be opened or lacks a call.
 const SecretLib_S* i_Secret()
 {
-  static const SecretLib_S* const api = i_Open();
-  return api;
+  return ZvLazyLib::Load<SecretLib_S>("libsecret-1.so.0", i_Find);
 }
 
 const SecretSchema* i_Schema()

@@ -5,8 +5,6 @@
 // as it would on a refused signature) and random texts come from the kernel.
 #include "platform/WebCrypto.h"
 
-#include <dlfcn.h>
-
 #include <random>
 #include <vector>
 
@@ -33,23 +31,17 @@ struct CryptoLib_S {
   decltype(&RAND_bytes) randBytes;
 };
 
-const CryptoLib_S* i_Open()
+bool i_Find(void* lib, CryptoLib_S& api)
 {
-  void* lib = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL); // never closed
-  if (!lib)
-    return nullptr;
-  static CryptoLib_S api{};
-  const bool found = Find(lib, "HMAC", api.hmac) && Find(lib, "EVP_sha1", api.sha1) &&
-                     Find(lib, "EVP_md5", api.md5) && Find(lib, "EVP_Digest", api.digest) &&
-                     Find(lib, "EVP_EncodeBlock", api.encodeBlock) && Find(lib, "RAND_bytes", api.randBytes);
-  return found ? &api : nullptr;
+  return Find(lib, "HMAC", api.hmac) && Find(lib, "EVP_sha1", api.sha1) && Find(lib, "EVP_md5", api.md5) &&
+         Find(lib, "EVP_Digest", api.digest) && Find(lib, "EVP_EncodeBlock", api.encodeBlock) &&
+         Find(lib, "RAND_bytes", api.randBytes);
 }
 
 // libcrypto, opened once; null when it cannot be opened or lacks a call.
 const CryptoLib_S* i_Crypto()
 {
-  static const CryptoLib_S* const api = i_Open();
-  return api;
+  return ZvLazyLib::Load<CryptoLib_S>("libcrypto.so.3", i_Find);
 }
 
 std::string i_Hex(const unsigned char* p, size_t n)

@@ -6,7 +6,6 @@
 #include <climits>
 #include <utility>
 
-#include <dlfcn.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -27,27 +26,20 @@ struct XmlLib_S {
   decltype(&xmlFree) freeFunc = nullptr; // the library's xmlFree (a variable)
 };
 
-const XmlLib_S* i_Open()
+bool i_Find(void* lib, XmlLib_S& api)
 {
-  // Never closed: documents parsed may live until the program ends.
-  void* lib = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib)
-    return nullptr;
-  static XmlLib_S api;
-  const bool found =
-      ZV_LAZY_FIND(lib, xmlReadMemory, api.readMemory) && ZV_LAZY_FIND(lib, xmlFreeDoc, api.freeDoc) &&
-      ZV_LAZY_FIND(lib, xmlDocGetRootElement, api.rootElement) &&
-      ZV_LAZY_FIND(lib, xmlGetProp, api.getProp) &&
-      ZV_LAZY_FIND(lib, xmlNodeGetContent, api.nodeGetContent) && ZV_LAZY_FIND(lib, xmlFree, api.freeFunc);
-  return found ? &api : nullptr;
+  return ZV_LAZY_FIND(lib, xmlReadMemory, api.readMemory) && ZV_LAZY_FIND(lib, xmlFreeDoc, api.freeDoc) &&
+         ZV_LAZY_FIND(lib, xmlDocGetRootElement, api.rootElement) &&
+         ZV_LAZY_FIND(lib, xmlGetProp, api.getProp) &&
+         ZV_LAZY_FIND(lib, xmlNodeGetContent, api.nodeGetContent) && ZV_LAZY_FIND(lib, xmlFree, api.freeFunc);
 }
 
 // libxml2, opened once; null when it cannot be (then no document parses, and so no node
 // exists to use it).
 const XmlLib_S* i_Xml()
 {
-  static const XmlLib_S* const api = i_Open();
-  return api;
+  // Documents parsed may live until the program ends: never closed.
+  return ZvLazyLib::Load<XmlLib_S>("libxml2.so.2", i_Find);
 }
 
 // A string libxml2 returned, as text, then freed.

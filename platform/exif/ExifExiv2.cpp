@@ -31,7 +31,6 @@ bool i_IsRegular(const std::string& path)
 
 void i_Collect(Exiv2::Image& image, Info_S& out)
 {
-  image.readMetadata();
   out.width = image.pixelWidth();
   out.height = image.pixelHeight();
   const Exiv2::ExifData& data = image.exifData();
@@ -60,22 +59,43 @@ void i_Collect(Exiv2::Image& image, Info_S& out)
   }
 }
 
-// Opens the image through open() and collects its entries; exceptions become false.
-template <class Open>
-bool i_ReadWith(Open open, Info_S& out)
+// Opens the image through open(), reads its metadata and hands it to use; an image exiv2
+// cannot open, and any exception, become false.
+template <class Open, class Use>
+bool i_WithOpened(Open open, Use use)
 {
   i_Quiet();
-  out = Info_S();
   try {
     auto image = open();
     if (!image.get())
       return false;
-    i_Collect(*image, out);
-    return true;
+    image->readMetadata();
+    return use(*image);
   } catch (...) {
-    out = Info_S();
     return false;
   }
+}
+
+// The same for a file, which must be a regular one.
+template <class Use>
+bool i_WithFile(const std::string& path, Use use)
+{
+  return i_IsRegular(path) && i_WithOpened([&] { return Exiv2::ImageFactory::open(path); }, use);
+}
+
+// Collects the entries of the image open() opens; out is empty when that fails.
+template <class Open>
+bool i_ReadWith(Open open, Info_S& out)
+{
+  out = Info_S();
+  const auto collect = [&](Exiv2::Image& image) {
+    i_Collect(image, out);
+    return true;
+  };
+  if (i_WithOpened(open, collect))
+    return true;
+  out = Info_S();
+  return false;
 }
 
 bool i_Read(const std::string& path, Info_S& out)
@@ -91,101 +111,76 @@ bool i_ReadBytes(const uint8_t* data, size_t size, Info_S& out)
 
 bool i_ReadThumbnail(const std::string& path, std::string& jpeg, int& imageWidth, int& imageHeight)
 {
-  i_Quiet();
   jpeg.clear();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
-      return false;
-    image->readMetadata();
-    const Exiv2::ExifThumbC thumb(image->exifData());
+  const bool ok = i_WithFile(path, [&](Exiv2::Image& image) {
+    const Exiv2::ExifThumbC thumb(image.exifData());
     if (thumb.mimeType() != std::string("image/jpeg"))
       return false;
     const Exiv2::DataBuf buf = thumb.copy();
     if (buf.size_ <= 0)
       return false;
     jpeg.assign(reinterpret_cast<const char*>(buf.pData_), static_cast<size_t>(buf.size_));
-    imageWidth = image->pixelWidth();
-    imageHeight = image->pixelHeight();
+    imageWidth = image.pixelWidth();
+    imageHeight = image.pixelHeight();
     return true;
-  } catch (...) {
+  });
+  if (!ok)
     jpeg.clear();
-    return false;
-  }
+  return ok;
 }
 
 bool i_ReadAllText(const std::string& path, std::map<std::string, std::string>& out)
 {
-  i_Quiet();
   out.clear();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
-      return false;
-    image->readMetadata();
-    for (const Exiv2::Exifdatum& d : image->exifData())
+  const bool ok = i_WithFile(path, [&](Exiv2::Image& image) {
+    for (const Exiv2::Exifdatum& d : image.exifData())
       out[d.key()] = d.toString();
     return true;
-  } catch (...) {
+  });
+  if (!ok)
     out.clear();
-    return false;
+  return ok;
+}
+
+// Sets or removes each edit's key in data; false when a value's text does not read as its type.
+bool i_ApplyEdits(Exiv2::ExifData& data, const std::vector<Edit_S>& edits)
+{
+  for (const Edit_S& e : edits) {
+    const Exiv2::ExifKey key(e.key);
+    Exiv2::ExifData::iterator it = data.findKey(key);
+    while (it != data.end()) {
+      data.erase(it);
+      it = data.findKey(key);
+    }
+    if (e.remove)
+      continue;
+    auto value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(e.type));
+    if (value->read(e.text) != 0)
+      return false;
+    data.add(key, value.get());
   }
+  return true;
 }
 
 bool i_Write(const std::string& path, const std::vector<Edit_S>& edits)
 {
-  i_Quiet();
-  if (!i_IsRegular(path))
-    return false;
-  try {
-    auto image = Exiv2::ImageFactory::open(path);
-    if (!image.get())
+  return i_WithFile(path, [&](Exiv2::Image& image) {
+    if (!i_ApplyEdits(image.exifData(), edits))
       return false;
-    image->readMetadata();
-    Exiv2::ExifData& data = image->exifData();
-    for (const Edit_S& e : edits) {
-      const Exiv2::ExifKey key(e.key);
-      Exiv2::ExifData::iterator it = data.findKey(key);
-      while (it != data.end()) {
-        data.erase(it);
-        it = data.findKey(key);
-      }
-      if (e.remove)
-        continue;
-      auto value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(e.type));
-      if (value->read(e.text) != 0)
-        return false;
-      data.add(key, value.get());
-    }
-    image->writeMetadata();
+    image.writeMetadata();
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool i_CopyAll(const std::string& source, const std::string& target)
 {
-  i_Quiet();
-  if (!i_IsRegular(source) || !i_IsRegular(target))
-    return false;
-  try {
-    auto from = Exiv2::ImageFactory::open(source);
-    auto to = Exiv2::ImageFactory::open(target);
-    if (!from.get() || !to.get())
-      return false;
-    from->readMetadata();
-    to->readMetadata();
-    to->setExifData(from->exifData());
-    to->writeMetadata();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return i_WithFile(source, [&](Exiv2::Image& from) {
+    return i_WithFile(target, [&](Exiv2::Image& to) {
+      to.setExifData(from.exifData());
+      to.writeMetadata();
+      return true;
+    });
+  });
 }
 
 } // namespace

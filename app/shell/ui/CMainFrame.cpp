@@ -86,6 +86,22 @@ wxString i_Caption(const PaneInfo_S& pane)
   return Wx(TextOr(pane.captionId, pane.caption));
 }
 
+// A notebook measures all its tabs again, each through a new drawing context, for every
+// page it gets.  The height of a row of tabs depends on the font, not on the captions
+// (the tab art measures a fixed text for it), and none has a picture: the frame measures
+// it once and gives it to both notebooks.
+int i_TabRowHeight(wxAuiNotebook* tabs)
+{
+  wxAuiNotebookPage page;
+  page.window = nullptr;
+  page.caption = "X";
+  page.active = true;
+  page.hover = false;
+  wxAuiNotebookPageArray pages;
+  pages.Add(page);
+  return tabs->GetArtProvider()->GetBestTabCtrlSize(tabs, pages, wxDefaultSize);
+}
+
 wxString i_ZoneLabelText()
 {
   return Wx(TextOr(115, u"Display Time Zone:"));
@@ -198,30 +214,11 @@ void CMainFrame::i_CreateLeftWndTabs()
   const long style = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS;
   m_leftTabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
   m_leftTabs->SetName(kLeftTabsName);
-  i_FixTabHeight(m_leftTabs);
+  m_leftTabs->SetTabCtrlHeight(i_TabRowHeight(m_leftTabs));
   i_Trace(u">>m_wndGoogleMapView.Create\n");
   const PaneInfo_S* google = ::FindPane(kPaneGoogleMap);
   m_leftTabs->AddPage(CreatePane(google->name, m_leftTabs), i_Caption(*google), false);
   m_leftTabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
-}
-
-// A notebook measures all its tabs again, each through a new drawing context, for every
-// page it gets.  The height of a row of tabs depends on the font, not on the captions
-// (the tab art measures a fixed text for it), and none has a picture: it is measured
-// once, on the first notebook, and both keep it.
-void CMainFrame::i_FixTabHeight(wxAuiNotebook* tabs)
-{
-  if (m_tabRowHeight <= 0) {
-    wxAuiNotebookPage page;
-    page.window = nullptr;
-    page.caption = "X";
-    page.active = true;
-    page.hover = false;
-    wxAuiNotebookPageArray pages;
-    pages.Add(page);
-    m_tabRowHeight = tabs->GetArtProvider()->GetBestTabCtrlSize(tabs, pages, wxDefaultSize);
-  }
-  tabs->SetTabCtrlHeight(m_tabRowHeight);
 }
 
 void CMainFrame::i_CreateMenuAndToolBar()
@@ -347,7 +344,7 @@ void CMainFrame::i_CreateRightWndTabsBar()
   m_rightTabs = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(kWndTabsWidth, -1),
                                   wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
   m_rightTabs->SetName(kWndTabsName);
-  i_FixTabHeight(m_rightTabs);
+  m_rightTabs->SetTabCtrlHeight(m_leftTabs->GetTabCtrlHeight());
   static const char16_t* const kTraces[] = {
     u">>m_wndTrackObjListView.Create\n", u">>m_wndSpeedAltitudeView.Create\n",
     u">>m_wndPhotoMgrDlg.Create\n", u">>m_wndPhotoListDlg.Create\n", nullptr};

@@ -114,7 +114,6 @@ private:
   void i_FillDispTimeZones(const std::vector<std::pair<wxString, wxString>>& zones, size_t chosen);
   int i_LocationWidthFor(const wxString& text) const;
   void i_CreateRightWndTabsBar();
-  void i_FixTabHeight(wxAuiNotebook* tabs);
   void i_DockPanes();
   void i_LoadLayout();
   void i_SaveLayout();
@@ -148,7 +147,6 @@ private:
   wxStatusBar* m_statusBar = nullptr;
   int m_locationBaseWidth = 0;
   int m_locationWidth = 0;
-  int m_tabRowHeight = 0; // of both notebooks (i_FixTabHeight)
   wxActivityIndicator* m_animate = nullptr;
   wxStaticText* m_dispTimeZoneLabel = nullptr;
   wxComboBox* m_dispTimeZoneCombo = nullptr;
