@@ -6,8 +6,9 @@
 # the number before the server answers). The server never resets: the probe's own
 # connection would otherwise end in a reset that refuses the next client. A server that
 # dies or never answers is started again, up to three times; the deadlines scale with
-# ZV_TEST_TIME_FACTOR. A test still running near ctest's limit gets its processes' stacks
-# written out; the server is killed when it has not ended 10 s after the test.
+# ZV_TEST_TIME_FACTOR. The command gets a data folder of its own (XDG_DATA_HOME). A test
+# still running near ctest's limit gets its processes' stacks written out; the server is
+# killed when it has not ended 10 s after the test.
 set -u
 tmp=$(mktemp -d)
 xpid=
@@ -56,6 +57,11 @@ for attempt in 1 2 3; do
 done
 [ -n "$xpid" ] || { echo "own_display: no display from Xvfb"; exit 1; }
 export DISPLAY=":$(head -n1 "$tmp/display")" ZV_OWN_DISPLAY=1
+# GTK's list of recent files and the web view's stored data are kept per user, in
+# XDG_DATA_HOME: each test has its own, so that tests side by side never share them and
+# nothing builds up across runs.
+export XDG_DATA_HOME=$tmp/data
+mkdir -p "$XDG_DATA_HOME"
 
 # The processes below PID but the watch's own, one pid a line.
 descendants() {

@@ -46,7 +46,11 @@ zv_window() {
 }
 zv_has_window() { [ -n "$(zv_window "$@")" ]; }
 zv_has_visible_window() { [ -n "$(zv_window "$1" "$2" --onlyvisible)" ]; }
-zv_no_visible_window() { [ -z "$(zv_window "$1" "$2" --onlyvisible)" ]; }
+
+# zv_shown WID: the window WID is shown. Asked of the window itself, so a window that is
+# there is never missed; zv_not_shown WID: it has gone (hidden or destroyed).
+zv_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+zv_not_shown() { ! zv_shown "$1"; }
 
 # zv_wait_window SECONDS PID NAME: waits for a visible window of PID named NAME and prints
 # its id (empty when none came, or the program ended first).

@@ -81,8 +81,10 @@ start() {
 }
 # More lines than $2 in the workspace journal start with command $1.
 journalled() { [ "$(zv_journal_count "$ZELVORAN_HOME" "^$1\\(")" -gt "$2" ]; }
-# Windows shown (a message box or a file chooser that opens adds one).
-shown_count() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+# Windows shown (a message box or a file chooser that opens adds one), counted from the
+# display's own list of top-level windows: a search of the whole tree stops short when a
+# window goes while it walks.
+shown_count() { zv_shown_windows; }
 more_shown_than() { [ "$(shown_count)" -gt "$1" ]; }
 not_more_shown_than() { [ "$(shown_count)" -le "$1" ]; }
 # Presses key $2 in a window that opens after $1 windows were shown, then waits for it to go.
@@ -92,8 +94,20 @@ answer_box() {
   xdotool key "$2"
   zv_wait 30 not_more_shown_than "$1" || bad "the message box stayed"
 }
-chooser_gone() { ! win_now "Save Project As"; }
-saved_or_chooser_gone() { test -s "$home/saved/trip$1.qjm" || chooser_gone; }
+# What a failed save left: the windows shown, the saved folder, the program's output and
+# (with ZV_FAIL_SHOTS) a picture of the screen.
+save_state() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "shown: $w '$(xdotool getwindowname "$w" 2>/dev/null)'"
+  done
+  echo "saved folder: $(ls -A "$home/saved" | tr '\n' ' ')"
+  tail -n 20 "$home/out.log"
+  [ -n "${ZV_FAIL_SHOTS:-}" ] && import -window root "$ZV_FAIL_SHOTS/upload_save_$$.png"
+  return 0
+}
+saved() { test -s "$home/saved/trip$1.qjm"; }
+saved_or_gone() { saved "$1" || zv_not_shown "$2"; }
 stop() {
   # A new project is saved under a name: GTK's file chooser, opened in the current
   # folder ($home/saved), takes the typed name.
@@ -105,17 +119,24 @@ stop() {
     chooser=$(win "Save Project As" 100) && break
   done
   [ -n "$chooser" ] || bad "Ctrl+S opened no file chooser"
-  zv_focus "$chooser" 2>/dev/null
-  xdotool type --delay 20 "trip$1.qjm"
-  # The chooser's name field takes the first Return for its completion of the typed
-  # name: Return again while the chooser stays and nothing is saved.
-  for tries in 1 2 3 4; do
-    chooser_gone && break
-    zv_focus "$chooser" 2>/dev/null
-    xdotool key Return
-    zv_wait 2 saved_or_chooser_gone "$1" && break
+  # The name typed, then Return. A key sent while the chooser is still being built can
+  # be lost, and the name field can take a Return for its completion of the name: while
+  # the chooser stays and nothing is saved, Return again, then the name typed again
+  # over what the field holds.
+  local returns=0
+  for tries in 1 2 3; do
+    zv_shown "$chooser" || break
+    zv_focus "$chooser" key ctrl+a 2>/dev/null
+    xdotool type --delay 20 "trip$1.qjm"
+    for _ in 1 2; do
+      zv_shown "$chooser" || break 2
+      zv_focus "$chooser" key Return 2>/dev/null
+      returns=$((returns + 1))
+      zv_wait 3 saved_or_gone "$1" "$chooser" && break 2
+    done
   done
-  zv_wait 60 test -s "$home/saved/trip$1.qjm" || bad "trip$1.qjm was not saved"
+  [ $returns -gt 1 ] && echo "note: the chooser took $returns presses of Return"
+  zv_wait 60 saved "$1" || { bad "trip$1.qjm was not saved"; save_state; }
   kill -TERM $zpid 2>/dev/null
   zv_wait 30 zv_gone $zpid
   kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
@@ -140,7 +161,6 @@ typed() {
   zv_focus "$w" 2>/dev/null
   xdotool type --delay 30 "$2"
 }
-no_win() { ! win_now "$1"; }
 # Alt+N in the wizard named $1, then the next page drawn: the wizard's picture changes
 # and holds still (a key sent while a page is being built can be lost: Alt+N again while
 # the wizard looks as it did).
@@ -169,7 +189,11 @@ menu_item() {
   zv_wait 10 zv_screen_settled 0 0 640 480 # the menu drawn
   xdotool key "$2"
 }
-gone() { zv_wait "$(( ${2:-100} / 10 ))" no_win "$1"; }
+# The window named $1, when one is shown, goes within $2 tenths of a second (scaled).
+gone() {
+  local w; w=$(win "$1" 3) || return 0
+  zv_wait "$(( ${2:-100} / 10 ))" zv_not_shown "$w"
+}
 holds() { eval "$1"; }
 wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
 
@@ -240,10 +264,10 @@ wait_for '[ "$(uploads)" = $((before_locr + 5)) ]' 300 || bad "locr: $(( $(uploa
 # "Complete": a message box under the program's name once the wizard has closed (known
 # by its name: the wizard closing and the box opening leave as many windows shown).
 box="Vornix GPS Zelvoran RA Vurazuz O5"
-win "$box" 300 >/dev/null || bad "no Complete box"
+boxw=$(win "$box" 300) || bad "no Complete box"
 shot locr_3_complete
-xdotool key Return
-zv_wait 30 no_win "$box" || bad "the Complete box stayed"
+[ -n "$boxw" ] && zv_focus "$boxw" key Return 2>/dev/null
+gone "$box" 300 || bad "the Complete box stayed"
 fi
 
 # ---- Saved: the ids in the project ----

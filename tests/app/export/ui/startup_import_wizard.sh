@@ -31,7 +31,7 @@ if [ -n "${ZV_SCREENSHOTS:-}" ]; then
   mkdir -p "$ZV_SCREENSHOTS" && import -window "$wizard" "$ZV_SCREENSHOTS/startup_import_wizard.png"
 fi
 zv_focus "$wizard" 2>/dev/null; xdotool key Escape
-zv_wait 10 zv_no_visible_window "$pid" 'Welcome to Import Wizard' || fail "Escape left the wizard open"
+zv_wait 10 zv_not_shown "$wizard" || fail "Escape left the wizard open"
 [ -n "$(window_of 'Vornix GPS Zelvoran RA Vurazuz O5')" ] || fail "no main window after the wizard"
 close_and_check
 
