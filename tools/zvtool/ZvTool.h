@@ -2,7 +2,8 @@
 // and benchmarks use (replay a journal in a workspace, read and set options; later
 // issues add decode, import ...).  Tool layer; links every headless library.
 // A subcommand takes its own arguments (UTF-8, without "zvtool" and its name) and
-// returns the process's exit code: 0 success, 1 failure, 2 bad usage.
+// returns the process's exit code: 0 success, 1 failure, 2 bad usage. Tests can stop the
+// tool inside a database commit with ZVTOOL_STOP_AT_DB_WRITE (ZvToolMain.cpp).
 #pragma once
 
 #include <string>
