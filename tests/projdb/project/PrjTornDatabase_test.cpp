@@ -173,3 +173,28 @@ TEST_F(TornFixture, UnsavedWorkTornInItsLastCommitIsRecoveredAsOfTheCommitBefore
   EXPECT_EQ(Sql(saved, kRuns), "1|30\n4|10\n");
   EXPECT_FALSE(PrjHasSqliteSideFile(W(saved)));
 }
+
+// While the journal beside a torn saved file cannot be rolled back, nothing takes the
+// file alone: the open and the export are refused and leave file and journal as they
+// are; once SQLite can roll it back, the project opens as before the writer.
+TEST_F(TornFixture, ATornSavedFileThatCannotBeRolledBackIsNotTakenAlone)
+{
+  ASSERT_EQ(env.Mgr().CloseActiveProject(), 0);
+  KillWriterIn(saved, "journal", kMarkAll);
+  const std::string torn = zvtest::ReadFileBytes(saved);
+  {
+    Undeletable locked(saved);
+    if (!locked.Active())
+      GTEST_SKIP() << "chattr +i is not available here";
+    int32_t code = -1;
+    EXPECT_EQ(env.Mgr().OpenProject(u"Trip", code), nullptr);
+    EXPECT_EQ(code, kPrjErrOpenProject);
+    EXPECT_EQ(env.Mgr().ExportProjectFile(u"Trip", W(env.Root() / "Trip.qjm").GetText()), kPrjErrCreateFile);
+    EXPECT_FALSE(fs::exists(env.Root() / "Trip.qjm"));
+    EXPECT_TRUE(zvtest::ReadFileBytes(saved) == torn);
+    EXPECT_TRUE(PrjHasSqliteSideFile(W(saved)));
+  }
+  int32_t code = -1;
+  ASSERT_NE(env.Mgr().OpenProject(u"Trip", code), nullptr) << code;
+  EXPECT_EQ(Sql(env.WorkCopy() / "qjuser.poi", kRuns), "1|40\n");
+}
