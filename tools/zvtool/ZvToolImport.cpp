@@ -66,7 +66,9 @@ bool i_Decode(const std::string& path, int32_t family, LogPointList_C& points)
 
 PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
 {
+  ZvToolLeaveUnsavedCopies();
   const int32_t init = mgr.InitPrjMgr(nullptr);
+  ZvToolTellUnsavedCopies();
   if (init != kPrjOk) {
     ZvToolError("workspace not usable (project error " + std::to_string(init) + ")");
     return nullptr;
