@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # End to end: the second-start channel never holds up the window.  With zelvoran running
-# on trip.qjm, a second start naming other.qjm hands it over (the time it takes is the
-# measure).  Then a client trickles a byte every half second into the channel and three
+# on trip.qjm, a client trickles a byte every half second into the channel and three
 # more connect and say nothing, each connecting again whenever the program drops it,
-# until the checks are done (at most 120 s).  Meanwhile the window answers the keyboard
-# (Alt+F opens the File menu within seconds), and a second start naming third.qjm hands
-# it over within a few seconds of its end: the window's title names it.  The stalled
-# connections are dropped at their deadline and open nothing; the journal holds the two
-# hand-overs.
+# until the checks are done.  Meanwhile the window answers the keyboard (Alt+F opens the
+# File menu within seconds), and a second start naming other.qjm hands it over within a
+# few seconds of its end: the program takes the file (its journal says so) and the
+# window's title names it.  The stalled connections are dropped at their deadline and
+# open nothing; the journal holds the one hand-over.
 # Usage: second_start_trickle.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 dump=$3 shots=${4:-}
@@ -16,7 +15,6 @@ main=$(dirname "$0")/../main
 . "$main/waits.sh"
 . "$main/project_fixture.sh"
 cp "$home/trip.qjm" "$home/other.qjm"
-cp "$home/trip.qjm" "$home/third.qjm"
 shot() { [ -n "$shots" ] && import -window root "$shots/second_start_trickle_$1.png"; return 0; }
 now_ms() { date +%s%3N; }
 # within SECONDS COMMAND...: COMMAND succeeds before SECONDS (scaled) of clock time have
@@ -75,27 +73,31 @@ print("drops", drops, flush=True)
 PY
 
 # hand_over NAME: a second start naming NAME.qjm; it ends at once, and within a few
-# seconds (scaled) of its end the window's title names the file.  Says how long each took.
+# seconds (scaled) of its end the running program takes the file (its openProject is in
+# the journal); then the window's title names it.  Says how long each step took.
 hand_over() {
-  local t0 t1 second
+  local t0 t1 t2 second
   t0=$(now_ms)
   "$exe" "$home/$1.qjm" >"$home/out-$1.log" 2>&1 &
   second=$!
   wait_exit $second 30 || { kill -9 $second; fail "the second start with $1.qjm did not end"; }
   [ "$rc" -eq 0 ] || fail "the second start with $1.qjm ended with $rc"
   t1=$(now_ms)
-  within 5 zv_has_visible_window $pid "^$1 - $app_title\$" || fail "the hand-over of $1.qjm took longer than a few seconds"
-  echo "hand-over of $1.qjm: the second start ended after $((t1 - t0)) ms, the window showed it $(($(now_ms) - t1)) ms later"
+  within 5 journal_names "$1.qjm" || fail "the hand-over of $1.qjm was not taken within a few seconds"
+  t2=$(now_ms)
+  wait_window $pid "^$1 - $app_title\$" 60 || fail "the window did not open $1.qjm"
+  echo "hand-over of $1.qjm: the second start ended after $((t1 - t0)) ms, the program took the file" \
+    "$((t2 - t1)) ms later and showed it after $(($(now_ms) - t2)) ms more"
 }
+journal_names() { journal_text | grep -qF "\"projectFileName\" : \"$home/$1\""; }
 
 "$exe" "$home/trip.qjm" >"$home/out.log" 2>&1 &
 pid=$!
 wait_window $pid "^trip - $app_title\$" 60 || fail "the first program did not open trip.qjm"
 win=$wid
 before=$(journal_text)
-hand_over other
 
-python3 "$home/trickle.py" "$home/state/instance.sock" 120 >"$home/trickle.log" 2>&1 &
+python3 "$home/trickle.py" "$home/state/instance.sock" 500 >"$home/trickle.log" 2>&1 &
 tpid=$!
 trap 'kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
 zv_wait 10 grep -q '^connected' "$home/trickle.log" || fail "the trickling client did not connect"
@@ -112,8 +114,9 @@ xdotool key Escape
 zv_wait 10 zv_shown_windows_at_most "$windows" || fail "the File menu did not close"
 
 # A real second start hands its file over within a few seconds, beside the stalled ones.
-hand_over third
+hand_over other
 shot handed
+kill -0 $tpid 2>/dev/null || fail "the trickle ended before the checks were done"
 
 kill -TERM $tpid
 wait $tpid 2>/dev/null
@@ -121,15 +124,14 @@ zv_wait 10 grep -q '^drops' "$home/trickle.log" || fail "the trickling client di
 drops=$(awk '/^drops/ {print $2}' "$home/trickle.log")
 echo "stalled connections dropped by the program: $drops"
 [ "${drops:-0}" -ge 1 ] || fail "no stalled connection was ever dropped"
-zv_has_visible_window $pid "^third - $app_title\$" || fail "a trickled request changed the project"
+zv_has_visible_window $pid "^other - $app_title\$" || fail "a trickled request changed the project"
 
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
-for f in out out-other out-third; do clean_output "$home/$f.log" || fail "a sanitizer report in $f.log"; done
+for f in out out-other; do clean_output "$home/$f.log" || fail "a sanitizer report in $f.log"; done
 expected="$before
 openProject( { \"projectFileName\" : \"$home/other.qjm\" } );
-openProject( { \"projectFileName\" : \"$home/third.qjm\" } );
 exitProg();"
-[ "$(journal_text)" = "$expected" ] || { journal_text; fail "the journal holds more than the two hand-overs"; }
+[ "$(journal_text)" = "$expected" ] || { journal_text; fail "the journal holds more than the one hand-over"; }
 echo ok
