@@ -27,7 +27,7 @@ public:
   static constexpr size_t kMaxPending = 16;
 
   explicit InstanceChannel_C(std::chrono::milliseconds requestDeadline = kRequestDeadline)
-    : m_deadline(requestDeadline)
+      : m_deadline(requestDeadline)
   {
   }
   ~InstanceChannel_C();

@@ -141,7 +141,8 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
 
 void PrjMgr_C::DiscardUnsavedCopy(const UnsavedCopy_S& copy)
 {
-  if (m_bUnattended || !IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) || WorkCopyLock_C::IsInUse(copy.folder.GetText()))
+  if (m_bUnattended || !IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) ||
+      WorkCopyLock_C::IsInUse(copy.folder.GetText()))
     return;
   FsDeleteFolder(copy.folder.GetText(), true);
 }
