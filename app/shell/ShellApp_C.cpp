@@ -315,6 +315,10 @@ void ShellApp_C::LoadTimeOptionFromReg()
 bool ShellApp_C::OfferUnsavedChanges()
 {
   PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  // A run nobody watches (zvtool) has no one to ask: the copies wait for the window
+  // program's next start.
+  if (mgr->IsUnattended())
+    return false;
   for (const UnsavedCopy_S& copy : mgr->FindUnsavedCopies()) {
     WriteDebugLog(u">>offer unsaved changes\n");
     zqStrW_C question;

@@ -68,7 +68,8 @@ public:
   void LoadTimeOptionFromReg();
   // Offers back the unsaved changes a run left in its working copy (newest first): Recover
   // opens the copy as the project, modified; Discard deletes it.  True when a project
-  // was recovered.
+  // was recovered.  An unattended run (PrjMgr_C::SetUnattended: zvtool) offers nothing
+  // and leaves the copies for the window program.
   bool OfferUnsavedChanges();
   // Opens a recovered project, else the project named on the command line, else a new
   // "New Project"; false (after the error message) when the named project cannot be

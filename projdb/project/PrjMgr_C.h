@@ -184,10 +184,17 @@ public:
   std::vector<UnsavedCopy_S> FindUnsavedCopies() const;
   // Opens such a copy in place as the project (closing the open one): its saved folder
   // is the workspace project of its name. Null with kPrjErrOpenProject (or
-  // kPrjErrBadName) when it cannot be opened; the copy is then left as it was.
+  // kPrjErrBadName) when it cannot be opened, or in an unattended run; the copy is
+  // then left as it was.
   PrjFile_C* OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code);
-  // Deletes such a copy (only under the working root, only when no one holds it).
+  // Deletes such a copy (only under the working root, only when no one holds it, never
+  // in an unattended run).
   void DiscardUnsavedCopy(const UnsavedCopy_S& copy);
+  // A run nobody watches (zvtool) neither opens nor deletes a copy another run left
+  // unsaved: only the window program's start asks the user about them. Set before
+  // start-up.
+  void SetUnattended(bool unattended) { m_bUnattended = unattended; }
+  bool IsUnattended() const { return m_bUnattended; }
   // The next close nobody was asked about (a session that ends) commits the open copy's
   // changes and leaves the copy in place when it holds unsaved changes, so that the next
   // start offers them back as after a crash.
@@ -292,6 +299,7 @@ private:
   zqStrW_C m_diskFullPath;
   bool m_bDamaged = false; // the open project's database failed its integrity check
   bool m_bKeepUnsaved = false; // the next close keeps a working copy with unsaved changes
+  bool m_bUnattended = false;  // nobody to ask: others' unsaved copies are left alone
   // Which saved database file the working copy last matched: a save replays the working
   // copy's changes on that file only while it is still the same (else it copies).
   PrjFileStamp_S m_savedDbStamp;

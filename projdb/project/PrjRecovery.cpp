@@ -109,7 +109,7 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
     code = kPrjErrBadName;
     return nullptr;
   }
-  if (!IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) ||
+  if (m_bUnattended || !IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) ||
       !IsFileExist(JoinPath(copy.folder, kPrjDBFile).GetText())) {
     code = kPrjErrOpenProject;
     return nullptr;
@@ -141,7 +141,8 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
 
 void PrjMgr_C::DiscardUnsavedCopy(const UnsavedCopy_S& copy)
 {
-  if (!IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) || WorkCopyLock_C::IsInUse(copy.folder.GetText()))
+  if (m_bUnattended || !IsPathInside(copy.folder.GetText(), m_activeRoot.GetText()) ||
+      WorkCopyLock_C::IsInUse(copy.folder.GetText()))
     return;
   FsDeleteFolder(copy.folder.GetText(), true);
 }

@@ -24,6 +24,12 @@ int ZvToolOptions(const std::vector<std::string>& args);
 int ZvToolDecode(const std::vector<std::string>& args);
 int ZvToolImport(const std::vector<std::string>& args);
 
+// ZvToolUnsaved.cpp: before the project manager is set up, makes it leave alone the
+// working copies other runs left with unsaved changes; once set up, names each such
+// project on standard error ("zvtool: project 'NAME' has unsaved changes ...").
+void ZvToolLeaveUnsavedCopies();
+void ZvToolTellUnsavedCopies();
+
 // Writes "zvtool: <text>" and a line end to standard error.
 void ZvToolError(const std::string& text);
 // Writes the usage line of a subcommand to standard error and returns 2.

@@ -80,7 +80,9 @@ void i_ProjectError(const std::string& what, int32_t code)
 
 PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
 {
+  ZvToolLeaveUnsavedCopies();
   const int32_t init = mgr.InitPrjMgr(nullptr);
+  ZvToolTellUnsavedCopies();
   if (init != kPrjOk) {
     i_ProjectError("workspace not usable", init);
     return nullptr;

@@ -63,6 +63,7 @@ protected:
   }
   void TearDown() override
   {
+    PrjMgr_C::GetInstance()->SetUnattended(false);
     ShellApp_C::Get().ResetForTest();
     cmdMgr_C::GetInstance()->CloseFiles();
     CloseDebugLog();
@@ -346,6 +347,33 @@ TEST_F(ShellApp, DiscardedChangesAreGoneAndTheStartGoesOn)
   EXPECT_FALSE(app.PreviousRunCrashed());
   EXPECT_TRUE(GetHeadlessUi()->GetRecords().empty());
   EXPECT_TRUE(app.GetKeptJournalPath().IsEmpty());
+}
+
+// A start nobody watches (zvtool) asks nothing and leaves the dead run's copy, with its
+// note, to the window program's next start, which still offers it.
+TEST_F(ShellApp, AnUnattendedStartLeavesUnsavedChangesForTheNextStart)
+{
+  RunThatDies({});
+  ShellApp_C& app = ShellApp_C::Get();
+  PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  mgr->SetUnattended(true);
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  EXPECT_TRUE(GetHeadlessUi()->GetRecords().empty());
+  EXPECT_FALSE(HasType(u"Unsaved Type"));
+  EXPECT_FALSE(PrjDoc_C::GetInstance()->IsModified());
+  app.ExitInstance();
+  mgr->CloseActiveProject();
+  ASSERT_EQ(mgr->FindUnsavedCopies().size(), 1u);
+
+  mgr->SetUnattended(false);
+  app.ResetForTest();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  ASSERT_EQ(GetHeadlessUi()->GetRecords().size(), 1u);
+  EXPECT_EQ(GetHeadlessUi()->GetRecords()[0].kind, UiRecord_S::kQuestion);
+  EXPECT_TRUE(HasType(u"Unsaved Type"));
+  EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
+  app.ExitInstance();
+  mgr->CloseActiveProject();
 }
 
 TEST_F(ShellApp, TimeOptionsBecomeBiases)
