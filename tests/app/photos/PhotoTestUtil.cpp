@@ -58,6 +58,14 @@ std::string ExifValue(const fs::path& path, const std::string& tag)
   return out;
 }
 
+std::map<std::string, std::string> FolderTree(const fs::path& folder)
+{
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out[fs::relative(e.path(), folder).string()] = e.is_directory() ? "/" : zvtest::ReadFileBytes(e.path());
+  return out;
+}
+
 std::map<std::string, std::string> ExifAll(const fs::path& path)
 {
   std::map<std::string, std::string> out;

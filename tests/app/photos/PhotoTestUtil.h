@@ -39,6 +39,8 @@ fs::path MakePhoto(const fs::path& path, const std::string& dateTimeOriginal, co
 std::string ExifValue(const fs::path& path, const std::string& tag);
 // "exiftool -a -G1 -n -s" lines keyed by "[group] name".
 std::map<std::string, std::string> ExifAll(const fs::path& path);
+// Every entry below folder: its path from there and its bytes ("/" for a folder).
+std::map<std::string, std::string> FolderTree(const fs::path& folder);
 // The UTC moment.
 zqTime_S Utc(int y, int mo, int d, int h, int mi, int s);
 
