@@ -107,6 +107,27 @@ std::set<std::string> Leftovers(const fs::path& folder, const std::string& excep
   return out;
 }
 
+// The processes the process started (its threads' children).
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::istringstream in(zvtest::ReadFileBytes(task.path() / "children"));
+    for (pid_t child; in >> child;)
+      out.push_back(child);
+  }
+  return out;
+}
+
+// True while the process is there and not a zombie.
+bool Alive(pid_t pid)
+{
+  const std::string stat = zvtest::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
 // Waits while the child runs until done() is true (true) or the deadline passes (false).
 bool WaitWhileRunning(pid_t pid, const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline)
 {
@@ -383,7 +404,7 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
   // tagging (after a random number of photos, counted by their new files, then a moment
   // more or the moment a staging folder is there), and a last run left to finish.  The
   // folder is never reset, so each run also meets the leftover the killed one before it
-  // left.
+  // left.  The exiftool a killed run started ends with it.
   const size_t count = 16;
   const int killedRuns = 4;
   const fs::path photos = m_dir / "photos";
@@ -432,6 +453,7 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
     const auto deadline = Deadline(last ? 30000 : 12000);
     const bool began = WaitWhileRunning(pid, tagging, deadline);
     int status = 0;
+    std::vector<pid_t> helpers;
     if (last) {
       WaitWhileRunning(pid, [] { return false; }, deadline);
       kill(pid, SIGKILL); // a run still going at its deadline fails below
@@ -444,8 +466,18 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
         usleep(std::uniform_int_distribution<useconds_t>(0, 150000)(random));
       else
         WaitWhileRunning(pid, [&] { return !leftovers().empty(); }, deadline);
+      helpers = ChildrenOf(pid); // its exiftool
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
+      // Nothing it started outlives it.
+      for (pid_t helper : helpers) {
+        const auto until = Deadline(10000);
+        while (Alive(helper) && std::chrono::steady_clock::now() < until)
+          usleep(5000);
+        EXPECT_FALSE(Alive(helper)) << "run " << run << ": process " << helper << " outlived the killed zvtool";
+        if (Alive(helper))
+          kill(helper, SIGKILL);
+      }
     }
     const size_t thisRun = written();
     // The leftovers of the run before went with this run's add; this one's are those its
@@ -488,9 +520,11 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
       EXPECT_EQ(ScanData(bytes), ScanData(pristine.at(names[i]))) << run << " " << names[i];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("run %d of %d: %s after %.1f s, %zu photos written by it, %zu of %zu so far, %zu leftover(s)%s\n",
+    std::printf("run %d of %d: %s after %.1f s, %zu photos written by it, %zu of %zu so far, %zu leftover(s)%s, "
+                "%zu process(es) it started checked to end with it\n",
                 run + 1, killedRuns + 1, last ? "finished" : (began ? "killed while tagging" : "killed before tagging"),
-                seconds, thisRun, renewed, count, now.size(), now.empty() ? "" : (" (" + *now.begin() + ")").c_str());
+                seconds, thisRun, renewed, count, now.size(), now.empty() ? "" : (" (" + *now.begin() + ")").c_str(),
+                helpers.size());
     std::fflush(stdout);
   }
   EXPECT_GT(complete, 0);
