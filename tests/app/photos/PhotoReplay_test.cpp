@@ -180,6 +180,7 @@ protected:
               0);
     m_points = ReadGpx(m_gpx);
     ASSERT_GT(m_points.size(), 100u);
+    Say("project and track made");
   }
 
   void TearDown() override { setenv("ZELVORAN_HOME", m_oldHome.c_str(), 1); }
@@ -231,6 +232,13 @@ protected:
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : -1;
   }
+  // Tells how far the test is and since when (a slow machine shows where it spends).
+  void Say(const std::string& what) const
+  {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    std::printf("[%.1f s] %s\n", s, what.c_str());
+    std::fflush(stdout);
+  }
   // ms from now (scaled), but never past the moment ctest ends the test.
   std::chrono::steady_clock::time_point Deadline(int ms) const
   {
@@ -239,7 +247,8 @@ protected:
 
   // ctest ends a test program at 300 s (tests/CMakeLists.txt): every wait here ends
   // sooner, so a slow run fails with what it saw instead of being cut off.
-  const std::chrono::steady_clock::time_point m_end = std::chrono::steady_clock::now() + std::chrono::seconds(280);
+  const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+  const std::chrono::steady_clock::time_point m_end = m_start + std::chrono::seconds(280);
   zvtest::TempDir m_dir;
   fs::path m_qjm, m_gpx;
   std::vector<GpxPoint_S> m_points;
@@ -268,10 +277,12 @@ TEST_F(PhotoReplay, GeotagAgreesWithExiftoolAtPointsAndTakesTheEarlierPointBetwe
       shots.push_back({"mid" + std::to_string(i) + ".jpg", m_points[i + 1].time - 1, i, false});
   }
   shots.push_back({"beyond.jpg", m_points.back().time + 3 * 3600, SIZE_MAX, false});
-  for (const Shot_S& s : shots) {
-    MakePhoto(photos / s.name, CameraTime(s.utc), {}, 32, 24);
+  std::vector<std::pair<fs::path, std::string>> made;
+  for (const Shot_S& s : shots)
+    made.emplace_back(photos / s.name, CameraTime(s.utc));
+  MakePhotos(made, 32, 24);
+  for (const Shot_S& s : shots)
     fs::copy_file(photos / s.name, copies / s.name);
-  }
   const zvtest::RunResult_S geo = zvtest::RunCaptured(
     {"exiftool", "-q", "-overwrite_original", "-geotag", m_gpx.string(), "-api", "GeoMaxIntSecs=0", "-api",
      "GeoMaxExtSecs=7200", "-Geotime<${DateTimeOriginal}+08:00", copies.string()});
@@ -410,12 +421,15 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
   const fs::path photos = m_dir / "photos";
   fs::create_directories(photos);
   std::vector<std::string> names, dates;
+  std::vector<std::pair<fs::path, std::string>> made;
   for (size_t i = 0; i < count; ++i) {
     names.push_back("p" + std::to_string(i) + ".jpg");
     dates.push_back(CameraTime(m_points[(i * 41) % m_points.size()].time));
-    MakePhoto(photos / names.back(), dates.back(), {}, 32, 24);
+    made.emplace_back(photos / names.back(), dates.back());
   }
+  MakePhotos(made, 32, 24);
   const std::map<std::string, std::string> pristine = FolderTree(photos);
+  Say("photos made");
   // The user's files that look like ours, and another program's write in progress.
   fs::create_directories(photos / ".zvphoto-abc");
   zvtest::WriteFileBytes(photos / ".zvphoto-abc" / "p0.jpg", "mine");
@@ -433,8 +447,12 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
   std::mt19937 random(26);
   std::set<std::string> leftBehind;
   int complete = 0, old = 0, runsLeavingOne = 0;
+  // A killed run starts only while the last one still has its time after it.
+  const int killedRunMs = 20000, lastRunMs = 30000;
   for (int run = 0; run <= killedRuns; ++run) {
-    const bool last = run == killedRuns;
+    const bool last = run == killedRuns || Deadline(killedRunMs + lastRunMs) == m_end;
+    if (last && run < killedRuns)
+      Say("no time for more killed runs on this machine: the last run follows");
     const auto started = std::chrono::steady_clock::now();
     const std::map<std::string, ino_t> inodes = Inodes(photos, names);
     const pid_t pid = SpawnPlay(journal);
@@ -450,15 +468,16 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
       return written() > 0;
     };
     // One deadline for the whole run (the machine's load sets how long each step takes).
-    const auto deadline = Deadline(last ? 30000 : 12000);
+    const auto deadline = Deadline(last ? lastRunMs : killedRunMs);
     const bool began = WaitWhileRunning(pid, tagging, deadline);
+    const double beganAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     int status = 0;
     std::vector<pid_t> helpers;
     if (last) {
       WaitWhileRunning(pid, [] { return false; }, deadline);
       kill(pid, SIGKILL); // a run still going at its deadline fails below
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the last run ended with status " << status;
     } else {
       const size_t done = std::uniform_int_distribution<size_t>(0, 3)(random);
       WaitWhileRunning(pid, [&] { return written() >= done; }, deadline);
@@ -471,7 +490,7 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
       waitpid(pid, &status, 0);
       // Nothing it started outlives it.
       for (pid_t helper : helpers) {
-        const auto until = Deadline(10000);
+        const auto until = Deadline(5000);
         while (Alive(helper) && std::chrono::steady_clock::now() < until)
           usleep(5000);
         EXPECT_FALSE(Alive(helper)) << "run " << run << ": process " << helper << " outlived the killed zvtool";
@@ -520,12 +539,16 @@ TEST_F(PhotoReplay, KilledWhileTaggingEveryPhotoIsOldOrCompletelyNew)
       EXPECT_EQ(ScanData(bytes), ScanData(pristine.at(names[i]))) << run << " " << names[i];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("run %d of %d: %s after %.1f s, %zu photos written by it, %zu of %zu so far, %zu leftover(s)%s, "
-                "%zu process(es) it started checked to end with it\n",
-                run + 1, killedRuns + 1, last ? "finished" : (began ? "killed while tagging" : "killed before tagging"),
-                seconds, thisRun, renewed, count, now.size(), now.empty() ? "" : (" (" + *now.begin() + ")").c_str(),
-                helpers.size());
-    std::fflush(stdout);
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "run %d: tagging from %.1f s, %s, checked after %.1f s: %zu photos written by it, %zu of %zu so far, "
+                  "%zu leftover(s)%s, %zu process(es) it started checked to end with it",
+                  run + 1, beganAfter, last ? "finished" : (began ? "killed while tagging" : "killed before tagging"),
+                  seconds, thisRun, renewed, count, now.size(), now.empty() ? "" : (" (" + *now.begin() + ")").c_str(),
+                  helpers.size());
+    Say(line);
+    if (last)
+      break;
   }
   EXPECT_GT(complete, 0);
   EXPECT_GT(old, 0);
