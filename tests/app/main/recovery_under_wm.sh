@@ -21,9 +21,10 @@ exe=$1 zvtool=$2 dump=$3 mode=$4 shots=${5:-}
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 
+# shot NAME: the screen's bytes in NAME.rgb (a PNG of it in SHOT_DIR when given).
 shot() {
-  import -window root "$home/$1.png" 2>/dev/null || return 1
-  [ -z "$shots" ] || cp "$home/$1.png" "$shots/recovery_${mode}_$1.png"
+  import -window root -depth 8 "rgb:$home/$1.rgb" 2>/dev/null || return 1
+  [ -z "$shots" ] || convert -size 1280x1024 -depth 8 "rgb:$home/$1.rgb" "$shots/recovery_${mode}_$1.png"
 }
 # client_origin WID: cx and cy, where the window's client area starts on the screen.
 client_origin() {
@@ -32,7 +33,7 @@ client_origin() {
 }
 # find_in SHOT WHAT...: screen_find.py on a screenshot, from the main window's place (the
 # manager may still move a window just shown).
-find_in() { client_origin "$main" && python3 "$(dirname "$0")/screen_find.py" "$home/$1.png" --at "$cx" "$cy" "${@:2}"; }
+find_in() { client_origin "$main" && python3 "$(dirname "$0")/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
 # until_ok SECONDS CMD...: runs CMD until it succeeds (each run takes a screenshot and
 # reads it: seconds, not tenths); false after the scaled deadline or once the program ended.
 until_ok() {
@@ -56,7 +57,8 @@ editor_shows() {
   xdotool mousemove $((cx + 160)) $((cy + 84)) click 1
   shot editor && "$@"
 }
-picture_drawn() { [ "$(find_in editor colour 240 0 240)" -gt 20000 ] && [ "$(find_in editor colour 32 32 32)" -gt 3000 ]; }
+# The picture: its magenta ground and its dark cross (their pixels in magenta and dark).
+picture_drawn() { read -r magenta dark < <(find_in editor colour 240 0 240 32 32 32) && [ "${magenta:-0}" -gt 20000 ] && [ "${dark:-0}" -gt 3000 ]; }
 tracks_drawn() { find_in editor track >/dev/null; }
 # The shown window of PID larger than a tip, other than the main one (a file dialog).
 dialog_window() {
@@ -85,7 +87,7 @@ if [ "$mode" = RECOVER ]; then
   xdotool key Return
   wait_window $pid "^trip\\* - $app_title\$" 60 || fail "the inserted map did not mark the project modified"
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture"
-  inserted=$(find_in editor colour 240 0 240)
+  inserted=$magenta
   copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1)")
   work_kept() { [ "$(sqlite3 -batch "$copy/qjuser.poi" "SELECT count(*) FROM Map WHERE fFile = 'town_map'" 2>/dev/null)" = 1 ]; }
 else
@@ -123,9 +125,8 @@ fi
 if [ "$mode" = RECOVER ]; then
   main_window 'trip\*'
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture" \
-    "(magenta: $(find_in editor colour 240 0 240), cross: $(find_in editor colour 32 32 32))"
-  recovered=$(find_in editor colour 240 0 240)
-  [ "$recovered" = "$inserted" ] || fail "the recovered picture ($recovered magenta pixels) differs from the inserted one ($inserted)"
+    "(magenta: $magenta, cross: $dark)"
+  [ "$magenta" = "$inserted" ] || fail "the recovered picture ($magenta magenta pixels) differs from the inserted one ($inserted)"
   cp "$home/trip.qjm" "$home/before.qjm"
   touch -d '-1 min' "$home/before.qjm"
   zv_focus "$main" key ctrl+s 2>/dev/null

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 # screen_find.py: finds what the end-to-end runs look for on a screenshot of the real
 # zelvoran (1280x1024), by the pictures' own colours, never by fixed places on the screen.
-# Usage: screen_find.py PNG [--at X Y] WHAT...
+# Usage: screen_find.py SHOT [--at X Y] WHAT...
+#   SHOT: a picture ImageMagick reads, or the screen's raw bytes (NAME.rgb, 8 bits a
+#         channel, as import -window root -depth 8 rgb:NAME.rgb writes them: quicker)
 #   --at X Y: the main window's client area starts there (0 0 without a window manager);
 #             the places searched are taken from there
 #   icon insert_map | icon icon_manager: prints the centre of that map tool-bar button
 #   track: prints the northernmost point of the drawn track (the fixture's blue)
-#   colour R G B: prints how many pixels of the left pane are within 24 of that colour
+#   colour R G B [R G B ...]: prints how many pixels of the left pane are within 24 of
+#             each colour
 import subprocess
 import sys
 
@@ -23,8 +26,13 @@ def area(x, y, w, h):
     """The pixels of a part of the screen (cut to the screen): its left, top, width and bytes."""
     x, y = max(x, 0), max(y, 0)
     w, h = min(w, W - x), min(h, H - y)
-    raw = subprocess.run(["convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
-                         capture_output=True, check=True).stdout
+    if png.endswith(".rgb"):
+        with open(png, "rb") as f:
+            screen = f.read()
+        raw = b"".join(screen[((y + r) * W + x) * 3:((y + r) * W + x + w) * 3] for r in range(h))
+    else:
+        raw = subprocess.run(["convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8",
+                              "rgb:-"], capture_output=True, check=True).stdout
     return x, y, w, raw
 
 
@@ -86,9 +94,12 @@ if args[0] == "track":
 if args[0] == "colour":
     # Per channel a table marks the bytes within 24 of the wanted value; a pixel counts
     # when all three marks are set (the marks ANDed as one number each, then counted).
-    want = [int(v) for v in args[1:4]]
-    marks = []
-    for c in range(3):
-        table = bytes(1 if abs(v - want[c]) <= 24 else 0 for v in range(256))
-        marks.append(int.from_bytes(raw[c::3].translate(table), "big"))
-    print((marks[0] & marks[1] & marks[2]).bit_count())
+    counts = []
+    for k in range(1, len(args) - 2, 3):
+        want = [int(v) for v in args[k:k + 3]]
+        marks = []
+        for c in range(3):
+            table = bytes(1 if abs(v - want[c]) <= 24 else 0 for v in range(256))
+            marks.append(int.from_bytes(raw[c::3].translate(table), "big"))
+        counts.append(str((marks[0] & marks[1] & marks[2]).bit_count()))
+    print(" ".join(counts))
