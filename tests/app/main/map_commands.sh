@@ -19,9 +19,10 @@ trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/map_commands_$1.png"; return 0; }
-# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline.
+# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline
+# (scaled by ZV_TEST_TIME_FACTOR).
 until_ok() {
-  local end=$((SECONDS + $1)); shift
+  local end=$((SECONDS + $(zv_tenths "$1") / 10)); shift
   while ! "$@" >/dev/null 2>&1; do
     [ $SECONDS -ge $end ] && return 1
     kill -0 $pid 2>/dev/null || fail "zelvoran ended"
