@@ -119,6 +119,12 @@ zqStrW_C ProjectIconMgr::AddPoolIcon(const char16_t* poolIconName)
   target.Format(u"%s%s%s", m_folder, name, ext);
   if (!FsCopyFiles(poolFile.GetText(), target.GetText(), true))
     return zqStrW_C();
+  i_MarkAdded(name, ext);
+  return name;
+}
+
+void ProjectIconMgr::i_MarkAdded(const zqStrW_C& name, const zqStrW_C& ext)
+{
   int32_t index = -1;
   for (int32_t i = 0; i < m_entries.GetCount() && index < 0; ++i) {
     if (m_entries.GetFirst(i) == name)
@@ -130,7 +136,16 @@ zqStrW_C ProjectIconMgr::AddPoolIcon(const char16_t* poolIconName)
     m_entries.Set(index, name.GetText(), ext.GetText());
   m_entries.SetState(index, kAdded);
   m_modified = true;
-  return name;
+}
+
+void ProjectIconMgr::TakeWorkingIcons()
+{
+  StrPairArray_S files;
+  ListFolderFiles(files, m_folder.GetText());
+  for (int32_t i = 0; i < files.GetCount(); ++i) {
+    const zqStrW_C file = files.GetFirst(i);
+    i_MarkAdded(PathFileTitle(file.GetText()), PathFileExt(file.GetText()));
+  }
 }
 
 bool ProjectIconMgr::Commit()

@@ -69,6 +69,11 @@ public:
   // and returns that name; "" when the pool has no such icon, the name is not a valid
   // file name or the copy fails.
   zqStrW_C AddPoolIcon(const char16_t* poolIconName);
+  // The icons a run added after its last save lie in its working icon folder alone. A
+  // copy that run left (recovered after a crash) lists them again as they stood in that
+  // run: named by their file's title, added, so what uses them finds them and the next
+  // save copies them into the saved project. Call after Bind.
+  void TakeWorkingIcons();
   // Applies the pending changes to the saved icon folder (added files copied in, deleted
   // ones removed); nothing when not modified. False when a step failed; the changes
   // then stay pending.
@@ -81,6 +86,8 @@ public:
 
 private:
   zqStrW_C i_EntryFile(int32_t i) const;
+  // The entry of that name (a new one when there is none) becomes {name, ext, added}.
+  void i_MarkAdded(const zqStrW_C& name, const zqStrW_C& ext);
 
   zqStrW_C m_savedProjectFolder;
   zqStrW_C m_savedIconFolder; // with a trailing slash

@@ -13,6 +13,7 @@
 
 #include "base/util/FsOps.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
@@ -152,6 +153,7 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
   m_projectName = copy.name;
   ApplyProjectFolders(copy.folder.GetText());
   i_TakeUnsavedGrids(m_imageGridList);
+  GetProjectIconMgr()->TakeWorkingIcons();
   SaveAttachments();
   return m_pPrjFile.get();
 }

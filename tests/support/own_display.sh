@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own (Xvfb, 1280x1024x24), so that window tests
-# running side by side never share focus, pointer or the screen of a screenshot.
+# Runs a command on an X server of its own (Xvfb, 1280x1024x24, or ZV_SCREEN_SIZE "WxH"
+# to try another screen), so that window tests running side by side never share focus,
+# pointer or the screen of a screenshot.
 # Xvfb picks a free display number itself and writes it to a descriptor; the command
 # starts only once a client has connected to that display (a loaded machine may write
 # the number before the server answers). The server never resets: the probe's own
@@ -45,7 +46,7 @@ tenths=$(awk -v f="$factor" 'BEGIN { f = f + 0; if (f < 1) f = 1; printf "%d", 3
 # Starts Xvfb and waits until it answers; prints the display number.
 start_server() {
   : >"$tmp/display"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 "${ZV_SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset 5>"$tmp/display" 2>"$tmp/xvfb.log" &
   xpid=$!
   local i
   for ((i = 0; i < tenths; i++)); do

@@ -5,10 +5,12 @@
 # SIGTERM while "Save changes to trip?" is up (QUESTION: a second start handed over
 # another project file; the signal ends the question unanswered, which saves nothing and
 # throws nothing away, and the other file is not opened).
+# The run also adds a photo with a position: its placemark takes the pool's camera icon
+# into the working copy.
 # The next start asks whether to recover the unsaved changes; Recover (the default
 # button) opens them as the project, still modified, and a replayed saveProject writes
-# the split into the workspace project.  A killed run's journal is kept beside the new
-# one.
+# the split and the camera icon into the workspace project.  A killed run's journal is
+# kept beside the new one.
 # Usage: crash_recovery.sh ZELVORAN ZVTOOL DUMP [KILL|TERM|QUESTION]
 set -u
 exe=$1 zvtool=$2 dump=$3 ending=${4:-KILL}
@@ -17,7 +19,11 @@ exe=$1 zvtool=$2 dump=$3 ending=${4:-KILL}
 . "$(dirname "$0")/project_fixture.sh"
 saved=$home/ZelvoranV4_Workspace/trip/qjuser.poi
 
-split_journal "$home/split.cmd"
+convert -size 64x48 xc:'#808080' "$home/photo.jpg" &&
+  exiftool -q -overwrite_original "-DateTimeOriginal=2008:01:27 14:20:00" -GPSLatitudeRef=N -GPSLatitude=57.7 \
+    -GPSLongitudeRef=E -GPSLongitude=11.97 "$home/photo.jpg" || fail "the photo"
+split_journal "$home/split.cmd" "addPhotoFromFiles( { \"fileNameList\" :  [ \"$home/photo.jpg\" ]  } );"
+icons=$home/ZelvoranV4_Workspace/trip/icon
 
 "$exe" "-play:$home/split.cmd" >"$home/out.log" 2>&1 &
 pid=$!
@@ -26,6 +32,8 @@ copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1
 [ -d "$copy" ] || fail "no unsaved note in the working copy"
 split_in_copy() { [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ]; }
 wait_for 30 split_in_copy || fail "the split never reached the working copy"
+photo_in_copy() { [ -f "$copy/icon/camera.png" ] && [ "$(placemarks "$copy/qjuser.poi")" -gt "$(placemarks "$saved")" ]; }
+wait_for 30 photo_in_copy || fail "the photo's placemark and its icon never reached the working copy"
 if [ "$ending" = QUESTION ]; then
   cp "$home/trip.qjm" "$home/other.qjm"
   "$exe" "$home/other.qjm" >"$home/out3.log" 2>&1 &
@@ -46,6 +54,7 @@ else
   wait $pid 2>/dev/null
 fi
 [ "$(tracks "$saved")" = "$n" ] || fail "the saved project changed before any save"
+[ ! -e "$icons/camera.png" ] || fail "the camera icon reached the saved project before any save"
 [ -f "$copy/qjuser.unsaved" ] || fail "the working copy with the unsaved split is gone"
 [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ] || fail "the working copy lost the split"
 if [ "$ending" = QUESTION ]; then
@@ -60,6 +69,7 @@ wait_named "^$app_title\$" 60 || fail "no question about the unsaved changes"
 zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_window $pid "^trip - $app_title\$" 60 || fail "the recovered project was not saved by the replay"
 [ "$(tracks "$saved")" = $((n + 1)) ] || fail "the split is not in the saved project: $(tracks "$saved") tracks"
+cmp -s "$icons/camera.png" "$copy/icon/camera.png" || fail "the recovered camera icon is not in the saved project: $(ls "$icons")"
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"

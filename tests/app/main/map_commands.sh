@@ -5,7 +5,7 @@
 # icon manager; its Insert Map button takes a generated PNG through the file dialog into
 # the project (a raster-map row, its image grid in the saved project file) and the
 # Track Editor becomes the new map's view, drawing the picture.
-# Buttons are found on the screen by their pictures' own colours.
+# Buttons and tabs are found on the screen by their pictures' own colours and borders.
 # Usage: map_commands.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 dump=$3 shots=${4:-}
@@ -19,9 +19,10 @@ trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/map_commands_$1.png"; return 0; }
-# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline.
+# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline
+# (scaled by ZV_TEST_TIME_FACTOR).
 until_ok() {
-  local end=$((SECONDS + $1)); shift
+  local end=$((SECONDS + $(zv_tenths "$1") / 10)); shift
   while ! "$@" >/dev/null 2>&1; do
     [ $SECONDS -ge $end ] && return 1
     kill -0 $pid 2>/dev/null || fail "zelvoran ended"
@@ -43,7 +44,7 @@ has_other_window() { [ -n "$(other_window)" ]; }
 no_other_window() { [ -z "$(other_window)" ]; }
 
 # Screen finder (screen_find.py): tool-bar buttons, the drawn track, colours.
-find_in() { python3 "$(dirname "$0")/screen_find.py" "$dir/$1.png" "${@:2}"; }
+find_in() { python3 "$(dirname "$0")/../../support/screen_find.py" "$dir/$1.png" "${@:2}"; }
 . "$(dirname "$0")/../../support/wait_for.sh"
 
 # The project file: the fixture's track and its stop placemarks.
@@ -66,8 +67,14 @@ frame_ready() { shot frame && find_in frame icon insert_map; }
 until_ok 30 frame_ready || fail "no Insert Map button on the screen"
 shot frame
 
-# The "Track Editor" tab; a click on the track's northernmost point selects that point.
-xdotool mousemove 160 84 click 1
+# The "Track Editor" tab (the second of the left tabs); a click on the track's
+# northernmost point selects that point.
+read -r ex ey < <(find_in frame tab 1 2) && [ -n "$ex" ] || fail "no Track Editor tab on the screen"
+# The map page draws the track too: the editor is shown once the pane below the tabs
+# changed after the click.
+pane=$(zv_screen_hash 0 $((ey + 30)) 600 400)
+xdotool mousemove "$ex" "$ey" click 1
+zv_wait 30 zv_screen_differs "$pane" 0 $((ey + 30)) 600 400 || fail "the Track Editor tab did not show its pane"
 track_shown() { shot editor && find_in editor track; }
 until_ok 30 track_shown || fail "no track in the Track Editor"
 read -r tx ty < <(find_in editor track)

@@ -6,8 +6,11 @@ journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName
 rm -f "$home/ZelvoranV4_Workspace/cmdLog.cmd" "$home/ZelvoranV4_Workspace/dump.log"
 # tracks DB: the live tracks of a project database.
 tracks() { sqlite3 -batch "$1" "SELECT count(*) FROM Line WHERE fZero = 0 AND fIsGroup = 0;" 2>/dev/null; }
-# split_journal FILE: a journal that opens trip.qjm and splits its first track at its
-# 21st point; sets n to the project's number of tracks before the split.
+# placemarks DB: the live placemarks of a project database.
+placemarks() { sqlite3 -batch "$1" "SELECT count(*) FROM POI WHERE fZero = 0;" 2>/dev/null; }
+# split_journal FILE [LINE...]: a journal that opens trip.qjm and splits its first track
+# at its 21st point, then holds the LINEs; sets n to the project's number of tracks
+# before the split.
 split_journal() {
   local probe=$home/ZelvoranV4_Workspace/Probe/qjuser.poi wp
   "$zvtool" import "$dump" --project Probe >/dev/null 2>&1
@@ -16,5 +19,6 @@ split_journal() {
   n=$(tracks "$probe")
   rm -rf "$home/ZelvoranV4_Workspace/Probe"
   [ -n "$wp" ] && [ -n "$n" ] || { echo "no track point to split at"; exit 1; }
-  journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "splitTrack( { \"wayPointId\" : $wp } );" "$1"
+  journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "splitTrack( { \"wayPointId\" : $wp } );" \
+    "${@:2}" "$1"
 }

@@ -21,10 +21,11 @@ exe=$1 zvtool=$2 dump=$3 mode=$4 shots=${5:-}
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 # shot NAME: the screen's bytes in NAME.rgb (a PNG of it in SHOT_DIR when given).
 shot() {
   import -window root -depth 8 "rgb:$home/$1.rgb" 2>/dev/null || return 1
-  [ -z "$shots" ] || convert -size 1280x1024 -depth 8 "rgb:$home/$1.rgb" "$shots/recovery_${mode}_$1.png"
+  [ -z "$shots" ] || convert -size "${screen_w}x$screen_h" -depth 8 "rgb:$home/$1.rgb" "$shots/recovery_${mode}_$1.png"
 }
 # client_origin WID: cx and cy, where the window's client area starts on the screen.
 client_origin() {
@@ -33,7 +34,7 @@ client_origin() {
 }
 # find_in SHOT WHAT...: screen_find.py on a screenshot, from the main window's place (the
 # manager may still move a window just shown).
-find_in() { client_origin "$main" && python3 "$(dirname "$0")/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
+find_in() { client_origin "$main" && python3 "$(dirname "$0")/../../support/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
 # until_ok SECONDS CMD...: runs CMD until it succeeds (each run takes a screenshot and
 # reads it: seconds, not tenths); false after the scaled deadline or once the program ended.
 until_ok() {
@@ -50,11 +51,12 @@ main_window() {
   main=$wid
   zv_wait 60 zv_started "$home" || fail "the start-up did not end"
 }
-# The Track Editor tab, at its place in the main window; true once the pane draws what
-# the check ($@) looks for in a screenshot.
+# A click on the Track Editor tab (the second of the left tabs, found on the screen);
+# true once the pane draws what the check ($@) looks for in a screenshot.
 editor_shows() {
-  client_origin "$main"
-  xdotool mousemove $((cx + 160)) $((cy + 84)) click 1
+  local tx ty
+  shot tabs && read -r tx ty < <(find_in tabs tab 1 2) && [ -n "$tx" ] || return 1
+  xdotool mousemove "$tx" "$ty" click 1
   shot editor && "$@"
 }
 # The picture: its magenta ground and its dark cross (their pixels in magenta and dark).

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "projdb/PrjDB_C.h"
+#include "projdb/project/IconMgr.h"
+#include "projdb/project/ImageGridList_S.h"
 #include "projdb/project/PrjFile_C.h"
 #include "projdb/project/PrjIntegrity.h"
 #include "projdb/qorvType_C.h"
@@ -34,10 +36,10 @@ bool HasType(PrjDB_C* prj, const std::string& name)
   return false;
 }
 
-// The run that dies: opens "Trip" (created by the test), adds a type, and ends without
-// closing anything.  markUnsaved and commit are what the document and the main frame
-// do while the user works.
-void RunThatDies(ProjectEnv& env, bool markUnsaved, bool commit)
+// The run that dies: opens "Trip" (created by the test), adds a type (and whatever
+// `more` adds), and ends without closing anything.  markUnsaved and commit are what the
+// document and the main frame do while the user works.
+void RunThatDies(ProjectEnv& env, bool markUnsaved, bool commit, bool (*more)(ProjectEnv&) = nullptr)
 {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -45,6 +47,7 @@ void RunThatDies(ProjectEnv& env, bool markUnsaved, bool commit)
     int32_t code = 0;
     bool ok = env.Mgr().OpenProject(u"Trip", code) != nullptr;
     ok = ok && PrjDB_C::AddType(env.Mgr().GetPrjDB(), u"Crash Kept", u"", nullptr, nullptr, 9, true);
+    ok = ok && (!more || more(env));
     if (markUnsaved)
       env.Mgr().SetWorkingCopyUnsaved(true, u"/somewhere/trip.qjm");
     if (commit)
@@ -232,4 +235,59 @@ TEST_F(PrjRecovery, AnUnattendedRunLeavesAnotherRunsUnsavedCopyAlone)
   ASSERT_EQ(copies.size(), 1u);
   ASSERT_NE(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
   EXPECT_TRUE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept"));
+}
+
+// What the dead run added beside its database: a pool icon (placemarks of photos and of
+// the map page take theirs so) and an inserted picture's image grid.
+bool AddIconAndGrid(ProjectEnv& env)
+{
+  const bool icon = GetProjectIconMgr()->AddPoolIcon(u"camera") == u"camera";
+  const bool grid = ImageGridList_Add(env.Mgr().GetImageGridList(), u"/maps/Coast.jpg") == u"Coast";
+  zvtest::WriteFileBytes(env.WorkCopy() / "imagegrid/Coast/0_0.jpg", "tile");
+  return icon && grid;
+}
+
+std::vector<std::string> IconNames()
+{
+  StrPairArray_S list;
+  GetProjectIconMgr()->GetIconList(list);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < list.GetCount(); ++i)
+    names.push_back(U8(list.GetFirst(i)) + "|" + U8(list.GetSecond(i)));
+  return names;
+}
+
+// A recovered copy shows the icons and image grids the dead run added as that run had
+// them (added, found in the copy), beside the saved ones; the next save writes them into
+// the saved project, and they are there at the next open.
+TEST_F(PrjRecovery, IconsAndImageGridsTheDeadRunAddedAreListedAndSaved)
+{
+  zvtest::WriteFileBytes(m_env.Saved("Trip") / "icon/old.png", "old");
+  RunThatDies(m_env, true, true, AddIconAndGrid);
+  m_env.Restart();
+  const std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  int32_t code = -1;
+  ASSERT_NE(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
+  ProjectIconMgr* icons = GetProjectIconMgr();
+  EXPECT_EQ(IconNames(), (std::vector<std::string>{"old.png|.png", "camera|.png"}));
+  EXPECT_TRUE(icons->HasIcon(u"camera")) << "the name the dead run's placemarks use";
+  EXPECT_EQ(U8(icons->GetIconFilePath(u"camera")), (m_env.WorkCopy() / "icon/camera.png").string());
+  EXPECT_TRUE(icons->IsModified());
+  EXPECT_EQ(U8(ImageGridList_GetPath(m_env.Mgr().GetImageGridList(), u"Coast")),
+            (m_env.WorkCopy() / "imagegrid/Coast").string());
+
+  FakeDoc doc;
+  doc.m_modified = true;
+  m_env.Mgr().SetActiveDoc(&doc);
+  ASSERT_EQ(m_env.Mgr().SaveProject(), 0);
+  EXPECT_EQ(Tree(m_env.Saved("Trip") / "icon"), (std::set<std::string>{"camera.png", "old.png"}));
+  EXPECT_EQ(zvtest::ReadFileBytes(m_env.Saved("Trip") / "icon/camera.png"),
+            zvtest::ReadFileBytes(m_env.Data() / "icon/camera.png"));
+  EXPECT_EQ(zvtest::ReadFileBytes(m_env.Saved("Trip") / "imagegrid/Coast/0_0.jpg"), "tile");
+  m_env.Mgr().SetWorkingCopyUnsaved(false, u"");
+  m_env.Mgr().SetActiveDoc(nullptr);
+  m_env.Restart();
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_EQ(IconNames(), (std::vector<std::string>{"camera.png|.png", "old.png|.png"}));
 }

@@ -12,6 +12,11 @@ exe=$1 zvtool=$2 dump=$3 shots=${4:-}
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
+# A D-Bus session of its own, for the accessibility bus (the Play button is found there).
+if [ -z "${ZV_A11Y_SESSION:-}" ]; then
+  ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+unset NO_AT_BRIDGE
 export TZ=UTC LANG=C.UTF-8
 dir=$(mktemp -d)
 pid=""
@@ -25,6 +30,36 @@ journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
 more_journalled() { [ "$(journalled "$1")" -gt "$2" ]; }
 # A picture $1 in which where.py finds what its other arguments ask for (printed).
 seen() { local png=$1; shift; shot "$png" && python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
+# screen_find.py on screenshot $1: the tabs (prints "x y").
+find_in() { python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/$1.png" "${@:2}"; }
+# The centre "x y" of zelvoran's showing button named $1, from the accessibility tree,
+# waited for by the clock (30 s, scaled: a walk of the tree takes a second or more).
+button_at() {
+  local end=$((SECONDS + $(zv_tenths 30) / 10)) xy
+  until xy=$(timeout -k 2 "$(zv_seconds 20)" /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" zelvoran \
+    --find "push button" "$1" 2>/dev/null); do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.3
+  done
+  echo "$xy"
+}
+# A point of the track list's first row ("x y"): the list's rows begin at the top of the
+# lowest panel that ends just above the Play button, at its left edge; 6 pixels into it.
+track_row() {
+  timeout -k 2 "$(zv_seconds 20)" /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" zelvoran 2>/dev/null | awk -F'|' '
+    $1 == "push button" && $2 == "Play" && $3 == 1 { split($4, p, ","); play = 1 }
+    $1 == "panel" && $3 == 1 { panels[n++] = $4 }
+    END {
+      if (!play) exit 1
+      for (i = 0; i < n; i++) {
+        split(panels[i], b, ",")
+        if (b[1] >= p[1] - 4 && b[1] <= p[1] + 4 && b[2] + b[4] <= p[2] && b[2] + b[4] >= p[2] - 12 && b[2] > top)
+          { top = b[2]; x = b[1] + 40 }
+      }
+      if (!top) exit 1
+      print x, top + 6
+    }'
+}
 visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
 more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
@@ -56,7 +91,7 @@ cat > "$dir/where.py" <<'EOF'
 import math, subprocess, sys
 png, wp, what = sys.argv[1], sys.argv[2], sys.argv[3:]
 raw = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
-W = 1280
+W = int(subprocess.run(["identify", "-format", "%w", png], capture_output=True, check=True).stdout)
 def rgb(x, y):
     i = (y * W + x) * 3
     return raw[i], raw[i + 1], raw[i + 2]
@@ -97,9 +132,15 @@ print(round(cx) - 1, round(cy) + 5)
 EOF
 # The area map drawn with the placemark: where it is.
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
-# A click on the "Track Editor" tab of the left tabs (again while the placemark is not
-# drawn: a click before the frame takes input is lost; a click on the shown tab does nothing).
-editor_shows_pin() { xdotool mousemove 160 84 click 1; seen before pin "$plon" "$plat"; }
+# A click on the "Track Editor" tab, the second of the left tabs, where the screen shows
+# it (again while the placemark is not drawn: a click before the frame takes input is
+# lost; a click on the shown tab does nothing).
+editor_shows_pin() {
+  local ex ey
+  shot tabs && read -r ex ey < <(find_in tabs tab 1 2) && [ -n "$ex" ] || return 1
+  xdotool mousemove "$ex" "$ey" click 1
+  seen before pin "$plon" "$plat"
+}
 zv_wait 60 editor_shows_pin || fail "no placemark seen"
 read -r px py <"$dir/seen.txt"
 
@@ -169,17 +210,19 @@ done
 cat > "$dir/changed.py" <<'EOF'
 import subprocess, sys
 a, b = (subprocess.run(["convert", p, "rgb:-"], capture_output=True, check=True).stdout for p in sys.argv[1:])
-W = 1280
+W = int(subprocess.run(["identify", "-format", "%w", sys.argv[1]], capture_output=True, check=True).stdout)
 changed = sum(1 for y in range(100, 830) for x in range(0, 875)
               if a[(y * W + x) * 3:(y * W + x) * 3 + 3] != b[(y * W + x) * 3:(y * W + x) * 3 + 3])
 print("map pixels changed:", changed)
 sys.exit(0 if changed > 20 else 1)
 EOF
-xdotool mousemove 960 162 click 1 mousemove 928 568 click 1
+play=$(button_at Play) || fail "no Play button"
+read -r rx ry < <(track_row) && [ -n "$rx" ] || fail "no track row in the track list"
+xdotool mousemove "$rx" "$ry" click 1 mousemove ${play% *} ${play#* } click 1
 shot play1
 map_moved() { shot play2 && python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
 zv_wait 30 map_moved || fail "the area map did not follow the playback"
-xdotool mousemove 928 568 click 1
+xdotool mousemove ${play% *} ${play#* } click 1
 
 kill -TERM $pid
 zv_wait 10 zv_gone $pid

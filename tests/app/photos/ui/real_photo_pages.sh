@@ -48,12 +48,13 @@ main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did
 zv_wait 60 journal_has '^addPhotoFromFiles\(' || fail "the photos were not added"
 shot real_photo_list
 
-# The "Photo View" tab: the tab left of "Photo List" in the right tab container.
+# The "Photo View" tab: the third of the right tabs, where the screen shows it (the shot
+# is only looked at; a font so large that the tab lies behind the strip's scroll buttons
+# gets no shot).
 zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-# (its place in the default layout of a 1280 x 1024 screen; the shot is only looked at)
-tab=${ZV_PHOTO_VIEW_TAB:-1200,101}
-if [ -n "$tab" ]; then
-  xdotool mousemove --window "$main" ${tab/,/ } click 1
+import -window root "$dir/tabs.png"
+if read -r vx vy < <(python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/tabs.png" tab 2 3); then
+  xdotool mousemove "$vx" "$vy" click 1
   shot real_photo_view
 fi
 
