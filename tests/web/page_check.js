@@ -174,7 +174,8 @@ async function main() {
     await call('onPhotoClose');
     check(!(await state()).viewer, 'onPhotoClose closes it');
     await call('appReload');
-    let ev = await events(page);
+    // (The balloon of OnUpdatePoiInfoWindow reported its closing and opening meanwhile.)
+    let ev = (await events(page)).filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev.length === 1 && ev[0].startsWith('cmd:RefreshStatus:') && fields(ev[0]).length === 8,
           'appReload asks for the page again with its state: ' + ev);
     await call('onSelectPOI', '9', '424242');
@@ -213,8 +214,11 @@ async function main() {
     let [mx, my] = await markerAt(ids.cafe);
     await page.screenshot({path: path.join(out, 'debug.png')});
     await page.mouse.click(mx, my);
-    ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    const clicked = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    ev = clicked.filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev[0] === 'cmd:onSelectPOI:9:' + ids.cafe, 'a placemark click sends onSelectPOI: ' + ev);
+    check(clicked.filter((e) => e.startsWith('cmd:balloonShown:')).join() === 'cmd:balloonShown:1',
+          'its balloon opening sends balloonShown:1 (the program keeps its tip away): ' + clicked);
     await page.waitForSelector('.zvBalloon');
     await page.screenshot({path: path.join(out, 'map_balloon.png')});
     const balloon = await page.evaluate(() => ({
@@ -232,7 +236,9 @@ async function main() {
     check(s.viewer && s.viewerSrc.endsWith('/lake%20%231.png'), 'a balloon photo opens in the viewer');
     await page.screenshot({path: path.join(out, 'map_viewer.png')});
     await call('onPhotoClose');
+    await clearLog(page);
     await page.evaluate(() => zvMap.closePopup());
+    check((await events(page)).join() === 'cmd:balloonShown:0', 'a balloon closing sends balloonShown:0');
     [mx, my] = await markerAt(ids.hotel);
     await clearLog(page);
     await page.mouse.click(mx, my);
@@ -284,9 +290,59 @@ async function main() {
     await clearLog(page);
     await page.mouse.click(cx - 100, cy - 60, {button: 'right'});
     await page.click('.zvMenu .zvAddDest');
-    ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    const menuEvents = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    ev = menuEvents.filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev.length === 1 && ev[0].startsWith('cmd:UserAddDest:') && fields(ev[0]).length === 4,
           'the context menu sends UserAddDest: ' + ev);
+    check(menuEvents.filter((e) => e.startsWith('cmd:balloonShown:')).join() === 'cmd:balloonShown:1,cmd:balloonShown:0',
+          'the menu opening and closing send balloonShown:1 and :0: ' + menuEvents);
+
+    // ---- Add placemark on a track and on a placemark: it lands where the click did ----
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => zvMap.closePopup());
+    await call('wndZoomTo', '47.31200000', '8.53000000', '14');
+    await page.waitForTimeout(300);
+    const onTrack = await page.evaluate((id) => {
+      const p = zvMap.latLngToContainerPoint(zvLines[id].line.getLatLngs()[10]);
+      const r = document.getElementById('zvMap').getBoundingClientRect();
+      return [r.left + p.x, r.top + p.y];
+    }, ids.red);
+    const [ax, ay] = await page.evaluate((id) => {
+      const r = zvMarkers[id].marker._icon.getBoundingClientRect();
+      return [r.left + r.width / 2, r.bottom - 2];
+    }, ids.cafe);
+    for (const [what, x, y] of [['a track', onTrack[0], onTrack[1]], ['a placemark', ax, ay]]) {
+      await clearLog(page);
+      await page.click('.zvAddPoi');
+      await page.mouse.click(x, y);
+      const sent = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+      const at = await page.evaluate(([x, y]) => {
+        const r = document.getElementById('zvMap').getBoundingClientRect();
+        const ll = zvMap.containerPointToLatLng([x - r.left, y - r.top]);
+        return [ll.lat, ll.lng];
+      }, [x, y]);
+      const f = sent.length === 1 ? fields(sent[0]) : [];
+      check(f[1] === 'UserAddPOI' && Math.abs(Number(f[2]) - at[0]) < 2e-6 && Math.abs(Number(f[3]) - at[1]) < 2e-6,
+            'Add placemark and a click on ' + what + ' adds it at the clicked spot ' + JSON.stringify(at) + ': ' + sent);
+      check(!(await page.$('.zvBalloon')), 'the click on ' + what + ' opens no balloon');
+    }
+    await page.screenshot({path: path.join(out, 'map_add_on_track.png')});
+
+    // ---- A page rewritten without the page's own state and no place from the program ----
+    const boxPage = path.join(work, 'GoogleMapTempFile2.htm');
+    const written = fs.readFileSync(path.join(work, 'GoogleMapTempFile0.htm')).toString('utf16le');
+    const noPlace = written.replace(/'zoomLevel':14,'startLat':[-0-9.]+,'startLon':[-0-9.]+,/,
+                                    "'zoomLevel':2,'startLat':0.000000,'startLon':0.000000,");
+    check(noPlace !== written && /'callByReload':true/.test(noPlace), 'a rewritten page without a start centre is made');
+    fs.writeFileSync(boxPage, Buffer.from(noPlace, 'utf16le'));
+    const p4 = await context.newPage();
+    await p4.goto('file://' + boxPage);
+    await p4.waitForFunction(() => window.zvLog && window.zvLog.some((e) => e[1] === 'cmd:onInitLayout'));
+    const boxView = await p4.evaluate(() => ({zoom: zvMap.getZoom(),
+      out: Object.keys(zvLines).filter((k) => !zvMap.getBounds().contains(zvLines[k].line.getBounds())).length +
+           Object.keys(zvMarkers).filter((k) => !zvMap.getBounds().contains(zvMarkers[k].marker.getLatLng())).length}));
+    check(boxView.out === 0 && boxView.zoom > 2, 'it opens on all its tracks and placemarks: ' + JSON.stringify(boxView));
+    await p4.close();
 
     // ---- Another language's table: its own texts ----
     const german = path.join(work, 'GoogleMapTempFile1.htm');

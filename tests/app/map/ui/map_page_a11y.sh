@@ -7,8 +7,8 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# page_files, page_value, journalled, page_tab, editor_tab, stop_zelvoran. Deadlines
-# scale with ZV_TEST_TIME_FACTOR.
+# free_spot, placemark_tip, page_files, page_value, journalled, page_tab, editor_tab,
+# save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -27,14 +27,16 @@ shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
 journal() { printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"; }
 journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
 
-# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line.
-a11y_tree() { /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
+# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line (nothing when
+# the walk does not end within 60 s, scaled: a program that stopped answering).
+a11y_tree() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
 # Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
 # its centre "x y".
 a11y_wait() {
   local end xy; end=$(i_until "${3:-30}")
   while [ $SECONDS -lt $end ]; do
-    xy=$(/usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) && { echo "$xy"; return 0; }
+    xy=$(timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) &&
+      { echo "$xy"; return 0; }
     kill -0 $pid 2>/dev/null || return 1
     sleep 0.3
   done
@@ -44,7 +46,8 @@ a11y_wait() {
 a11y_wait_gone() {
   local end; end=$(i_until "${3:-30}")
   while [ $SECONDS -lt $end ]; do
-    /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1 || return 0
+    timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1
+    [ $? = 1 ] && return 0  # (not a walk that did not end)
     sleep 0.3
   done
   return 1
@@ -52,6 +55,32 @@ a11y_wait_gone() {
 # The node's box "x,y,w,h" (first showing match) or nothing.
 a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
 click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
+# A free spot of the page's map: inside the browser's box (past its tool bar and status
+# bar), at least 40 pixels from every placemark, button and link the page shows; prints
+# "x y", nothing when there is none.
+free_spot() {
+  a11y_tree | awk -F'|' '
+    $3 == 1 && $1 == "document web" && !page { page = $4 }
+    $3 == 1 && ($1 == "image" || $1 == "push button" || $1 == "link") { boxes[n++] = $4 }
+    END {
+      if (!page) exit
+      split(page, b, ",")
+      for (y = b[2] + 80; y < b[2] + b[4] - 60; y += 20)
+        for (x = b[1] + 80; x < b[1] + b[3] - 60; x += 20) {
+          free = 1
+          for (i = 0; i < n && free; i++) {
+            split(boxes[i], o, ",")
+            if (x > o[1] - 40 && x < o[1] + o[3] + 40 && y > o[2] - 40 && y < o[2] + o[4] + 40) free = 0
+          }
+          if (free) { print x, y; exit }
+        }
+    }'
+}
+# The bottom centre of a showing placemark named by the regular expression $1 ("x y"):
+# where its marker points, on the map.
+placemark_tip() {
+  a11y_tree | awk -F'|' -v n="$1" '$1 == "image" && $2 ~ n && $3 == 1 { split($4, b, ","); print b[1] + int(b[3] / 2), b[2] + b[4] - 1; exit }'
+}
 # A showing window (frame or dialog) of zelvoran whose title matches the
 # regular expression $1, within $2 seconds (default 30); prints "x,y,w,h".
 i_window_box() {
@@ -103,6 +132,15 @@ i_tab() {
 }
 page_tab() { i_tab 40; }
 editor_tab() { i_tab 160; }
+# Ctrl+S in the main window: true once the save (exportProject) is journalled.
+save_project() {
+  local win exports
+  win=$(zv_wait_window 10 $pid 'Zelvoran')
+  [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+  exports=$(zv_journal_count "$home" '^exportProject\(')
+  xdotool key ctrl+s
+  zv_wait 30 journalled exportProject "$exports"
+}
 # A mark in time: files written from now on are newer than it.
 new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
@@ -120,7 +158,11 @@ journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName
 "$zvtool" play "$home/e.cmd" >"$home/e.log" 2>&1 && [ -s "$home/trip.qjm" ] || { cat "$home/e.log"; exit 1; }
 journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "$home/j.cmd"
 
-"$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
-pid=$!
-reload_xy=$(a11y_wait "push button" "${RELOAD_TEXT:-Reload}" 90) ||
-  { echo "the map page's ${RELOAD_TEXT:-Reload} button never showed"; a11y_tree | head -80; tail -30 "$home/out.log"; exit 1; }
+# Starts zelvoran on the project (again after stop_zelvoran) and waits for its page.
+start_zelvoran() {
+  "$exe" "-play:$home/j.cmd" >>"$home/out.log" 2>&1 &
+  pid=$!
+  reload_xy=$(a11y_wait "push button" "${RELOAD_TEXT:-Reload}" 90) ||
+    { echo "the map page's ${RELOAD_TEXT:-Reload} button never showed"; a11y_tree | head -80; tail -30 "$home/out.log"; exit 1; }
+}
+start_zelvoran
