@@ -7,8 +7,8 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# free_spot, placemark_tip, page_files, page_value, journalled, page_tab, editor_tab,
-# save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
+# wait_until, free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
+# editor_tab, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -51,6 +51,18 @@ a11y_wait_gone() {
     sleep 0.3
   done
   return 1
+}
+# Runs COMMAND until it succeeds, for up to $1 seconds (scaled) by the clock: for checks
+# that walk the accessibility tree (a second or more each), where zv_wait's count of
+# tries would wait far longer.
+wait_until() {
+  local end; end=$(i_until "$1")
+  shift
+  while :; do
+    "$@" && return 0
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.3
+  done
 }
 # The node's box "x,y,w,h" (first showing match) or nothing.
 a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }

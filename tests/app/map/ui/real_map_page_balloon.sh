@@ -47,7 +47,7 @@ pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57[.]707192/ && $3 == 1 
 IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
 click_at $((x + w / 2)) $((y + h - 3))
 if edit=$(a11y_wait link Edit 20); then
-  zv_wait 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
+  wait_until 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
   shot real_map_page_balloon_balloon
   click_at $(a11y_wait link Edit 10)
   wait_window 'Place Mark Property' >/dev/null || fail "Edit in the balloon opened no placemark properties dialog"
@@ -90,7 +90,7 @@ if wait_window 'Place Mark Property' >/dev/null; then
     t=$(placemark_tip '^My PlaceMark$')
     [ -n "$t" ] && read -r tx ty <<<"$t" && [ $(((tx - sx) * (tx - sx) + (ty - sy) * (ty - sy))) -le 9 ]
   }
-  zv_wait 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
+  wait_until 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
 else
   fail "Add placemark and a click on a placemark on the track opened no dialog"
 fi

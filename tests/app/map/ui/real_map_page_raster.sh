@@ -6,7 +6,7 @@
 #   under the track; the placemarks show on the page), and stays there after a visit to
 #   the area map (never sent to the picture's "centre" near 0 N 0 E);
 # - File > Export Html writes a page that Chromium opens with the track in view and no
-#   file of the page missing (tests/web/exported_page.js).
+#   file of the page missing (tests/web/exported_page.js), and no developers' note.
 # Screenshots go to SHOT_DIR when it is given. Needs an X display of its own.
 # Usage: real_map_page_raster.sh ZELVORAN ZVTOOL DUMP WEB_CHECKS [SHOT_DIR]
 set -u
@@ -41,7 +41,7 @@ placemarks_in_view() {
   done < <(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { print $4 }')
   [ $n -gt 0 ]
 }
-zv_wait 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
+wait_until 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
 
 # Map > Insert Map with a PNG, then Ctrl+S.
 convert -size 480x360 gradient:white-darkseagreen -fill navy -draw 'rectangle 40,40 200,120' "$home/plan.png"
@@ -63,7 +63,8 @@ stop_zelvoran || fail "zelvoran did not end cleanly ($(tail -5 "$home/out.log"))
 : >"$tiles_dir/tiles.log"
 start_zelvoran
 maps_are 1 || fail "the reopened project has no inserted map ($(maps))"
-zv_wait 30 placemarks_in_view || fail "the reopened project's placemarks do not show on its page"
+wait_until 30 placemarks_in_view ||
+  { fail "the reopened project's placemarks do not show on its page"; shot real_map_page_raster_reopened_failed; }
 # The tiles under the track: those of a placemark's position, at the page's zoom (10 or more).
 pm_lat=$(sqlite3 -batch "$db" "SELECT fRealLati FROM POI WHERE fZero = 0 AND fName LIKE 'Lat:%' LIMIT 1;")
 pm_lon=$(sqlite3 -batch "$db" "SELECT fRealLong FROM POI WHERE fZero = 0 AND fName LIKE 'Lat:%' LIMIT 1;")
@@ -84,14 +85,15 @@ for line in open(sys.argv[1]):
 sys.exit(1)
 PY
 }
-zv_wait 30 tile_under_track || fail "no tile under the track was asked for ($(head -5 "$tiles_dir/tiles.log" | tr '\n' ' '))"
+wait_until 30 tile_under_track || fail "no tile under the track was asked for ($(head -5 "$tiles_dir/tiles.log" | tr '\n' ' '))"
 shot real_map_page_raster_reopened
 # The area map fits the picture on its own plane; back on the page, the page stays on the
 # track (it is not sent to the picture's "centre").
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_raster_area_map
 page_tab || fail "the Google Map tab did not show"
-zv_wait 10 placemarks_in_view || fail "back from the area map, the page left the track"
+wait_until 10 placemarks_in_view ||
+  { fail "back from the area map, the page left the track"; shot real_map_page_raster_page_again_failed; }
 shot real_map_page_raster_page_again
 
 # File > Export Html: the preview, then Save... as a page with its files folder.
@@ -105,7 +107,7 @@ preview_marks() {
                          inside && $1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { n++ } END { print n + 0 }'
 }
 preview_shows_marks() { [ "$(preview_marks)" -gt 0 ]; }
-zv_wait 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
+wait_until 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
 shot real_map_page_raster_export_dialog
 click_at $(a11y_wait "push button" "Save..." 30)
 a11y_wait "file chooser" "File Chooser Widget" >/dev/null || fail "no save dialog for the page"
@@ -127,6 +129,8 @@ code=$?
 [ $code = 0 ] || [ $code = 77 ] || { fail "the exported page in Chromium"; cat "$home/out/chromium.txt"; }
 [ $code = 77 ] && echo "note: $(head -1 "$home/out/chromium.txt")"
 grep -q '"startLat" : 0 ' "$home/out/trip.htm" || fail "the exported page starts at the area map's picture"
+notes=$(find "$home/out/trip.files" -iname 'README*')
+[ -z "$notes" ] || fail "the exported page's folder holds developers' notes: $notes"
 
 stop_zelvoran || fail "zelvoran did not end cleanly ($(tail -5 "$home/out.log"))"
 [ $ok -eq 1 ] && echo ok
