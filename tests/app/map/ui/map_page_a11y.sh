@@ -8,7 +8,7 @@
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
 # wait_until, free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
-# editor_tab, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
+# editor_tab, answer_chooser, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -18,7 +18,7 @@ home=$(mktemp -d)
 trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
 pid=0
-a11y_py="$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py"
+a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
 # The moment $1 seconds from now, scaled, in bash's SECONDS.
@@ -144,6 +144,36 @@ i_tab() {
 }
 page_tab() { i_tab 40; }
 editor_tab() { i_tab 160; }
+# The top-most shown window of the display (the last in its stacking order) that is no
+# tool tip.
+i_top_window() {
+  local w top=""
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || top=$w
+  done
+  echo "$top"
+}
+# Answers the file chooser being opened: MODE "open" types TEXT into its location field
+# (Ctrl+L), "save" into its name field, replacing what the field holds, then Return;
+# again while the check (the rest of the arguments) does not hold: a key sent while the
+# chooser is still being built can be lost, and the field's completion can take a Return.
+# Usage: answer_chooser MODE TEXT CHECK [ARG ...]
+answer_chooser() {
+  local mode=$1 text=$2 tries win
+  shift 2
+  a11y_wait "file chooser" "File Chooser Widget" >/dev/null || return 1
+  for tries in 1 2 3; do
+    win=$(i_top_window)
+    [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+    [ "$mode" = open ] && xdotool key ctrl+l
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$text"
+    xdotool key Return
+    wait_until 10 "$@" && return 0
+  done
+  return 1
+}
 # Ctrl+S in the main window: true once the save (exportProject) is journalled.
 save_project() {
   local win exports

@@ -124,9 +124,8 @@ new_mark m3
 click_at $(a11y_wait menu Photo/Media)
 xdotool mousemove $(a11y_wait menu "Add Media Files...")
 click_at $(a11y_wait "menu item" "From Files...")
-a11y_wait "file chooser" "File Chooser Widget" >/dev/null || fail "no file dialog for the photos"
-xdotool type --delay 20 "$home/pics/p1.jpg"
-xdotool key Return
+page_after_m3() { [ -n "$(page_files "$home/m3")" ]; }
+answer_chooser open "$home/pics/p1.jpg" page_after_m3 || fail "the photo's file dialog did not take it"
 p3=$(wait_page_after "$home/m3") || fail "adding a photo wrote no page"
 a11y_wait "push button" Reload >/dev/null
 shot real_map_page_balloon_after_photo

@@ -47,20 +47,21 @@ wait_until 30 placemarks_in_view || fail "the project's placemarks do not show o
 convert -size 480x360 gradient:white-darkseagreen -fill navy -draw 'rectangle 40,40 200,120' "$home/plan.png"
 click_at $(a11y_wait menu Map)
 click_at $(a11y_wait "menu item" "Insert Map")
-a11y_wait "file chooser" "File Chooser Widget" >/dev/null || fail "no file dialog for Insert Map"
-xdotool type --delay 20 "$home/plan.png"
-xdotool key Return
 db="$home/data/ActiveProject/trip/qjuser.poi"
 maps() { sqlite3 -batch "$db" "SELECT count(*) FROM Map WHERE fZero = 0 AND fMapGlobal = 0;" 2>/dev/null; }
 maps_are() { [ "$(maps)" = "$1" ]; }
-zv_wait 30 maps_are 1 || fail "Insert Map put no map into the project ($(maps))"
+answer_chooser open "$home/plan.png" maps_are 1 || fail "Insert Map put no map into the project ($(maps))"
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_raster_inserted
 save_project || fail "Ctrl+S saved nothing"
 stop_zelvoran || fail "zelvoran did not end cleanly ($(tail -5 "$home/out.log"))"
 
-# Opened again: the page shows the track over the tiles; the area map the picture.
+# Opened again: the page shows the track over the tiles; the area map the picture. (The
+# program runs in an empty folder, where the save chooser of the export opens: no
+# completion of a typed name takes its keys.)
 : >"$tiles_dir/tiles.log"
+mkdir -p "$home/out"
+cd "$home/out" || exit 1
 start_zelvoran
 maps_are 1 || fail "the reopened project has no inserted map ($(maps))"
 wait_until 30 placemarks_in_view ||
@@ -97,7 +98,6 @@ wait_until 10 placemarks_in_view ||
 shot real_map_page_raster_page_again
 
 # File > Export Html: the preview, then Save... as a page with its files folder.
-mkdir -p "$home/out"
 click_at $(a11y_wait menu File)
 click_at $(a11y_wait "menu item" "Export Html...")
 wait_window 'Export Html' >/dev/null || fail "no Export Html dialog"
@@ -110,11 +110,9 @@ preview_shows_marks() { [ "$(preview_marks)" -gt 0 ]; }
 wait_until 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
 shot real_map_page_raster_export_dialog
 click_at $(a11y_wait "push button" "Save..." 30)
-a11y_wait "file chooser" "File Chooser Widget" >/dev/null || fail "no save dialog for the page"
-xdotool type --delay 20 "$home/out/trip.htm"
-shot real_map_page_raster_export_file
-xdotool key Return
-if wait_window 'Input map tile service key' >/dev/null; then
+key_or_page() { [ -n "$(i_window_box 'Input map tile service key')" ] || test -s "$home/out/trip.htm"; }
+answer_chooser save trip.htm key_or_page || fail "the save dialog for the page did not take its name"
+if wait_window 'Input map tile service key' 10 >/dev/null; then
   shot real_map_page_raster_export_key
   click_at $(a11y_wait "push button" OK 10)
 fi
