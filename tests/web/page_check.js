@@ -56,6 +56,28 @@ async function clearLog(page) {
   await page.evaluate(() => { window.zvLog.length = 0; });
 }
 
+// A spot of the map with nothing of the page's own within 24 pixels (no placemark,
+// track, balloon, menu or control): where a click or a drag reaches the map itself.
+// Found on the page as it is drawn now, the map's centre first; null when there is none.
+function freeSpot(page) {
+  return page.evaluate(() => {
+    const map = document.getElementById('zvMap');
+    const r = map.getBoundingClientRect();
+    const bare = (x, y) => {
+      const e = document.elementFromPoint(x, y);
+      return e && map.contains(e) && !e.closest('.leaflet-interactive, .leaflet-marker-icon, .leaflet-popup, ' +
+                                                 '.leaflet-control, .zvMenu, .zvBalloon');
+    };
+    const free = (x, y) => [-24, 0, 24].every((dx) => [-24, 0, 24].every((dy) => bare(x + dx, y + dy)));
+    const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
+    const spots = [];
+    for (let y = r.top + 40; y < r.bottom - 40; y += 16)
+      for (let x = r.left + 40; x < r.right - 40; x += 16) spots.push([x, y]);
+    spots.sort((a, b) => Math.hypot(a[0] - cx, a[1] - cy) - Math.hypot(b[0] - cx, b[1] - cy));
+    return spots.find(([x, y]) => free(x, y)) || null;
+  });
+}
+
 function fields(text) {
   return text.split(':').filter((f) => f.length > 0);
 }
@@ -187,9 +209,7 @@ async function main() {
     await call('wndZoomTo', '47.31200000', '8.53000000', '14');
     await page.waitForTimeout(300);
     await clearLog(page);
-    const map = await page.$('#zvMap');
-    const box = await map.boundingBox();
-    const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    const [cx, cy] = await freeSpot(page);
     await page.mouse.move(cx + 5, cy + 5);
     await page.mouse.move(cx + 9, cy + 7);
     ev = await events(page);
@@ -275,8 +295,10 @@ async function main() {
     await call('wndZoomTo', '47.20000000', '8.30000000', '14');
     await page.waitForTimeout(400);
     await clearLog(page);
+    const addAt = await freeSpot(page);
+    check(addAt !== null, 'the map shows a free spot for the add tool');
     await page.click('.zvAddPoi');
-    await page.mouse.click(cx + 100, cy + 60);
+    await page.mouse.click(...(addAt || [0, 0]));
     await settle(page);
     const added = await page.evaluate(() => window.zvLog.slice());
     const addGo = added.filter((e) => e[0] === 'go' && e[1].startsWith('cmd:UserAddPOI:'));
@@ -288,7 +310,9 @@ async function main() {
     check(/\bleaflet-container\b/.test(mapClasses) && !/\bzvAdding\b/.test(mapClasses),
           'the add tool leaves the map element its Leaflet classes: ' + mapClasses);
     await clearLog(page);
-    await page.mouse.click(cx - 100, cy - 60, {button: 'right'});
+    const menuAt = await freeSpot(page);
+    check(menuAt !== null, 'the map shows a free spot for the context menu');
+    await page.mouse.click(...(menuAt || [0, 0]), {button: 'right'});
     await page.click('.zvMenu .zvAddDest');
     const menuEvents = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
     ev = menuEvents.filter((e) => !e.startsWith('cmd:balloonShown:'));

@@ -18,55 +18,13 @@ home=$(mktemp -d)
 trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
 pid=0
-a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
-# The moment $1 seconds from now, scaled, in bash's SECONDS.
-i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
+. "$(dirname "${BASH_SOURCE[0]}")/a11y_helpers.sh"
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
 journal() { printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"; }
 journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
 
-# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line (nothing when
-# the walk does not end within 60 s, scaled: a program that stopped answering).
-a11y_tree() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
-# Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
-# its centre "x y".
-a11y_wait() {
-  local end xy; end=$(i_until "${3:-30}")
-  while [ $SECONDS -lt $end ]; do
-    xy=$(timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) &&
-      { echo "$xy"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
-}
-# Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
-a11y_wait_gone() {
-  local end; end=$(i_until "${3:-30}")
-  while [ $SECONDS -lt $end ]; do
-    timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1
-    [ $? = 1 ] && return 0  # (not a walk that did not end)
-    sleep 0.3
-  done
-  return 1
-}
-# Runs COMMAND until it succeeds, for up to $1 seconds (scaled) by the clock: for checks
-# that walk the accessibility tree (a second or more each), where zv_wait's count of
-# tries would wait far longer.
-wait_until() {
-  local end; end=$(i_until "$1")
-  shift
-  while :; do
-    "$@" && return 0
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
-}
-# The node's box "x,y,w,h" (first showing match) or nothing.
-a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
-click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
 # A free spot of the page's map: inside the browser's box (past its tool bar and status
 # bar), at least 40 pixels from every placemark, button and link the page shows; prints
 # "x y", nothing when there is none.
@@ -98,16 +56,7 @@ placemark_tip() {
 i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
-wait_window() {
-  local end b; end=$(i_until "${2:-30}")
-  while [ $SECONDS -lt $end ]; do
-    b=$(i_window_box "$1")
-    [ -n "$b" ] && { echo "$b"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
-}
+wait_window() { a11y_poll "${2:-30}" i_window_box "$1"; }
 wait_window_gone() {
   local end; end=$(i_until "${2:-30}")
   while [ $SECONDS -lt $end ]; do
@@ -135,15 +84,6 @@ wait_page_after() {
 page_value() { iconv -f UTF-16LE -t UTF-8 "$1" | grep -o "'$2':[^,]*" | head -1 | cut -d: -f2; }
 # More lines than $2 in the workspace journal start with command $1.
 journalled() { [ "$(zv_journal_count "$home" "^$1\\(")" -gt "$2" ]; }
-# The tabs of the left pane, at fixed places on this display: a tab is shown once the
-# pane below it is drawn anew (the page's nodes stay "showing" to AT-SPI when hidden).
-i_tab() {
-  local before; before=$(zv_screen_hash 0 100 830 600)
-  click_at "$1" 84
-  zv_wait 30 zv_screen_differs "$before" 0 100 830 600
-}
-page_tab() { i_tab 40; }
-editor_tab() { i_tab 160; }
 # The top-most shown window of the display (the last in its stacking order) that is no
 # tool tip.
 i_top_window() {
