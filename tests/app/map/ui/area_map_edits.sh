@@ -64,9 +64,10 @@ cat > "$dir/where.py" <<'EOF'
 import math, os, subprocess, sys
 png, wp, what = sys.argv[1], sys.argv[2], sys.argv[3:]
 raw = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
-W = int(subprocess.run(["identify", "-format", "%w", png], capture_output=True, check=True).stdout)
-# The left pane's box on the screen (PANE="x y w h").
+W, H = map(int, subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, check=True).stdout.split())
+# The left pane's box on the screen (PANE="x y w h"), the part of it the screen shows.
 PX, PY, PW, PH = map(int, os.environ["PANE"].split())
+PW, PH = min(PW, W - PX), min(PH, H - PY)
 def rgb(x, y):
     i = (y * W + x) * 3
     return raw[i], raw[i + 1], raw[i + 2]
@@ -182,8 +183,9 @@ done
 cat > "$dir/changed.py" <<'EOF'
 import os, subprocess, sys
 a, b = (subprocess.run(["convert", p, "rgb:-"], capture_output=True, check=True).stdout for p in sys.argv[1:])
-W = int(subprocess.run(["identify", "-format", "%w", sys.argv[1]], capture_output=True, check=True).stdout)
+W, H = map(int, subprocess.run(["identify", "-format", "%w %h", sys.argv[1]], capture_output=True, check=True).stdout.split())
 PX, PY, PW, PH = map(int, os.environ["PANE"].split())
+PW, PH = min(PW, W - PX), min(PH, H - PY)
 changed = sum(1 for y in range(PY, PY + PH) for x in range(PX, PX + PW)
               if a[(y * W + x) * 3:(y * W + x) * 3 + 3] != b[(y * W + x) * 3:(y * W + x) * 3 + 3])
 print("map pixels changed:", changed)
