@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/export/ExportBuf_C.h"
@@ -18,6 +20,7 @@
 #include "app/photos/photoCmdObj_C.h"
 #include "app/map/ChinaOffset.h"
 #include "app/map/MapPageOption.h"
+#include "app/map/MapPageStartView.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
@@ -29,9 +32,11 @@
 #include "platform/MhtArchive.h"
 #include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvFile_C.h"
 #include "projdb/qorvPOI_C.h"
+#include "projdb/qorvVStyle_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "projdb/track/qorvWayPoint_C.h"
 
@@ -262,6 +267,8 @@ bool qorvProjExportHtml_C::Export()
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool IsPlainName(std::u16string_view name)
 {
     if (name.empty() || name == u"." || name == u"..")
@@ -283,11 +290,28 @@ void CopyLeaflet(const std::string& files)
     ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images");
 }
 
+// The page's files of a program folder, its folders made as needed. The developers'
+// notes beside them (README.md) are no part of any page and stay behind.
+void CopyPageFiles(const std::string& source, const std::string& target)
+{
+    std::error_code ec;
+    ZvFs::MakeDirs(target);
+    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path rel = it->path().lexically_relative(source);
+        const std::string to = (fs::path(target) / rel).string();
+        if (it->is_directory(ec))
+            ZvFs::MakeDirs(to);
+        else if (it->is_regular_file(ec) && rel.filename() != "README.md")
+            ZvFs::CopyFileReplacing(it->path().string(), to);
+    }
+}
+
 void CopyWebResources(const std::string& files)
 {
     const std::string web = WebFolder();
-    ZvFs::CopyTree(web, files + "/web");
-    ZvFs::CopyTree(web + "/js/imgctrl/images", files + "/images");
+    CopyPageFiles(web, files + "/web");
+    CopyPageFiles(web + "/js/imgctrl/images", files + "/images");
     ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png");
     CopyLeaflet(files);
 }
@@ -323,8 +347,8 @@ JsonValue_C* Flags(std::initializer_list<std::pair<const char16_t*, bool>> flags
 
 // The view: the area map's current zoom level and centre, with the whole project's
 // extent as the box; the world's default view without a project or for an empty
-// export.  (An area map that was never shown has its centre at 0, 0: the page then
-// shows the box.)
+// export.  An area map that shows no place on the Earth (a picture without
+// geo-reference, or no view yet) gives the centre 0, 0: the page then shows the box.
 void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty, const ZoomProjection_C& area)
 {
     GeoBounds_S box;
@@ -336,9 +360,10 @@ void AddView(JsonValue_C& init, PrjDB_C* prj, bool empty, const ZoomProjection_C
             init.AddMember(name, new JsonValue_C(-5000.0));
         return;
     }
-    init.AddMember(u"zoomLevel", new JsonValue_C(static_cast<int32_t>(area.GetLevel())));
-    init.AddMember(u"startLat", new JsonValue_C(area.GetCenterLat()));
-    init.AddMember(u"startLon", new JsonValue_C(area.GetCenterLon()));
+    const MapStartView_S start = MapPageStartView(area);
+    init.AddMember(u"zoomLevel", new JsonValue_C(start.m_level));
+    init.AddMember(u"startLat", new JsonValue_C(start.m_lat));
+    init.AddMember(u"startLon", new JsonValue_C(start.m_lon));
     if (!prj->GetExtent(box))
         box.m_min.m_lon = box.m_min.m_lat = box.m_max.m_lat = box.m_max.m_lon = -5000.0;
     init.AddMember(u"minLon", new JsonValue_C(box.m_min.m_lon));
@@ -379,6 +404,8 @@ void AddStatements(HtmlPageResources_S& head, const std::string& files, const Js
 {
     head.AddStatement(u"gvoInitOption", &init);
     head.AddStatement(zqStrW_C::FromUtf8("gvsProductPath = '" + files + "/';").View().data(), nullptr);
+    // The placemarks' own icons (CopyPlacemarkIcons), where the live page has its "icon/".
+    head.AddStatement(zqStrW_C::FromUtf8("gvsIconPath = '" + files + "/icon/';").View().data(), nullptr);
     head.AddStatement(u"gvnPoiType = 9;", nullptr);
     head.AddStatement(u"gvnLineType = 11;", nullptr);
     if (chinaMap)
@@ -481,6 +508,42 @@ void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vect
                                                       PhotoCmdProgress, progress.get(), true, kThumbSide);
 }
 
+// The project's file of an icon named with its extension (a style names "star.png"; the
+// set knows an icon it added as "star" and one it found saved as "star.png").
+zqStrW_C OwnIconFile(ProjectIconMgr* icons, const std::u16string& name)
+{
+    if (!icons)
+        return {};
+    zqStrW_C file = icons->GetIconFilePath(name.c_str());
+    const std::size_t dot = name.rfind(u'.');
+    if (file.IsEmpty() && dot != std::u16string::npos && dot > 0)
+        file = icons->GetIconFilePath(name.substr(0, dot).c_str());
+    return file;
+}
+
+// The icons of the placemarks' styles, as "icon/<name>" in the files folder, where the
+// page's markers ask for them: the project's own file, else the page's picture of that
+// name (a logger waypoint's "push_to_log.png"). A name that is no plain file name, or
+// an icon neither has, is left out (the page then shows its plain placemark).
+void CopyPlacemarkIcons(const std::string& files, const std::vector<qorvPOI_C*>& pois)
+{
+    ProjectIconMgr* icons = GetProjectIconMgr();
+    std::set<std::u16string> done;
+    for (const qorvPOI_C* poi : pois) {
+        const qorvVStyle_C* style = poi->GetVStyle();
+        const std::u16string name = style && style->GetIconName() ? style->GetIconName() : u"";
+        if (!IsPlainName(name) || !done.insert(name).second)
+            continue;
+        const zqStrW_C own = OwnIconFile(icons, name);
+        const std::string source = own.IsEmpty() ? WebFolder() + "/js/imgctrl/images/" + Utf8(name) : own.ToUtf8();
+        std::error_code ec;
+        if (!fs::is_regular_file(source, ec))
+            continue;
+        ZvFs::MakeDirs(files + "/icon");
+        ZvFs::CopyFileReplacing(source, files + "/icon/" + Utf8(name));
+    }
+}
+
 }  // namespace
 
 std::string GetMapLanguageScriptPath()
@@ -528,6 +591,7 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
     for (CPhoto* p : chosen)
         photoFiles.AddTail(p->GetLinkObject());
     CopyPhotos(filesPath, photoSize, chosen);
+    CopyPlacemarkIcons(filesPath, pois);
 
     ExportFolders_S folders;
     folders.m_mode = 2;

@@ -118,7 +118,8 @@ bool GoogleMapView_C::DispatchPageCommand(std::u16string_view url)
     const Fields f = SplitPageFields(url);
     if (f.empty() || f[0] != u"cmd")
         return false;
-    if (i_MapMouseMove(f) || i_MapTypeChanged(f) || i_SelectObject(f) || i_ZoomTo(f) || i_RefreshStatus(f))
+    if (i_MapMouseMove(f) || i_BalloonShown(f) || i_MapTypeChanged(f) || i_SelectObject(f) || i_ZoomTo(f) ||
+        i_RefreshStatus(f))
         return true;
     if (Is(f, u"ReloadGoogleMapPage", 2)) {
         LoadMapPage(true, nullptr);
@@ -140,11 +141,23 @@ bool GoogleMapView_C::i_MapMouseMove(const Fields& f)
     double lat = 0.0, lon = 0.0;
     if (!ReadPagePosition(f[2], f[3], lat, lon))
         return true;
-    if (qorvWayPoint_C* near = FindWayPointNearPoint(OpenPrj(), lat, lon, *m_pProjection))
+    // No track point tip while a balloon is open: it would cover the balloon's links.
+    qorvWayPoint_C* near = m_balloonShown ? nullptr : FindWayPointNearPoint(OpenPrj(), lat, lon, *m_pProjection);
+    if (near)
         m_pBrowser->ShowTip(FormatWayPointTip(near));
     else
         m_pBrowser->HideTip();
     m_pBrowser->SetPositionText(FormatPositionStatus(lat, lon));
+    return true;
+}
+
+bool GoogleMapView_C::i_BalloonShown(const Fields& f)
+{
+    if (!Is(f, u"balloonShown", 3))
+        return false;
+    m_balloonShown = f[2] == u"1";
+    if (m_balloonShown)
+        m_pBrowser->HideTip();
     return true;
 }
 

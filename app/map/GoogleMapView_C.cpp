@@ -8,6 +8,7 @@
 #include "app/map/XhtmlPageWriter_C.h"
 #include "app/map/ChinaOffset.h"
 #include "app/map/MapEvents.h"
+#include "app/map/MapPageStartView.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/photos/CMediaFile.h"
 #include "app/photos/CPhoto.h"
@@ -134,6 +135,7 @@ bool GoogleMapView_C::i_Visible() const
 void GoogleMapView_C::i_Navigate(const std::string& url)
 {
     m_pageUrl = url;
+    m_balloonShown = false;
     m_pBrowser->Navigate(url);
 }
 
@@ -158,9 +160,11 @@ void GoogleMapView_C::LoadMapPage(bool force, const std::u16string* state)
     int width = 0, height = 0;
     m_pBrowser->GetClientSize(width, height);
     MapPageOption_S o;
-    o.m_zoomLevel = static_cast<uint8_t>(m_pProjection->GetLevel());
-    o.m_startLat = m_pProjection->GetCenterLat();
-    o.m_startLon = m_pProjection->GetCenterLon();
+    // The area map's view, when it is a place on the Earth (else the page shows its box).
+    const MapStartView_S start = MapPageStartView(*m_pProjection);
+    o.m_zoomLevel = static_cast<uint8_t>(start.m_level);
+    o.m_startLat = start.m_lat;
+    o.m_startLon = start.m_lon;
     if (state) {
         MapPageState_S parsed;
         parsed.Parse(*state);
@@ -425,8 +429,9 @@ void GoogleMapView_C::JsZoomTo(double lat, double lon, int32_t level, bool force
         m_pProjection->SetView(lon, lat, level, width, height);
         return;
     }
+    // A picture without geo-reference, or no view yet: nothing on the Earth to move to.
     const ZoomProjection_C& p = *m_pProjection;
-    if (p.GetCenterLat() == 0.0 && p.GetCenterLon() == 0.0 && p.GetLevel() == 0)
+    if (!AreaMapShowsPlace(p))
         return;
     i_Call("wndZoomTo", {Deg(p.GetCenterLat()), Deg(p.GetCenterLon()), Int(p.GetLevel())});
 }

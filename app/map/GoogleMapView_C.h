@@ -33,8 +33,9 @@ public:
     virtual void GetClientSize(int& width, int& height) const = 0;
     // The main window's status pane of the map position; false when there is none.
     virtual bool SetPositionText(const std::u16string& text) = 0;
-    // The track point tip at the mouse cursor.
+    // The track point tip at the mouse cursor, after the tip's delay.
     virtual void ShowTip(const std::u16string& text) = 0;
+    // Hides the tip, and one still waiting for its delay never appears.
     virtual void HideTip() = 0;
     // The wait cursor during a page rewrite.
     virtual void SetBusy(bool busy) = 0;
@@ -138,6 +139,7 @@ private:
     void i_Navigate(const std::string& url);
 
     bool i_MapMouseMove(const std::vector<std::u16string>& f);
+    bool i_BalloonShown(const std::vector<std::u16string>& f);
     bool i_MapTypeChanged(const std::vector<std::u16string>& f);
     bool i_SelectObject(const std::vector<std::u16string>& f);
     bool i_ZoomTo(const std::vector<std::u16string>& f);
@@ -155,6 +157,8 @@ private:
     bool m_mapPageShown = false;
     std::u16string m_statusText;
     std::string m_pageUrl;
+    // The page shows a balloon (or its own menu): no track point tip meanwhile.
+    bool m_balloonShown = false;
     int32_t m_listenerId = 0;
     MapPageOption_S m_lastOptions;
     // RequestMapPage: a rewrite asked for (and forced), its flush posted, the page asked

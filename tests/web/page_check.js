@@ -56,6 +56,28 @@ async function clearLog(page) {
   await page.evaluate(() => { window.zvLog.length = 0; });
 }
 
+// A spot of the map with nothing of the page's own within 24 pixels (no placemark,
+// track, balloon, menu or control): where a click or a drag reaches the map itself.
+// Found on the page as it is drawn now, the map's centre first; null when there is none.
+function freeSpot(page) {
+  return page.evaluate(() => {
+    const map = document.getElementById('zvMap');
+    const r = map.getBoundingClientRect();
+    const bare = (x, y) => {
+      const e = document.elementFromPoint(x, y);
+      return e && map.contains(e) && !e.closest('.leaflet-interactive, .leaflet-marker-icon, .leaflet-popup, ' +
+                                                 '.leaflet-control, .zvMenu, .zvBalloon');
+    };
+    const free = (x, y) => [-24, 0, 24].every((dx) => [-24, 0, 24].every((dy) => bare(x + dx, y + dy)));
+    const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
+    const spots = [];
+    for (let y = r.top + 40; y < r.bottom - 40; y += 16)
+      for (let x = r.left + 40; x < r.right - 40; x += 16) spots.push([x, y]);
+    spots.sort((a, b) => Math.hypot(a[0] - cx, a[1] - cy) - Math.hypot(b[0] - cx, b[1] - cy));
+    return spots.find(([x, y]) => free(x, y)) || null;
+  });
+}
+
 function fields(text) {
   return text.split(':').filter((f) => f.length > 0);
 }
@@ -174,7 +196,8 @@ async function main() {
     await call('onPhotoClose');
     check(!(await state()).viewer, 'onPhotoClose closes it');
     await call('appReload');
-    let ev = await events(page);
+    // (The balloon of OnUpdatePoiInfoWindow reported its closing and opening meanwhile.)
+    let ev = (await events(page)).filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev.length === 1 && ev[0].startsWith('cmd:RefreshStatus:') && fields(ev[0]).length === 8,
           'appReload asks for the page again with its state: ' + ev);
     await call('onSelectPOI', '9', '424242');
@@ -186,9 +209,7 @@ async function main() {
     await call('wndZoomTo', '47.31200000', '8.53000000', '14');
     await page.waitForTimeout(300);
     await clearLog(page);
-    const map = await page.$('#zvMap');
-    const box = await map.boundingBox();
-    const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    const [cx, cy] = await freeSpot(page);
     await page.mouse.move(cx + 5, cy + 5);
     await page.mouse.move(cx + 9, cy + 7);
     ev = await events(page);
@@ -213,8 +234,11 @@ async function main() {
     let [mx, my] = await markerAt(ids.cafe);
     await page.screenshot({path: path.join(out, 'debug.png')});
     await page.mouse.click(mx, my);
-    ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    const clicked = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    ev = clicked.filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev[0] === 'cmd:onSelectPOI:9:' + ids.cafe, 'a placemark click sends onSelectPOI: ' + ev);
+    check(clicked.filter((e) => e.startsWith('cmd:balloonShown:')).join() === 'cmd:balloonShown:1',
+          'its balloon opening sends balloonShown:1 (the program keeps its tip away): ' + clicked);
     await page.waitForSelector('.zvBalloon');
     await page.screenshot({path: path.join(out, 'map_balloon.png')});
     const balloon = await page.evaluate(() => ({
@@ -232,7 +256,9 @@ async function main() {
     check(s.viewer && s.viewerSrc.endsWith('/lake%20%231.png'), 'a balloon photo opens in the viewer');
     await page.screenshot({path: path.join(out, 'map_viewer.png')});
     await call('onPhotoClose');
+    await clearLog(page);
     await page.evaluate(() => zvMap.closePopup());
+    check((await events(page)).join() === 'cmd:balloonShown:0', 'a balloon closing sends balloonShown:0');
     [mx, my] = await markerAt(ids.hotel);
     await clearLog(page);
     await page.mouse.click(mx, my);
@@ -269,8 +295,10 @@ async function main() {
     await call('wndZoomTo', '47.20000000', '8.30000000', '14');
     await page.waitForTimeout(400);
     await clearLog(page);
+    const addAt = await freeSpot(page);
+    check(addAt !== null, 'the map shows a free spot for the add tool');
     await page.click('.zvAddPoi');
-    await page.mouse.click(cx + 100, cy + 60);
+    await page.mouse.click(...(addAt || [0, 0]));
     await settle(page);
     const added = await page.evaluate(() => window.zvLog.slice());
     const addGo = added.filter((e) => e[0] === 'go' && e[1].startsWith('cmd:UserAddPOI:'));
@@ -282,11 +310,63 @@ async function main() {
     check(/\bleaflet-container\b/.test(mapClasses) && !/\bzvAdding\b/.test(mapClasses),
           'the add tool leaves the map element its Leaflet classes: ' + mapClasses);
     await clearLog(page);
-    await page.mouse.click(cx - 100, cy - 60, {button: 'right'});
+    const menuAt = await freeSpot(page);
+    check(menuAt !== null, 'the map shows a free spot for the context menu');
+    await page.mouse.click(...(menuAt || [0, 0]), {button: 'right'});
     await page.click('.zvMenu .zvAddDest');
-    ev = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    const menuEvents = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+    ev = menuEvents.filter((e) => !e.startsWith('cmd:balloonShown:'));
     check(ev.length === 1 && ev[0].startsWith('cmd:UserAddDest:') && fields(ev[0]).length === 4,
           'the context menu sends UserAddDest: ' + ev);
+    check(menuEvents.filter((e) => e.startsWith('cmd:balloonShown:')).join() === 'cmd:balloonShown:1,cmd:balloonShown:0',
+          'the menu opening and closing send balloonShown:1 and :0: ' + menuEvents);
+
+    // ---- Add placemark on a track and on a placemark: it lands where the click did ----
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => zvMap.closePopup());
+    await call('wndZoomTo', '47.31200000', '8.53000000', '14');
+    await page.waitForTimeout(300);
+    const onTrack = await page.evaluate((id) => {
+      const p = zvMap.latLngToContainerPoint(zvLines[id].line.getLatLngs()[10]);
+      const r = document.getElementById('zvMap').getBoundingClientRect();
+      return [r.left + p.x, r.top + p.y];
+    }, ids.red);
+    const [ax, ay] = await page.evaluate((id) => {
+      const r = zvMarkers[id].marker._icon.getBoundingClientRect();
+      return [r.left + r.width / 2, r.bottom - 2];
+    }, ids.cafe);
+    for (const [what, x, y] of [['a track', onTrack[0], onTrack[1]], ['a placemark', ax, ay]]) {
+      await clearLog(page);
+      await page.click('.zvAddPoi');
+      await page.mouse.click(x, y);
+      const sent = (await events(page)).filter((e) => !e.startsWith('cmd:mapMouseMove:'));
+      const at = await page.evaluate(([x, y]) => {
+        const r = document.getElementById('zvMap').getBoundingClientRect();
+        const ll = zvMap.containerPointToLatLng([x - r.left, y - r.top]);
+        return [ll.lat, ll.lng];
+      }, [x, y]);
+      const f = sent.length === 1 ? fields(sent[0]) : [];
+      check(f[1] === 'UserAddPOI' && Math.abs(Number(f[2]) - at[0]) < 2e-6 && Math.abs(Number(f[3]) - at[1]) < 2e-6,
+            'Add placemark and a click on ' + what + ' adds it at the clicked spot ' + JSON.stringify(at) + ': ' + sent);
+      check(!(await page.$('.zvBalloon')), 'the click on ' + what + ' opens no balloon');
+    }
+    await page.screenshot({path: path.join(out, 'map_add_on_track.png')});
+
+    // ---- A page rewritten without the page's own state and no place from the program ----
+    const boxPage = path.join(work, 'GoogleMapTempFile2.htm');
+    const written = fs.readFileSync(path.join(work, 'GoogleMapTempFile0.htm')).toString('utf16le');
+    const noPlace = written.replace(/'zoomLevel':14,'startLat':[-0-9.]+,'startLon':[-0-9.]+,/,
+                                    "'zoomLevel':2,'startLat':0.000000,'startLon':0.000000,");
+    check(noPlace !== written && /'callByReload':true/.test(noPlace), 'a rewritten page without a start centre is made');
+    fs.writeFileSync(boxPage, Buffer.from(noPlace, 'utf16le'));
+    const p4 = await context.newPage();
+    await p4.goto('file://' + boxPage);
+    await p4.waitForFunction(() => window.zvLog && window.zvLog.some((e) => e[1] === 'cmd:onInitLayout'));
+    const boxView = await p4.evaluate(() => ({zoom: zvMap.getZoom(),
+      out: Object.keys(zvLines).filter((k) => !zvMap.getBounds().contains(zvLines[k].line.getBounds())).length +
+           Object.keys(zvMarkers).filter((k) => !zvMap.getBounds().contains(zvMarkers[k].marker.getLatLng())).length}));
+    check(boxView.out === 0 && boxView.zoom > 2, 'it opens on all its tracks and placemarks: ' + JSON.stringify(boxView));
+    await p4.close();
 
     // ---- Another language's table: its own texts ----
     const german = path.join(work, 'GoogleMapTempFile1.htm');

@@ -11,8 +11,10 @@
 #include "app/logger/DestMgr_C.h"
 #include "app/logger/DestRecord_C.h"
 #include "app/map/MapPageHook.h"
+#include "app/map/MapPageStartView.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/map/ui/CMainAreaMapWnd.h"
+#include "projdb/qorvMap_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "app/shell/PaneTable.h"
 #include "app/shell/ui/CMainFrame.h"
@@ -28,6 +30,8 @@ std::function<void(bool earth)> MapPageEarthTypeHook;
 namespace {
 
 constexpr int kBrowserId = 1069;
+constexpr int kTipTimerId = 1070;
+constexpr int kTipDelayMs = 500;
 CGoogleMapView* g_view = nullptr;
 
 wxString Wx(const std::u16string& text)
@@ -47,6 +51,21 @@ CMainAreaMapWnd* ActiveAreaMap()
     return frame ? dynamic_cast<CMainAreaMapWnd*>(frame->GetAreaMapView()) : nullptr;
 }
 
+// The view shows a geo-referenced map (not a picture on its own image plane).
+bool ShowsGeoMap(CMainAreaMapWnd* map)
+{
+    const qorvMap_C* shown = map ? map->GetView().GetMapObject() : nullptr;
+    return shown && shown->IsGeoReferenced();
+}
+
+// The area map's centre is a place on the Earth: a geo-referenced map, given a size.
+// Without an area map the projection's own view decides.
+bool AreaMapShowsEarth()
+{
+    CMainAreaMapWnd* map = ActiveAreaMap();
+    return !map || (ShowsGeoMap(map) && !map->GetView().GetViewRect().IsEmpty());
+}
+
 }  // namespace
 
 CGoogleMapView::CGoogleMapView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
@@ -63,7 +82,9 @@ CGoogleMapView::CGoogleMapView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_browser->AddScriptMessageHandler("zvStatus", [this](const wxString& text) { m_core->SetStatusText(U16(text)); });
     m_tip = new CXInfoTip();
     m_tip->Create(this);
-    m_tip->SetDelayMs(500);
+    m_tip->SetDelayMs(0);
+    m_tipTimer.SetOwner(this, kTipTimerId);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_tip->ShowTip(Wx(m_tipText)); }, kTipTimerId);
     m_core = std::make_unique<GoogleMapView_C>(this, this);
     g_view = this;
     if (auto* tabs = dynamic_cast<wxAuiNotebook*>(parent)) {
@@ -80,6 +101,7 @@ CGoogleMapView::~CGoogleMapView()
 {
     if (g_view == this)
         g_view = nullptr;
+    m_tipTimer.Stop();
     m_core.reset();
     if (m_tip)
         m_tip->Destroy();
@@ -155,11 +177,13 @@ bool CGoogleMapView::SetPositionText(const std::u16string& text)
 
 void CGoogleMapView::ShowTip(const std::u16string& text)
 {
-    m_tip->ShowTip(Wx(text));
+    m_tipText = text;
+    m_tipTimer.StartOnce(kTipDelayMs);
 }
 
 void CGoogleMapView::HideTip()
 {
+    m_tipTimer.Stop();
     m_tip->Hide();
 }
 
@@ -207,8 +231,9 @@ void CGoogleMapView::RemoveDestination(qorvPOI_C* poi)
 
 void CGoogleMapView::CentreAreaMap(double lat, double lon, int32_t level)
 {
+    // A picture without geo-reference has no place the page could give it.
     CMainAreaMapWnd* map = ActiveAreaMap();
-    if (!map)
+    if (!ShowsGeoMap(map))
         return;
     const MapRect_S r = map->GetClientRect();
     map->GetView().GetProjection()->SetView(lon, lat, level, r.Width(), r.Height());
@@ -226,6 +251,7 @@ void CGoogleMapView::SetEarthMapType(bool earth)
 void RegisterGoogleMapPane()
 {
     InstallMapPageDataHook();
+    SetAreaMapPlaceQuery(AreaMapShowsEarth);
     RegisterPaneFactory(kPaneGoogleMap, [](wxWindow* parent) -> wxWindow* { return new CGoogleMapView(parent); });
 }
 

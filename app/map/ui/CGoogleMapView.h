@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include "app/map/GoogleMapView_C.h"
 #include "app/shell/ui/CPane_V.h"
@@ -67,6 +68,9 @@ private:
 
     CWebBrowser2* m_browser = nullptr;
     CXInfoTip* m_tip = nullptr;
+    // The tip's delay is kept here, so that a hidden tip still waiting never appears.
+    wxTimer m_tipTimer;
+    std::u16string m_tipText;
     std::unique_ptr<GoogleMapView_C> m_core;
     int m_busy = 0;
 };

@@ -206,6 +206,9 @@ TEST_F(HtmlExportCmd, PageWithFilesFolderMhtAloneAndNothingForAnotherExtension)
     ASSERT_TRUE(fs::is_regular_file(out / page)) << page;
     for (const char* f : {"web/slider/js/slider.js", "images/blocked.png", "vornix_logo.png", "leaflet/leaflet.js"})
       EXPECT_TRUE(fs::is_regular_file(files / f)) << f;
+    // Regression: the developers' note about the page's scripts was copied as web/README.md.
+    for (const auto& e : fs::recursive_directory_iterator(files))
+      EXPECT_NE(e.path().filename().string().rfind("README", 0), 0u) << e.path();
     for (const std::string& id : ids) {
       EXPECT_EQ(ImageSize(files / ("p" + id + ".jpg")), std::make_pair(kPhotoSize, kPhotoSize * 3 / 4)) << id;
       EXPECT_EQ(ImageSize(files / ("t" + id + ".jpg")), std::make_pair(160, 120)) << id;
@@ -217,6 +220,14 @@ TEST_F(HtmlExportCmd, PageWithFilesFolderMhtAloneAndNothingForAnotherExtension)
     EXPECT_NE(text.find("var gvoaLines = [\r\n{'id':" + m_trackId + ","), std::string::npos);
     for (const std::string& id : ids)
       EXPECT_NE(text.find("'link':'" + stem + ".files/p" + id + ".jpg'"), std::string::npos) << id;
+    // The placemarks' icons come along (the logger's waypoints: the page's own picture),
+    // where the page looks for them.
+    EXPECT_NE(text.find("gvsIconPath = '" + stem + ".files/icon/';"), std::string::npos);
+    static const std::regex iconRe("'icon':'([^']+)'");
+    std::size_t icons = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), iconRe); it != std::sregex_iterator(); ++it, ++icons)
+      EXPECT_TRUE(fs::is_regular_file(files / "icon" / (*it)[1].str())) << (*it)[1];
+    EXPECT_GT(icons, 0u) << "the fixture's placemarks have icons";
     const char* order[] = {"callByReload", "iconLineOpt", "iconMinimapPoiOpt", "iconPosOpt", "ie6Mht", "logo",
                            "mapBigControl", "mapOverview", "mapType", "maxLat", "maxLon", "minLat", "minLon",
                            "poiCmd", "sBar", "startLat", "startLon", "tBar", "zoomLevel"};

@@ -332,7 +332,9 @@ function zvUtcText(utc) {
 function zvMarkerIcon(d) {
   var file = null, rel = null, size = 32;
   if (d.icon) {
-    return L.icon({iconUrl: 'icon/' + encodeURIComponent(d.icon), iconSize: [24, 24], iconAnchor: [12, 24],
+    // The project's icon folder: beside the live page, in its files folder for an exported one.
+    var folder = typeof gvsIconPath === 'string' ? gvsIconPath : 'icon/';
+    return L.icon({iconUrl: folder + encodeURIComponent(d.icon), iconSize: [24, 24], iconAnchor: [12, 24],
                    popupAnchor: [0, -22], className: 'zvIcon'});
   }
   if (d.isdest) file = 'destination.png';
@@ -410,7 +412,7 @@ function zvPutMarker(d) {
     zvSendCmd('cmd:onSelectPOI:' + gvnPoiType + ':' + d.id);
   });
   m.addTo(zvMap);
-  // A style's icon is the project's own ("icon/" beside the page), else one of the page's
+  // A style's icon is the project's own (in its icon folder), else one of the page's
   // pictures of that name, else the plain placemark.
   if (d.icon && m._icon) {
     var fallbacks = [zvImage(null, d.icon), zvImage(null, 'scenic_area1.png')];
@@ -615,10 +617,12 @@ function zvStartView() {
   var z = Number(zvOption('zoomLevel'));
   var lat = Number(zvOption('startLat')), lon = Number(zvOption('startLon'));
   var minLat = zvOption('minLat'), maxLat = zvOption('maxLat');
-  // A first page of a project (not asked for by the page itself) shows all of it.
-  if (!zvOption('callByReload') && minLat > -1000 && maxLat > -1000) {
+  // The centre 0, 0 means the program has no place to start from (its area map shows a
+  // picture without geo-reference, or has no view yet): the page shows all of its tracks
+  // and placemarks, on a first page and on one rewritten without the page's own state.
+  if (lat === 0 && lon === 0 && minLat > -1000 && maxLat > -1000) {
     var b = L.latLngBounds([minLat, zvOption('minLon')], [maxLat, zvOption('maxLon')]);
-    if (b.isValid() && (lat === 0 && lon === 0)) {
+    if (b.isValid()) {
       zvMap.fitBounds(b, {animate: false, maxZoom: 16});
       return;
     }
@@ -673,6 +677,12 @@ function zvStart() {
     };
     if (window.requestAnimationFrame) window.requestAnimationFrame(send); else setTimeout(send, 16);
   });
+  // The program's track point tip stays away while a balloon is open, so it never covers
+  // the balloon's links.
+  zvMap.on('popupopen', function () { zvSendCmd('cmd:balloonShown:1'); });
+  zvMap.on('popupclose', function () { zvSendCmd('cmd:balloonShown:0'); });
+  // In add mode the tracks and placemarks let the click through (qjgmapview.css): the
+  // placemark lands where the user clicked, on a track or not.
   zvMap.on('click', function (ev) {
     if (!zvAddMode) return;
     zvSetAddMode(false);

@@ -17,15 +17,18 @@
 
 #include "app/export/ExportWizardModel_C.h"
 #include "app/export/HtmlExportPage.h"
+#include "app/map/MapPageStartView.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/Options.h"
 #include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
+#include "projdb/project/IconMgr.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "projdb/qorvType_C.h"
+#include "projdb/qorvVStyle_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tests/app/export/ExportTestUtil.h"
 #include "tests/app/shell/FrameTestUtil.h"
@@ -41,13 +44,13 @@ const std::vector<std::u16string> kNames = {
   u"emoji \U0001F6B2 ok", u"<b id=x>bold</b>",
 };
 
-// A JSON array of the names (python writes it, so no escape is ours).
-std::string NamesJson()
+// A JSON array of the first count names (python writes it, so no escape is ours).
+std::string NamesJson(std::size_t count = kNames.size())
 {
   std::vector<std::string> argv = {"python3", "-c",
                                    "import json,sys; print(json.dumps(sys.argv[1:], ensure_ascii=False), end='')"};
-  for (const std::u16string& n : kNames)
-    argv.push_back(exptest::U8(n));
+  for (std::size_t i = 0; i < count && i < kNames.size(); ++i)
+    argv.push_back(exptest::U8(kNames[i]));
   return zvtest::RunCaptured(argv).out;
 }
 
@@ -262,22 +265,91 @@ TEST_F(ExportedPageInChromium, MhtOpensWithEveryImageLoadedAndNoPathOfThisMachin
   }
 }
 
-// The page opens where the area map stands; its box is still the whole project's.
-TEST_F(ExportedPageInChromium, TheStartViewIsTheAreaMapsZoomAndCentre)
+// The page opens where the area map stands; its box is still the whole project's. An
+// area map showing a picture without geo-reference stands nowhere on the Earth: the page
+// then opens on its tracks and placemarks.
+TEST_F(ExportedPageInChromium, TheStartViewIsTheAreaMapsZoomAndCentreWhereItShowsTheEarth)
 {
   const std::vector<qorvLine_C*> lines = MakeProject();
-  ZoomProjection_C* area = ZoomProjection_C::GetInstance();
-  area->SetView(8.51, 47.31, 13, 800, 600);
+  struct Case_S {
+    const char* what;
+    double lon, lat;
+    int level;
+    bool earth;
+    std::vector<const char*> members;
+  };
+  const Case_S cases[] = {
+    {"earth", 8.51, 47.31, 13, true, {"\"zoomLevel\" : 13", "\"startLat\" : 47.31 ", "\"startLon\" : 8.51 "}},
+    // Regression: the picture's plane gave startLat -0.0011, startLon 0.0011, zoom 17.
+    {"picture", 0.0011, -0.0011, 17, false, {"\"zoomLevel\" : 2", "\"startLat\" : 0 ", "\"startLon\" : 0 "}},
+  };
   const std::vector<qorvLine_C*> one = {lines[0]};
   const std::vector<CPhoto*> none;
-  const bool saved = SaveHtmlExportPage(u"", 480, m_out.Path().string(), (m_out.Path() / "v.htm").string(), u"v",
-                                        &one, &none);
-  area->SetView(0.0, 0.0, 0, 0, 0);
-  ASSERT_TRUE(saved);
-  const std::string text = zvtest::ReadFileBytes(m_out.Path() / "v.htm");
-  for (const char* member : {"\"zoomLevel\" : 13", "\"startLat\" : 47.31 ", "\"startLon\" : 8.51 ",
-                             "\"minLon\" : 8.5 ", "\"minLat\" : 47.3 ", "\"maxLat\" : 47.314 ", "\"maxLon\" : 8.561 "})
-    EXPECT_NE(text.find(member), std::string::npos) << member;
+  for (const Case_S& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ZoomProjection_C* area = ZoomProjection_C::GetInstance();
+    area->SetView(c.lon, c.lat, c.level, 800, 600);
+    const bool earth = c.earth;
+    SetAreaMapPlaceQuery([earth] { return earth; });
+    const fs::path dir = m_out.Path() / c.what;
+    fs::create_directories(dir);
+    const bool saved = SaveHtmlExportPage(u"", 480, dir.string(), (dir / "v.htm").string(), u"v", &one, &none);
+    area->SetView(0.0, 0.0, 0, 0, 0);
+    SetAreaMapPlaceQuery(nullptr);
+    ASSERT_TRUE(saved);
+    const std::string text = zvtest::ReadFileBytes(dir / "v.htm");
+    std::vector<const char*> members = c.members;
+    for (const char* box : {"\"minLon\" : 8.5 ", "\"minLat\" : 47.3 ", "\"maxLat\" : 47.314 ", "\"maxLon\" : 8.561 "})
+      members.push_back(box);
+    for (const char* member : members)
+      EXPECT_NE(text.find(member), std::string::npos) << member;
+    if (c.earth)
+      continue;
+    // In the browser the page opens with its track in view.
+    const fs::path expected = dir / "expected.json";
+    zvtest::WriteFileBytes(expected, "{\"tracks\": " + NamesJson(1) + ", \"markers\": " + NamesJson() + "}");
+    std::string report;
+    const int code = RunCheck("exported_page.js",
+                              {(dir / "v.htm").string(), expected.string(), ShotPath(dir, "exported_page_picture").string()},
+                              dir, report);
+    if (code == 77)
+      GTEST_SKIP() << report;
+    EXPECT_EQ(code, 0) << report;
+  }
+}
+
+// The placemarks' icons travel with the page, where its markers ask for them: the
+// project's own icon file, and a logger waypoint's picture of the page; a name that is
+// no plain file name writes nothing anywhere.
+TEST_F(ExportedPageInChromium, PlacemarkIconsTravelWithThePageAndOddNamesStayOut)
+{
+  MakeProject();
+  PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
+  const zqStrW_C own = GetProjectIconMgr()->AddPoolIcon(u"star");
+  ASSERT_FALSE(own.IsEmpty());
+  const std::u16string ownName = std::u16string(own.GetText()) + u".png";
+  qorvType_C* type = PrjDB_C::AddType(prj, u"Iconic", u"Iconic", nullptr, nullptr, 9, false);
+  for (const std::u16string& icon : {ownName, std::u16string(u"push_to_log.png"), std::u16string(u"../../evil.png"),
+                                     std::u16string(u"sub/evil.png")})
+  {
+    qorvPOI_C* poi = CreatePOIObject(prj, icon.c_str(), type, IntPoint_S(), GeoPoint_S(8.52, 47.31, 0.0),
+                                     prj->GetGlobalMap(), false);
+    CreateObjectVStyle(prj, poi)->SetIconName(icon.c_str());
+  }
+  prj->Commit();
+  const fs::path dir = m_out.Path() / "icons" / "deep";
+  fs::create_directories(dir);
+  const std::vector<CPhoto*> none;
+  ASSERT_TRUE(SaveHtmlExportPage(u"", 480, dir.string(), (dir / "i.htm").string(), u"i", nullptr, &none));
+  const fs::path folder = dir / "i.files" / "icon";
+  EXPECT_EQ(zvtest::ReadFileBytes(folder / exptest::U8(ownName)),
+            zvtest::ReadFileBytes(GetProjectIconMgr()->GetIconFilePath(own.GetText()).ToUtf8()));
+  EXPECT_EQ(zvtest::ReadFileBytes(folder / "push_to_log.png"),
+            zvtest::ReadFileBytes(ZvPaths::ShareDir() / "web/js/imgctrl/images/push_to_log.png"));
+  EXPECT_FALSE(zvtest::ReadFileBytes(folder / "push_to_log.png").empty());
+  for (const auto& e : fs::recursive_directory_iterator(m_out.Path()))
+    EXPECT_NE(e.path().filename(), "evil.png") << e.path();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "app/map/MapEvents.h"
 #include "app/map/MapPageHook.h"
+#include "app/map/MapPageStartView.h"
 #include "app/map/MapPositionReadout.h"
 #include "app/map/ZoomProjection_C.h"
 #include "app/photos/PhotoPlacemark.h"
@@ -153,6 +154,7 @@ protected:
     }
     void TearDown() override
     {
+        SetAreaMapPlaceQuery(nullptr);
         m_view.reset();
         DestTest::TearDown();
     }
@@ -278,6 +280,9 @@ TEST_F(GoogleMapViewTest, PageEventTable)
         {u"cmd:NoSuchEvent:1", true, false, ""},
         {u"cmd:POIProperyEdit:999", true, true, ""},
         {u"cmd:UserAddPOI", true, false, ""},  // no status text yet
+        {u"cmd:balloonShown:1", true, true, ""},
+        {u"cmd:balloonShown:0", true, true, ""},
+        {u"cmd:balloonShown", true, false, ""},
     };
     for (const Case& c : cases) {
         m_actions.log.clear();
@@ -603,4 +608,78 @@ TEST_F(GoogleMapViewTest, ReadoutTakesTheNearestPointWithinTenPixels)
     EXPECT_TRUE(Dispatch(u"cmd:mapMouseMove:47.3:" + SysUtf8ToUtf16(std::to_string(8.5 + 15 * px))));
     EXPECT_NE(m_browser.tip.find(u"Speed: 22 mi/h\nAltitude: 820 ft"), std::u16string::npos)
         << SysUtf16ToUtf8(m_browser.tip);
+}
+
+TEST_F(GoogleMapViewTest, TheTipStaysAwayWhileABalloonIsOpen)
+{
+    CreateProject("balloon");
+    ZoomProjection_C* proj = ZoomProjection_C::GetInstance();
+    proj->SetView(8.5, 47.3, 16, 640, 480);
+    Track({{8.5, 47.3}, {8.5001, 47.3}});
+    const std::u16string onTrack = u"cmd:mapMouseMove:47.3:8.5";
+    EXPECT_TRUE(Dispatch(onTrack));
+    EXPECT_TRUE(m_browser.tipShown);
+    // A click on a placemark opens its balloon: the tip goes and does not come back
+    // while the mouse moves over the track (the status text still follows).
+    EXPECT_TRUE(Dispatch(u"cmd:balloonShown:1"));
+    EXPECT_FALSE(m_browser.tipShown);
+    EXPECT_TRUE(Dispatch(onTrack));
+    EXPECT_FALSE(m_browser.tipShown);
+    EXPECT_NE(SysUtf16ToUtf8(m_browser.status).find("47°18'0\"N"), std::string::npos);
+    // Closed: tips again. A new page starts without a balloon.
+    EXPECT_TRUE(Dispatch(u"cmd:balloonShown:0"));
+    EXPECT_TRUE(Dispatch(onTrack));
+    EXPECT_TRUE(m_browser.tipShown);
+    EXPECT_TRUE(Dispatch(u"cmd:balloonShown:1"));
+    m_view->LoadMapPage(true, nullptr);
+    EXPECT_TRUE(Dispatch(onTrack));
+    EXPECT_TRUE(m_browser.tipShown);
+}
+
+// Regression: a project whose area map showed a picture without geo-reference opened its
+// page at the picture's "centre" near 0 N 0 E, on empty ground.
+TEST_F(GoogleMapViewTest, PagesStartOnTheAreaMapOnlyWhereItShowsTheEarth)
+{
+    CreateProject("start");
+    Placemark(u"Cafe", 8.5, 47.3);
+    bool earth = true;
+    SetAreaMapPlaceQuery([&earth] { return earth; });
+    ZoomProjection_C* proj = ZoomProjection_C::GetInstance();
+    struct Case {
+        const char* what;
+        double lon, lat;
+        int level;
+        bool earth;
+        const char16_t* state;  // null: not called by reload
+        int zoom;
+        double startLat, startLon;
+    };
+    const Case cases[] = {
+        {"the area map's place", 8.25, 47.5, 12, true, nullptr, 12, 47.5, 8.25},
+        {"a picture's plane", 0.0011, -0.0011, 17, false, nullptr, 2, 0.0, 0.0},
+        {"a picture's plane, rewritten later", 0.0011, -0.0011, 17, false, u"", 2, 0.0, 0.0},
+        {"a picture's plane, the page's own view", 0.0011, -0.0011, 17, false, u"0:15:47.31:8.49:0:false", 15, 47.31,
+         8.49},
+        {"an area map never shown", 0.0, 0.0, 0, true, nullptr, 2, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        proj->SetView(c.lon, c.lat, c.level, 640, 480);
+        earth = c.earth;
+        const std::u16string state = c.state ? c.state : u"";
+        m_view->LoadMapPage(true, c.state ? &state : nullptr);
+        const MapPageOption_S& o = m_view->GetLastOptions();
+        EXPECT_EQ(o.m_zoomLevel, c.zoom) << c.what;
+        EXPECT_EQ(o.m_startLat, c.startLat) << c.what;
+        EXPECT_EQ(o.m_startLon, c.startLon) << c.what;
+    }
+    // Nor does the page follow a picture's plane when its tab is shown.
+    proj->SetView(0.0011, -0.0011, 17, 640, 480);
+    earth = false;
+    m_browser.calls.clear();
+    m_view->OnSetFocus();
+    m_view->JsZoomTo(-0.0011, 0.0011, 17, true);
+    EXPECT_TRUE(m_browser.calls.empty());
+    earth = true;
+    m_view->OnSetFocus();
+    EXPECT_EQ(m_browser.calls, std::vector<std::string>{Call("wndZoomTo", {u"-0.00110000", u"0.00110000", u"17"})});
 }

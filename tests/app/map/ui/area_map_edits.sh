@@ -12,54 +12,27 @@ exe=$1 zvtool=$2 dump=$3 shots=${4:-}
 if [ -z "${ZV_OWN_DISPLAY:-}" ]; then
   ZV_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-# A D-Bus session of its own, for the accessibility bus (the Play button is found there).
+# The tabs, the track list and its Play button are found in the accessibility tree, on
+# a D-Bus session of the run's own.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 unset NO_AT_BRIDGE
 export TZ=UTC LANG=C.UTF-8
 dir=$(mktemp -d)
+home=$dir
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 shot() { import -window root "$dir/$1.png" && { [ -z "$shots" ] || cp "$dir/$1.png" "$shots/area_map_e2e_$1.png"; }; }
 . "$(dirname "$0")/../../../support/wait_for.sh"
+. "$(dirname "$0")/a11y_helpers.sh"
 # How many lines of the journal so far start with command $1.
 journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
 more_journalled() { [ "$(journalled "$1")" -gt "$2" ]; }
 # A picture $1 in which where.py finds what its other arguments ask for (printed).
 seen() { local png=$1; shift; shot "$png" && python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
-# screen_find.py on screenshot $1: the tabs (prints "x y").
-find_in() { python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/$1.png" "${@:2}"; }
-# The centre "x y" of zelvoran's showing button named $1, from the accessibility tree,
-# waited for by the clock (30 s, scaled: a walk of the tree takes a second or more).
-button_at() {
-  local end=$((SECONDS + $(zv_tenths 30) / 10)) xy
-  until xy=$(timeout -k 2 "$(zv_seconds 20)" /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" zelvoran \
-    --find "push button" "$1" 2>/dev/null); do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
-  echo "$xy"
-}
-# A point of the track list's first row ("x y"): the list's rows begin at the top of the
-# lowest panel that ends just above the Play button, at its left edge; 6 pixels into it.
-track_row() {
-  timeout -k 2 "$(zv_seconds 20)" /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" zelvoran 2>/dev/null | awk -F'|' '
-    $1 == "push button" && $2 == "Play" && $3 == 1 { split($4, p, ","); play = 1 }
-    $1 == "panel" && $3 == 1 { panels[n++] = $4 }
-    END {
-      if (!play) exit 1
-      for (i = 0; i < n; i++) {
-        split(panels[i], b, ",")
-        if (b[1] >= p[1] - 4 && b[1] <= p[1] + 4 && b[2] + b[4] <= p[2] && b[2] + b[4] >= p[2] - 12 && b[2] > top)
-          { top = b[2]; x = b[1] + 40 }
-      }
-      if (!top) exit 1
-      print x, top + 6
-    }'
-}
 visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
 more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
@@ -88,16 +61,19 @@ zv_wait 60 more_journalled openProject 0 || fail "the project did not open"
 # scaling maps the track's box in degrees (Mercator latitudes) onto its box in the
 # picture.  "top": the track's northernmost drawn corner (the pen is 4 pixels wide).
 cat > "$dir/where.py" <<'EOF'
-import math, subprocess, sys
+import math, os, subprocess, sys
 png, wp, what = sys.argv[1], sys.argv[2], sys.argv[3:]
 raw = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
-W = int(subprocess.run(["identify", "-format", "%w", png], capture_output=True, check=True).stdout)
+W, H = map(int, subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, check=True).stdout.split())
+# The left pane's box on the screen (PANE="x y w h"), the part of it the screen shows.
+PX, PY, PW, PH = map(int, os.environ["PANE"].split())
+PW, PH = min(PW, W - PX), min(PH, H - PY)
 def rgb(x, y):
     i = (y * W + x) * 3
     return raw[i], raw[i + 1], raw[i + 2]
 track, grey = [], []
-for y in range(100, 830):
-    for x in range(0, 875):
+for y in range(PY, PY + PH):
+    for x in range(PX, PX + PW):
         r, g, b = rgb(x, y)
         if b > 200 and b > r + 80 and b > g + 120:
             track.append((x, y))
@@ -132,16 +108,13 @@ print(round(cx) - 1, round(cy) + 5)
 EOF
 # The area map drawn with the placemark: where it is.
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
-# A click on the "Track Editor" tab, the second of the left tabs, where the screen shows
-# it (again while the placemark is not drawn: a click before the frame takes input is
-# lost; a click on the shown tab does nothing).
-editor_shows_pin() {
-  local ex ey
-  shot tabs && read -r ex ey < <(find_in tabs tab 1 2) && [ -n "$ex" ] || return 1
-  xdotool mousemove "$ex" "$ey" click 1
-  seen before pin "$plon" "$plat"
-}
-zv_wait 60 editor_shows_pin || fail "no placemark seen"
+# The "Track Editor" tab (again while the pane does not change: a click before the frame
+# takes input is lost), then the placemark drawn there.
+wait_until 60 editor_tab || fail "the Track Editor tab did not show"
+# The left pane, where where.py looks: "x y w h".
+read -r sx sy sw sh ph < <(i_tab_strip) || fail "no tab strip"
+export PANE="$sx $((sy + sh)) $sw $ph"
+zv_wait 60 seen before pin "$plon" "$plat" || fail "no placemark seen"
 read -r px py <"$dir/seen.txt"
 
 # Drag the placemark 40 pixels right and 30 down. Events reach the program in the order
@@ -208,21 +181,35 @@ done
 # Playback on the split track list's first track: the area map follows it, so the map
 # changes between two pictures taken while it plays.
 cat > "$dir/changed.py" <<'EOF'
-import subprocess, sys
+import os, subprocess, sys
 a, b = (subprocess.run(["convert", p, "rgb:-"], capture_output=True, check=True).stdout for p in sys.argv[1:])
-W = int(subprocess.run(["identify", "-format", "%w", sys.argv[1]], capture_output=True, check=True).stdout)
-changed = sum(1 for y in range(100, 830) for x in range(0, 875)
+W, H = map(int, subprocess.run(["identify", "-format", "%w %h", sys.argv[1]], capture_output=True, check=True).stdout.split())
+PX, PY, PW, PH = map(int, os.environ["PANE"].split())
+PW, PH = min(PW, W - PX), min(PH, H - PY)
+changed = sum(1 for y in range(PY, PY + PH) for x in range(PX, PX + PW)
               if a[(y * W + x) * 3:(y * W + x) * 3 + 3] != b[(y * W + x) * 3:(y * W + x) * 3 + 3])
 print("map pixels changed:", changed)
 sys.exit(0 if changed > 20 else 1)
 EOF
-play=$(button_at Play) || fail "no Play button"
-read -r rx ry < <(track_row) && [ -n "$rx" ] || fail "no track row in the track list"
-xdotool mousemove "$rx" "$ry" click 1 mousemove ${play% *} ${play#* } click 1
+# The first row of the track list (the first list right of the left pane): the top of
+# the list's body, under its header (the body is the list's panel that starts lowest).
+first_track() {
+  a11y_tree | awk -F'|' -v right="$(awk '{ print $1 + $3 }' <<<"$PANE")" '
+    $3 == 1 && $1 == "scroll pane" && !list { split($4, l, ","); if (l[1] >= right) list = $4 }
+    list && $3 == 1 && $1 == "panel" {
+      split($4, p, ",")
+      if (p[1] == l[1] && p[3] == l[3] && p[2] > l[2] && p[2] < l[2] + l[4] && p[2] > top) top = p[2]
+    }
+    END { if (top) print l[1] + int(l[3] / 3), top + 4; else exit 1 }'
+}
+track_xy=$(first_track) || fail "no track list"
+play_xy=$(a11y_wait "push button" Play 10) || fail "no Play button"
+click_at $track_xy
+click_at $play_xy
 shot play1
 map_moved() { shot play2 && python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
 zv_wait 30 map_moved || fail "the area map did not follow the playback"
-xdotool mousemove ${play% *} ${play#* } click 1
+click_at $play_xy
 
 kill -TERM $pid
 zv_wait 10 zv_gone $pid

@@ -7,8 +7,8 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# page_files, page_value, journalled, page_tab, editor_tab, stop_zelvoran. Deadlines
-# scale with ZV_TEST_TIME_FACTOR.
+# wait_until, free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
+# editor_tab, answer_chooser, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -18,55 +18,45 @@ home=$(mktemp -d)
 trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
 pid=0
-a11y_py="$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
-# The moment $1 seconds from now, scaled, in bash's SECONDS.
-i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
+. "$(dirname "${BASH_SOURCE[0]}")/a11y_helpers.sh"
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
 journal() { printf '%s\r\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$2"; }
 journal_text() { iconv -f UTF-16 -t UTF-8 "$home/ZelvoranV4_Workspace/cmdLog.cmd" 2>/dev/null | tr -d '\r'; }
 
-# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line.
-a11y_tree() { /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
-# Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
-# its centre "x y".
-a11y_wait() {
-  local end xy; end=$(i_until "${3:-30}")
-  while [ $SECONDS -lt $end ]; do
-    xy=$(/usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null) && { echo "$xy"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
+# A free spot of the page's map: inside the browser's box (past its tool bar and status
+# bar), at least 40 pixels from every placemark, button and link the page shows; prints
+# "x y", nothing when there is none.
+free_spot() {
+  a11y_tree | awk -F'|' '
+    $3 == 1 && $1 == "document web" && !page { page = $4 }
+    $3 == 1 && ($1 == "image" || $1 == "push button" || $1 == "link") { boxes[n++] = $4 }
+    END {
+      if (!page) exit
+      split(page, b, ",")
+      for (y = b[2] + 80; y < b[2] + b[4] - 60; y += 20)
+        for (x = b[1] + 80; x < b[1] + b[3] - 60; x += 20) {
+          free = 1
+          for (i = 0; i < n && free; i++) {
+            split(boxes[i], o, ",")
+            if (x > o[1] - 40 && x < o[1] + o[3] + 40 && y > o[2] - 40 && y < o[2] + o[4] + 40) free = 0
+          }
+          if (free) { print x, y; exit }
+        }
+    }'
 }
-# Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
-a11y_wait_gone() {
-  local end; end=$(i_until "${3:-30}")
-  while [ $SECONDS -lt $end ]; do
-    /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" >/dev/null 2>&1 || return 0
-    sleep 0.3
-  done
-  return 1
+# The bottom centre of a showing placemark named by the regular expression $1 ("x y"):
+# where its marker points, on the map.
+placemark_tip() {
+  a11y_tree | awk -F'|' -v n="$1" '$1 == "image" && $2 ~ n && $3 == 1 { split($4, b, ","); print b[1] + int(b[3] / 2), b[2] + b[4] - 1; exit }'
 }
-# The node's box "x,y,w,h" (first showing match) or nothing.
-a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
-click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
 # A showing window (frame or dialog) of zelvoran whose title matches the
 # regular expression $1, within $2 seconds (default 30); prints "x,y,w,h".
 i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
-wait_window() {
-  local end b; end=$(i_until "${2:-30}")
-  while [ $SECONDS -lt $end ]; do
-    b=$(i_window_box "$1")
-    [ -n "$b" ] && { echo "$b"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
-}
+wait_window() { a11y_poll "${2:-30}" i_window_box "$1"; }
 wait_window_gone() {
   local end; end=$(i_until "${2:-30}")
   while [ $SECONDS -lt $end ]; do
@@ -94,15 +84,45 @@ wait_page_after() {
 page_value() { iconv -f UTF-16LE -t UTF-8 "$1" | grep -o "'$2':[^,]*" | head -1 | cut -d: -f2; }
 # More lines than $2 in the workspace journal start with command $1.
 journalled() { [ "$(zv_journal_count "$home" "^$1\\(")" -gt "$2" ]; }
-# The tabs of the left pane, at fixed places on this display: a tab is shown once the
-# pane below it is drawn anew (the page's nodes stay "showing" to AT-SPI when hidden).
-i_tab() {
-  local before; before=$(zv_screen_hash 0 100 830 600)
-  click_at "$1" 84
-  zv_wait 30 zv_screen_differs "$before" 0 100 830 600
+# The top-most shown window of the display (the last in its stacking order) that is no
+# tool tip.
+i_top_window() {
+  local w top=""
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || top=$w
+  done
+  echo "$top"
 }
-page_tab() { i_tab 40; }
-editor_tab() { i_tab 160; }
+# Answers the file chooser being opened: MODE "open" types TEXT into its location field
+# (Ctrl+L), "save" into its name field, replacing what the field holds, then Return;
+# again while the check (the rest of the arguments) does not hold: a key sent while the
+# chooser is still being built can be lost, and the field's completion can take a Return.
+# Usage: answer_chooser MODE TEXT CHECK [ARG ...]
+answer_chooser() {
+  local mode=$1 text=$2 tries win
+  shift 2
+  a11y_wait "file chooser" "File Chooser Widget" >/dev/null || return 1
+  for tries in 1 2 3; do
+    win=$(i_top_window)
+    [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+    [ "$mode" = open ] && xdotool key ctrl+l
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$text"
+    xdotool key Return
+    wait_until 10 "$@" && return 0
+  done
+  return 1
+}
+# Ctrl+S in the main window: true once the save (exportProject) is journalled.
+save_project() {
+  local win exports
+  win=$(zv_wait_window 10 $pid 'Zelvoran')
+  [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+  exports=$(zv_journal_count "$home" '^exportProject\(')
+  xdotool key ctrl+s
+  zv_wait 30 journalled exportProject "$exports"
+}
 # A mark in time: files written from now on are newer than it.
 new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
@@ -120,7 +140,11 @@ journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName
 "$zvtool" play "$home/e.cmd" >"$home/e.log" 2>&1 && [ -s "$home/trip.qjm" ] || { cat "$home/e.log"; exit 1; }
 journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "$home/j.cmd"
 
-"$exe" "-play:$home/j.cmd" >"$home/out.log" 2>&1 &
-pid=$!
-reload_xy=$(a11y_wait "push button" "${RELOAD_TEXT:-Reload}" 90) ||
-  { echo "the map page's ${RELOAD_TEXT:-Reload} button never showed"; a11y_tree | head -80; tail -30 "$home/out.log"; exit 1; }
+# Starts zelvoran on the project (again after stop_zelvoran) and waits for its page.
+start_zelvoran() {
+  "$exe" "-play:$home/j.cmd" >>"$home/out.log" 2>&1 &
+  pid=$!
+  reload_xy=$(a11y_wait "push button" "${RELOAD_TEXT:-Reload}" 90) ||
+    { echo "the map page's ${RELOAD_TEXT:-Reload} button never showed"; a11y_tree | head -80; tail -30 "$home/out.log"; exit 1; }
+}
+start_zelvoran

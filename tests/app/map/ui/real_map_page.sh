@@ -15,14 +15,16 @@ shot real_map_page_opened
 ok=1
 fail() { echo "$1"; ok=0; }
 
-# Add placemark, then a click on the map where the track runs (the layout is fixed on
-# this display): the new placemark's properties dialog, whose OK keeps it. A page shown
-# again (or written again by a save) can miss the clicks while it loads: again then.
+# Add placemark, then a click on the map where the track runs (where a placemark of the
+# track points, found on the page): the new placemark's properties dialog, whose OK
+# keeps it. A page shown again (or written again by a save) can miss the clicks while it
+# loads: again then.
 add_on_map() {
-  local tries
+  local tries spot
   for tries in 1 2 3; do
     click_at $(a11y_wait "push button" "Add placemark")
-    click_at 300 640
+    spot=$(placemark_tip '^Lat:57[.]707192')
+    [ -n "$spot" ] && click_at $spot
     wait_window 'Place Mark Property' 10 >/dev/null && return 0
   done
   return 1
@@ -42,11 +44,7 @@ a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no ba
 shot real_map_page_clicked
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_area_map
-win=$(zv_wait_window 10 $pid 'Zelvoran')
-[ -n "$win" ] && zv_focus "$win" 2>/dev/null
-exports=$(zv_journal_count "$home" '^exportProject\(')
-xdotool key ctrl+s
-zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"
+save_project || fail "Ctrl+S saved nothing"
 
 # A quit signal while a modal dialog is up ends the dialog first, then the program
 # (a dialog is not required here: on a loaded two-core machine the page's second Add

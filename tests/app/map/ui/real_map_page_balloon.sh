@@ -2,11 +2,14 @@
 # End to end in the real zelvoran (WebKitGTK) with the logger fixture's project on its
 # map page; the page's elements are found in the accessibility tree:
 # - the project's open writes one page file;
-# - a click on a placemark opens its balloon (its Edit link shows), and Edit opens the
-#   placemark properties dialog;
-# - a right click on the map opens the page's own menu (no browser menu), whose "Add
-#   destination here" opens the destination dialog;
-# - after "Add placemark" and its dialog the page's bar still shows and its Reload works;
+# - a click where a placemark points (on the track) opens its balloon (its Edit link
+#   shows); with the mouse left there no track point tip comes over the Edit link, and
+#   Edit opens the placemark properties dialog;
+# - a right click on a free spot of the map opens the page's own menu (no browser menu),
+#   whose "Add destination here" opens the destination dialog;
+# - "Add placemark" and a click on a placemark where the track runs make the new
+#   placemark at the clicked spot; after its dialog the page's bar still shows and its
+#   Reload works;
 # - a photo added after the user zoomed in rewrites the page once, keeping that zoom.
 # Screenshots go to SHOT_DIR when it is given. Needs an X display of its own.
 # Usage: real_map_page_balloon.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
@@ -20,14 +23,33 @@ shot real_map_page_balloon_opened
 n=$(page_files | wc -l)
 [ "$n" = 1 ] || fail "opening the project wrote $n page files, not one"
 
-# A placemark's balloon and its Edit link.
-pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57\.707192/ && $3 == 1 { print $4; exit }')
+# A window of the program other than its main window (the browser's own tool tips aside)
+# shown over the screen point $1 $2.
+main_win=$(printf '0x%x' "$(zv_wait_window 10 $pid 'Zelvoran')")
+window_over() {
+  local wid wx wy ww wh
+  for wid in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    [ $((wid)) = $((main_win)) ] && continue
+    xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable || continue
+    xprop -id "$wid" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
+    read -r wx wy ww wh < <(xwininfo -id "$wid" 2>/dev/null | awk '/Absolute upper-left X/ {x = $NF}
+      /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x + 0, y + 0, w + 0, h + 0}')
+    [ "$1" -ge "$wx" ] && [ "$1" -lt $((wx + ww)) ] && [ "$2" -ge "$wy" ] && [ "$2" -lt $((wy + wh)) ] && return 0
+  done
+  return 1
+}
+
+# A placemark's balloon and its Edit link. The click is where the marker points, on the
+# track, and the mouse stays there past the track point tip's delay: no tip comes over
+# the balloon, and its Edit link takes the next click.
+pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57[.]707192/ && $3 == 1 { print $4; exit }')
 [ -n "$pm" ] || fail "no placemark on the page"
 IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
-click_at $((x + w / 2)) $((y + h / 2))
+click_at $((x + w / 2)) $((y + h - 3))
 if edit=$(a11y_wait link Edit 20); then
+  wait_until 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
   shot real_map_page_balloon_balloon
-  click_at $edit
+  click_at $(a11y_wait link Edit 10)
   wait_window 'Place Mark Property' >/dev/null || fail "Edit in the balloon opened no placemark properties dialog"
   shot real_map_page_balloon_edit_dialog
   click_at $(a11y_wait "push button" Cancel 10)
@@ -38,8 +60,9 @@ else
 fi
 
 # The page's own menu on a right click, never the browser's.
-IFS=, read -r zx zy zw zh <<<"$(a11y_box "push button" "Zoom out")"
-click_at $((zx + 200)) $((zy + 450)) 3
+spot=$(free_spot)
+[ -n "$spot" ] || fail "no free spot on the page's map"
+click_at ${spot:-0 0} 3
 if add=$(a11y_wait link "Add destination here" 15); then
   shot real_map_page_balloon_menu
   a11y_tree | grep -E '^(menu item|popup menu)\|' | grep -q '|1|' && fail "the browser's own menu opened on the page"
@@ -51,15 +74,25 @@ else
   fail "a right click on the map opened no page menu"
 fi
 
-# "Add placemark", its dialog, then the page's bar is still there and Reload works.
+# "Add placemark" and a click where a placemark points, on the track: the new placemark
+# lands on that spot. Then the page's bar is still there and Reload works.
 reload_box=$(a11y_box "push button" Reload)
 click_at $(a11y_wait "push button" "Add placemark")
-click_at $((zx + 260)) $((zy + 420))
+spot=$(placemark_tip '^Lat:57[.]707192')
+[ -n "$spot" ] || fail "the placemark left the page"
+click_at ${spot:-0 0}
 if wait_window 'Place Mark Property' >/dev/null; then
   click_at $(a11y_wait "push button" OK 10)
   wait_window_gone 'Place Mark Property' || fail "the new placemark's dialog did not close"
+  read -r sx sy <<<"$spot"
+  near_spot() {
+    local t
+    t=$(placemark_tip '^My PlaceMark$')
+    [ -n "$t" ] && read -r tx ty <<<"$t" && [ $(((tx - sx) * (tx - sx) + (ty - sy) * (ty - sy))) -le 9 ]
+  }
+  wait_until 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
 else
-  fail "Add placemark and a click on the map opened no dialog"
+  fail "Add placemark and a click on a placemark on the track opened no dialog"
 fi
 shot real_map_page_balloon_after_add
 [ -n "$reload_box" ] && [ "$(a11y_box "push button" Reload)" = "$reload_box" ] ||
@@ -91,9 +124,8 @@ new_mark m3
 click_at $(a11y_wait menu Photo/Media)
 xdotool mousemove $(a11y_wait menu "Add Media Files...")
 click_at $(a11y_wait "menu item" "From Files...")
-a11y_wait "file chooser" "File Chooser Widget" >/dev/null || fail "no file dialog for the photos"
-xdotool type --delay 20 "$home/pics/p1.jpg"
-xdotool key Return
+page_after_m3() { [ -n "$(page_files "$home/m3")" ]; }
+answer_chooser open "$home/pics/p1.jpg" page_after_m3 || fail "the photo's file dialog did not take it"
 p3=$(wait_page_after "$home/m3") || fail "adding a photo wrote no page"
 a11y_wait "push button" Reload >/dev/null
 shot real_map_page_balloon_after_photo

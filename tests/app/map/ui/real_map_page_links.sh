@@ -54,9 +54,10 @@ zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled 
 page_tab || fail "the Google Map tab did not show"
 z0=$(page_zoom 0)
 editor_tab || fail "the Track Editor tab did not show"
-area=$(zv_screen_hash 0 100 830 600)
-click_at 31 128
-zv_wait 30 zv_screen_differs "$area" 0 100 830 600 || fail "the area map's + drew nothing new"
+read -r sx sy sw sh ph < <(i_tab_strip)
+area=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph")
+click_at $(a11y_wait "push button" "Zoom In" 10)
+zv_wait 30 zv_screen_differs "$area" "$sx" $((sy + sh)) "$sw" "$ph" || fail "the area map's + drew nothing new"
 shot real_map_page_links_area_zoomed
 page_tab || fail "the Google Map tab did not show"
 z1=$(page_zoom 1)

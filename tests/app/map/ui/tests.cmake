@@ -27,4 +27,11 @@ if(ZV_GUI)
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_german.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin)
   set_tests_properties(app_map_ui.RealMapPageBalloonMenuAndReloads app_map_ui.RealMapPageInGerman PROPERTIES LABELS "gui")
+  # The same with a picture put in by Insert Map and saved: opened again, the page and
+  # the exported page (checked in Chromium) open on the track, tiles from a loopback server.
+  add_test(NAME app_map_ui.RealMapPageOfAProjectWithAPictureOpensOnItsTrack
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/real_map_page_raster.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin
+            ${PROJECT_SOURCE_DIR}/tests/web)
+  set_tests_properties(app_map_ui.RealMapPageOfAProjectWithAPictureOpensOnItsTrack PROPERTIES LABELS "gui")
 endif()

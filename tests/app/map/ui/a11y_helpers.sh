@@ -1,0 +1,89 @@
+# a11y_helpers.sh: sourced by the real program's window runs that find what they click
+# in zelvoran's accessibility tree (AT-SPI) and on the screen, never at fixed places:
+# fonts and window sizes differ from machine to machine. Needs wait_for.sh sourced, an
+# accessibility bus (the run's own D-Bus session), $pid (zelvoran) and $home (a folder
+# for the screenshots it takes). Defines a11y_tree, a11y_poll, a11y_wait, a11y_wait_gone,
+# wait_until, a11y_box, click_at, page_tab, editor_tab; deadlines scale with
+# ZV_TEST_TIME_FACTOR.
+a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
+tab_py=${a11y_py%/*}/tab_find.py
+# The moment $1 seconds from now, scaled, in bash's SECONDS.
+i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
+
+# The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line (nothing when
+# the walk does not end within 60 s, scaled: a program that stopped answering).
+a11y_tree() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran 2>/dev/null; }
+# Runs COMMAND until it prints something (printed then), for up to $1 seconds (scaled);
+# false at the deadline or once zelvoran has ended.
+a11y_poll() {
+  local end out; end=$(i_until "$1")
+  shift
+  while [ $SECONDS -lt $end ]; do
+    out=$("$@") && [ -n "$out" ] && { echo "$out"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.3
+  done
+  return 1
+}
+i_find() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null; }
+# Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
+# its centre "x y".
+a11y_wait() { a11y_poll "${3:-30}" i_find "$1" "$2"; }
+# Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
+a11y_wait_gone() {
+  local end; end=$(i_until "${3:-30}")
+  while [ $SECONDS -lt $end ]; do
+    i_find "$1" "$2" >/dev/null
+    [ $? = 1 ] && return 0  # (not a walk that did not end)
+    sleep 0.3
+  done
+  return 1
+}
+# Runs COMMAND until it succeeds, for up to $1 seconds (scaled) by the clock: for checks
+# that walk the accessibility tree (a second or more each), where zv_wait's count of
+# tries would wait far longer.
+wait_until() {
+  local end; end=$(i_until "$1")
+  shift
+  while :; do
+    "$@" && return 0
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.3
+  done
+}
+# The node's box "x,y,w,h" (first showing match) or nothing.
+a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
+click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
+# The left pane's tab strip and the pane below it, "x y w h pane_height": the strip is
+# the panel right above the map page's document (its nodes stay "showing" to AT-SPI
+# while the other tab is shown), as wide as the pane.
+i_tab_strip() {
+  a11y_tree | awk -F'|' '
+    $3 == 1 && $1 == "document web" && !doc { doc = $4 }
+    $3 == 1 && $1 == "panel" { panels[n++] = $4 }
+    END {
+      if (!doc) exit 1
+      split(doc, d, ",")
+      for (i = 0; i < n; i++) {
+        split(panels[i], p, ",")
+        gap = d[2] - (p[2] + p[4])
+        if (p[4] > 0 && p[4] < 80 && gap >= 0 && gap <= 8 && p[1] <= d[1] && p[1] + p[3] >= d[1] + d[3]) {
+          print p[1], p[2], p[3], p[4], d[2] + d[4] - p[2] - p[4]; exit
+        }
+      }
+      exit 1
+    }'
+}
+# A click on tab $1 of the left pane (1: Google Map, 2: Track Editor), found on the
+# screen; true once the pane below it is drawn anew.
+i_tab() {
+  local sx sy sw sh ph xy before
+  read -r sx sy sw sh ph < <(i_tab_strip) || return 1
+  import -window root -depth 8 "$home/tabs.png" || return 1
+  xy=$(/usr/bin/python3 "$tab_py" "$home/tabs.png" "$sx" "$sy" "$sw" "$sh" "$1") || return 1
+  before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph")
+  click_at $xy
+  zv_wait 30 zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"
+}
+page_tab() { i_tab 1; }
+editor_tab() { i_tab 2; }
