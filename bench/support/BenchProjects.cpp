@@ -1,0 +1,67 @@
+// BenchProjects.cpp: big projects made by zvtool for the benchmarks (BenchProjects.h).
+#include "bench/support/BenchProjects.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace zvbench
+{
+
+namespace fs = std::filesystem;
+
+bool RunQuiet(const std::vector<std::string>& args)
+{
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+fs::path LoggerMemory(const fs::path& dir, int mib)
+{
+  const fs::path path = dir / ("dump_" + std::to_string(mib) + ".bin");
+  if (fs::exists(path))
+    return path;
+  std::ifstream in(fs::path(ZV_FIXTURES_DIR) / "logger" / "mtk_logger.bin", std::ios::binary);
+  const std::string sector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < mib * 16; ++i)
+    out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
+  return path;
+}
+
+fs::path WorkspaceProject(const std::string& name)
+{
+  const char* home = std::getenv("ZELVORAN_HOME");
+  return fs::path(home ? home : "") / "ZelvoranV4_Workspace" / name;
+}
+
+bool MakeDownloadsProject(const fs::path& zvtool, const fs::path& dir, const std::string& name, int downloads)
+{
+  fs::remove_all(WorkspaceProject(name));
+  const std::string memory = LoggerMemory(dir, 4).string();
+  for (int i = 0; i < downloads; ++i) {
+    if (!RunQuiet({zvtool.string(), "import", memory, "--project", name}))
+      return false;
+  }
+  return true;
+}
+
+} // namespace zvbench
