@@ -11,8 +11,13 @@
 namespace zvbench
 {
 
-// Runs a program to its end with the environment of this process, its output thrown
-// away; true when it exited with 0.
+#include <sys/types.h>
+
+// Starts a program with the environment of this process and env ("NAME=VALUE", in place
+// of the process's own of those names),
+// its output thrown away; its process id, or -1.
+pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// Runs a program to its end so; true when it exited with 0.
 bool RunQuiet(const std::vector<std::string>& args);
 
 // The fixture's sector repeated to mib MiB, written into dir once (kept when there).
