@@ -28,6 +28,7 @@
 #include "base/zqSys/zqPtrList_C.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqUtf.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchProjects.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -427,15 +428,7 @@ BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ExportProjectFile)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainCopyOfProjectBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Google Benchmark's own main, but a case that could not run makes the exit status 1.
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_failed)
-    std::fprintf(stderr, "bigproject_bench: FAILED: a case could not run\n");
-  return g_failed ? 1 : 0;
+  return zvbench::RunBenchmarksFailingLoudly(argc, argv, "bigproject_bench", g_failed);
 }

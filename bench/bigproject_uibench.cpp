@@ -3,8 +3,9 @@
 // points (20 downloads of a full logger memory: 1,280 tracks of one real 803-point log)
 // beside the same tracks at 102,784 points (2 downloads).
 // - Open: the 1M project file given on the command line: from the window's mapping to its
-//   first paint (goal: within 1 s), to the project's name in its title, and how often its
-//   picture changed on the way (the window paints while the project opens).
+//   first paint (goal: within 1 s), to the project's name in its title, how often its
+//   picture changed on the way (the window paints while the project opens), and whether a
+//   click on the Track Editor's tab made meanwhile was taken (click_taken 1).
 // - Zoom: both programs side by side on their Track Editor page; a press of the page's +
 //   or - button in one, then in the other, each timed from the press to the page's new
 //   picture (goal: a 1M step at most 3x a 100k step).
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "bench/support/BenchHome.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchProjects.h"
 
 namespace
@@ -258,56 +260,7 @@ bool Painted(const Picture_S& p)
   return colours.size() >= 16;
 }
 
-// ---- Open ----
-
-void BM_OpenBigProjectPaintsFirst(benchmark::State& state)
-{
-  const fs::path file = ProjectFile(20);
-  if (file.empty() || !Dpy()) {
-    Fail(state, file.empty() ? "zvtool could not make the project file" : "no X display");
-    return;
-  }
-  double firstPaint = 0, opened = 0, changes = 0;
-  for (auto _ : state) {
-    Program_S p;
-    Start(p, file, "open");
-    if (!WaitWindow(p, 120)) {
-      Fail(state, "the window did not appear");
-      return;
-    }
-    const auto mapped = Clock::now();
-    std::optional<double> painted;
-    Picture_S last;
-    int seen = 0;
-    while (MsSince(mapped) < 180000.0) {
-      const XWindowAttributes a = Attributes(p.win);
-      Picture_S now = Grab(p.win, 0, 0, a.width, a.height);
-      if (!painted && Painted(now))
-        painted = MsSince(mapped);
-      if (painted && !(now == last))
-        ++seen;
-      last = std::move(now);
-      if (TitleOf(p.win).find("Tracks20") != std::string::npos)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!painted || TitleOf(p.win).find("Tracks20") == std::string::npos) {
-      Fail(state, "the window was not painted or the project did not open");
-      return;
-    }
-    firstPaint += *painted;
-    opened += MsSince(mapped);
-    changes += seen;
-    state.SetIterationTime(*painted / 1000.0);
-  }
-  const double n = double(state.iterations());
-  state.counters["open_ms"] = opened / n;
-  state.counters["pictures_before_open"] = changes / n;
-  state.SetLabel("first paint after mapping; 1,027,840 points");
-}
-BENCHMARK(BM_OpenBigProjectPaintsFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-
-// ---- Zoom ----
+// ---- The Track Editor page ----
 
 constexpr uint32_t kMapBack = 0xF2EFE9;
 
@@ -334,6 +287,73 @@ std::optional<Box_S> MapBox(const Program_S& p)
   return Box_S{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The left tab row lies about 84 pixels below the window's top (menu and tool bars), its
+// second tab, the Track Editor's, about 160 pixels from its left.
+constexpr int kEditorTabX = 160, kEditorTabY = 84;
+
+// ---- Open ----
+
+void BM_OpenBigProjectPaintsFirst(benchmark::State& state)
+{
+  const fs::path file = ProjectFile(20);
+  if (file.empty() || !Dpy()) {
+    Fail(state, file.empty() ? "zvtool could not make the project file" : "no X display");
+    return;
+  }
+  double firstPaint = 0, opened = 0, changes = 0, taken = 0;
+  for (auto _ : state) {
+    Program_S p;
+    Start(p, file, "open");
+    if (!WaitWindow(p, 120)) {
+      Fail(state, "the window did not appear");
+      return;
+    }
+    const auto mapped = Clock::now();
+    std::optional<double> painted;
+    Picture_S last;
+    int seen = 0;
+    bool clicked = false;
+    while (MsSince(mapped) < 180000.0) {
+      const XWindowAttributes a = Attributes(p.win);
+      Picture_S now = Grab(p.win, 0, 0, a.width, a.height);
+      if (!painted && Painted(now))
+        painted = MsSince(mapped);
+      // A click on the Track Editor's tab while the project opens must not be lost.
+      if (painted && !clicked) {
+        PointAt(p.win, kEditorTabX, kEditorTabY, true);
+        clicked = true;
+      }
+      if (painted && !(now == last))
+        ++seen;
+      last = std::move(now);
+      if (TitleOf(p.win).find("Tracks20") != std::string::npos)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!painted || TitleOf(p.win).find("Tracks20") == std::string::npos) {
+      Fail(state, "the window was not painted or the project did not open");
+      return;
+    }
+    firstPaint += *painted;
+    opened += MsSince(mapped);
+    changes += seen;
+    bool editorShown = false;
+    for (int i = 0; i < 100 && !(editorShown = MapBox(p).has_value()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    taken += editorShown ? 1 : 0;
+    state.SetIterationTime(*painted / 1000.0);
+  }
+  const double n = double(state.iterations());
+  state.counters["first_paint_ms"] = firstPaint / n;
+  state.counters["open_ms"] = opened / n;
+  state.counters["pictures_before_open"] = changes / n;
+  state.counters["click_taken"] = taken / n;
+  state.SetLabel("first paint after mapping; 1,027,840 points");
+}
+BENCHMARK(BM_OpenBigProjectPaintsFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// ---- Zoom ----
+
 // Opens the program's Track Editor page: the second tab of the left tab row, found
 // above the map page's top.
 bool ShowTrackEditor(Program_S& p)
@@ -341,9 +361,7 @@ bool ShowTrackEditor(Program_S& p)
   for (int attempt = 0; attempt < 60; ++attempt) {
     if (MapBox(p))
       return true;
-    // The tab row lies about 84 pixels below the window's top (menu and tool bars), the
-    // second tab about 160 pixels from its left.
-    PointAt(p.win, 160, 84, true);
+    PointAt(p.win, kEditorTabX, kEditorTabY, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   return false;
@@ -430,17 +448,10 @@ BENCHMARK(BM_ZoomStep1MBeside100k)->Unit(benchmark::kMillisecond)->UseManualTime
 
 } // namespace
 
-// Google Benchmark's own main, but a case that could not run makes the exit status 1.
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int rc = zvbench::RunBenchmarksFailingLoudly(argc, argv, "bigproject_uibench", g_failed);
   std::error_code ec;
   fs::remove_all(Folder(), ec);
-  if (g_failed)
-    std::fprintf(stderr, "bigproject_uibench: FAILED: a case could not run\n");
-  return g_failed ? 1 : 0;
+  return rc;
 }

@@ -18,7 +18,8 @@ namespace zvbench
 
 namespace fs = std::filesystem;
 
-pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env)
+pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::string& errorFile)
 {
   std::vector<char*> argv;
   for (const std::string& a : args)
@@ -41,7 +42,8 @@ pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

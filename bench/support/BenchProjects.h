@@ -14,9 +14,10 @@ namespace zvbench
 #include <sys/types.h>
 
 // Starts a program with the environment of this process and env ("NAME=VALUE", in place
-// of the process's own of those names),
-// its output thrown away; its process id, or -1.
-pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// of the process's own of those names), its output thrown away (its error output written
+// to errorFile when one is given); its process id, or -1.
+pid_t StartQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                 const std::string& errorFile = {});
 // Runs a program to its end so; true when it exited with 0.
 bool RunQuiet(const std::vector<std::string>& args);
 
