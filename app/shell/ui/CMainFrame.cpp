@@ -494,7 +494,7 @@ void CMainFrame::i_PaintOnceShown()
     return;
   wxGUIEventLoop startUp;
   wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &startUp;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!IsShownOnScreen() && std::chrono::steady_clock::now() < deadline) {
     loop->YieldFor(wxEVT_CATEGORY_UI);
     wxMilliSleep(1);
