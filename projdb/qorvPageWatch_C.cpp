@@ -45,6 +45,7 @@ i_Registry_S& i_Registry()
 
 sqlite3_vfs* g_real = nullptr; // set once, before the shim is registered
 std::atomic<bool> g_installed{false};
+std::atomic<qorvPageWatch_C::WriteHook_T> g_writeHook{nullptr};
 
 void i_AddRange(std::map<uint64_t, uint64_t>& ranges, uint64_t begin, uint64_t end)
 {
@@ -130,6 +131,9 @@ int i_Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
 
 int i_Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
+  const std::string* path = reinterpret_cast<i_File_S*>(file)->path;
+  if (const qorvPageWatch_C::WriteHook_T hook = g_writeHook.load(); hook && path)
+    hook(*path);
   // Noted first: a write that fails part way may still have changed the file.
   i_Note(file, static_cast<uint64_t>(offset), static_cast<uint64_t>(offset) + static_cast<uint64_t>(amount), false);
   return i_Real(file)->pMethods->xWrite(i_Real(file), data, amount, offset);
@@ -380,6 +384,11 @@ bool qorvPageWatch_C::Install()
     return true;
   }();
   return installed;
+}
+
+void qorvPageWatch_C::SetWriteHook(WriteHook_T hook)
+{
+  g_writeHook = hook;
 }
 
 void qorvPageWatch_C::Start(const std::string& path)

@@ -39,4 +39,10 @@ public:
   // for a caller that knows the other file unwritten by other means (its stamp): no value
   // when nothing is known of it.
   static std::optional<std::vector<Range_S>> WrittenRanges(const std::string& path, uint64_t size);
+
+  // Test support: called with the file's full path before each write SQLite makes to a
+  // main database file through the watch; null (the default) calls nothing. zvtool sets
+  // one on request so that a test can stop it, and kill it, in the middle of a commit.
+  using WriteHook_T = void (*)(const std::string& path);
+  static void SetWriteHook(WriteHook_T hook);
 };

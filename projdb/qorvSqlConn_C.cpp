@@ -178,6 +178,7 @@ bool qorvSqlConn_C::Open(const char16_t* path, bool& isNew)
   m_db = db;
   m_state = kOpen;
   m_phase = kPhaseNone;
+  m_metFullDisk = false;
   i_ResetLog();
   if (m_logKeep)
     sqlite3_rollback_hook(db, &qorvSqlConn_C::i_OnRollback, this);
@@ -344,6 +345,7 @@ bool qorvSqlConn_C::Step(bool& hasRow)
     }
   }
   const int rc = sqlite3_step(m_stmt);
+  m_metFullDisk = m_metFullDisk || rc == SQLITE_FULL;
   if (m_logKeep && first)
     i_NoteStep(rc == SQLITE_ROW || rc == SQLITE_DONE);
   if (rc == SQLITE_ROW) {
@@ -691,6 +693,7 @@ bool qorvSqlConn_C::ReplayWriteLog(const qorvWriteLog_S& log)
     int rc = SQLITE_ROW;
     while (ok && rc == SQLITE_ROW)
       rc = sqlite3_step(stmt);
+    m_metFullDisk = m_metFullDisk || rc == SQLITE_FULL;
     ok = ok && rc == SQLITE_DONE;
     if (stmt) {
       sqlite3_reset(stmt);

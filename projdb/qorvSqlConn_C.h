@@ -118,6 +118,10 @@ public:
   const char16_t* GetPath() const { return m_path; }
   // SQLite's message for the last failure, for logs and tests; the program shows none.
   std::u16string GetLastError() const;
+  // A statement since the last Open failed because the disk was full (SQLITE_FULL), so
+  // the caller can say that rather than a bare failure; kept through later statements
+  // (a rollback after the failure succeeds).
+  bool MetFullDisk() const { return m_metFullDisk; }
 
 private:
   bool i_SetPhase(uint8_t target);
@@ -154,6 +158,7 @@ private:
 
   uint8_t m_state = kClosed;
   uint8_t m_phase = kPhaseNone;
+  bool m_metFullDisk = false;
   const char16_t* m_path = nullptr;
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_stmt = nullptr;

@@ -1,12 +1,14 @@
 // InstanceChannel_C.cpp: the second start's way to the running program
 // (InstanceChannel_C.h).  A request is the text, then the end of the connection.
+// The UI thread only ever asks the kernel what is there already: the listening socket
+// and every accepted connection are non-blocking.
 #include "app/shell/InstanceChannel_C.h"
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,9 +20,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int kRequestMs = 1000;      // a sender has this long to say everything
-constexpr size_t kMaxRequest = 65536; // a path, never more
-
 bool i_Address(const fs::path& path, sockaddr_un& addr)
 {
   std::memset(&addr, 0, sizeof addr);
@@ -30,31 +29,6 @@ bool i_Address(const fs::path& path, sockaddr_un& addr)
     return false;
   std::memcpy(addr.sun_path, text.c_str(), text.size());
   return true;
-}
-
-// Reads until the sender closes, within the deadline and the size limit.
-std::optional<std::string> i_ReadAll(int fd)
-{
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kRequestMs);
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready <= 0)
-      return std::nullopt;
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::nullopt;
-    if (n == 0)
-      return text;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxRequest)
-      return std::nullopt;
-  }
 }
 
 } // namespace
@@ -90,6 +64,10 @@ bool InstanceChannel_C::Listen(const fs::path& path)
 
 void InstanceChannel_C::Close()
 {
+  for (Pending_S& conn : m_pending)
+    ::close(conn.fd);
+  m_pending.clear();
+  m_ready.clear();
   if (m_fd < 0)
     return;
   ::close(m_fd);
@@ -102,14 +80,64 @@ std::optional<std::string> InstanceChannel_C::TakeRequest()
 {
   if (m_fd < 0)
     return std::nullopt;
+  i_AcceptWaiting();
+  i_ReadPending();
+  if (m_ready.empty())
+    return std::nullopt;
+  std::string text = std::move(m_ready.front());
+  m_ready.pop_front();
+  return text;
+}
+
+void InstanceChannel_C::i_AcceptWaiting()
+{
+  while (m_pending.size() < kMaxPending) {
+    const int conn = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (conn < 0) {
+      // A sender that gave up before its accept is passed over; anything else (none
+      // waiting, or no descriptor to spare) waits for the next call.
+      if (errno == ECONNABORTED || errno == EINTR)
+        continue;
+      return;
+    }
+    m_pending.push_back(Pending_S{conn, std::string(), std::chrono::steady_clock::now() + m_deadline});
+  }
+}
+
+void InstanceChannel_C::i_ReadPending()
+{
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Pending_S> still;
+  for (Pending_S& conn : m_pending) {
+    const ReadState state = i_ReadAvailable(conn);
+    if (state == ReadState::kOpen && now < conn.deadline) {
+      still.push_back(std::move(conn));
+      continue;
+    }
+    ::close(conn.fd);
+    if (state == ReadState::kComplete)
+      m_ready.push_back(std::move(conn.text));
+  }
+  m_pending = std::move(still);
+}
+
+// Takes what the sender has written so far: complete once it has closed, dropped past
+// the size limit or on an error, else still open.
+InstanceChannel_C::ReadState InstanceChannel_C::i_ReadAvailable(Pending_S& conn)
+{
+  char buf[4096];
   for (;;) {
-    const int conn = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0)
-      return std::nullopt; // none waiting (EAGAIN), or the socket failed
-    std::optional<std::string> text = i_ReadAll(conn);
-    ::close(conn);
-    if (text)
-      return text;
+    const ssize_t n = ::read(conn.fd, buf, sizeof buf);
+    if (n == 0)
+      return ReadState::kComplete;
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::kOpen : ReadState::kDropped;
+    }
+    conn.text.append(buf, static_cast<size_t>(n));
+    if (conn.text.size() > kMaxRequest)
+      return ReadState::kDropped;
   }
 }
 

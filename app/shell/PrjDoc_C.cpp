@@ -83,7 +83,7 @@ bool PrjDoc_C::NewProject(const char16_t* name)
   DeleteContents(false);
   if (!i_Mgr()->CreateProject(finalName, err) || !i_Mgr()->GetPrjDB()) {
     i_RefreshViewsOfWhatIsOpen();
-    ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
+    ReportPrjMgrFailure(name, err ? err : kPrjErrOpenProject);
     return false;
   }
   m_projectFile.Empty(); // a new project has no file yet
@@ -101,7 +101,7 @@ bool PrjDoc_C::OpenProject(const char16_t* name)
   int32_t err = 0;
   if (!i_Mgr()->OpenProject(name, err) || !i_Mgr()->GetPrjDB()) {
     i_RefreshViewsOfWhatIsOpen();
-    ReportPrjMgrError(name, err ? err : kPrjErrOpenProject);
+    ReportPrjMgrFailure(name, err ? err : kPrjErrOpenProject);
     return false;
   }
   if (i_Mgr()->IsOpenProjectDamaged())
@@ -159,7 +159,7 @@ bool PrjDoc_C::SaveProjectAs(const char16_t* newName)
   int32_t err = 0;
   if (!i_Mgr()->SaveProjectAs(newName, err) || !i_Mgr()->GetPrjDB()) {
     i_RefreshViewsOfWhatIsOpen();
-    ReportPrjMgrError(newName, err ? err : kPrjErrOpenProject);
+    ReportPrjMgrFailure(newName, err ? err : kPrjErrOpenProject);
     return false;
   }
   UiWaitCursor_C wait;
@@ -180,7 +180,7 @@ zqStrW_C PrjDoc_C::ImportProjectFile(const char16_t* path)
     std::u16string what = zqStrW_C(path).Std();
     if (!i_Mgr()->GetImportProblem().IsEmpty())
       what += u": " + i_Mgr()->GetImportProblem().Std();
-    ReportPrjMgrError(what.c_str(), err);
+    ReportPrjMgrFailure(what.c_str(), err);
     name.Empty();
   }
   return name;
@@ -198,7 +198,7 @@ bool PrjDoc_C::ExportProjectFile(const char16_t* path, const char16_t* name)
     i_WarnDamaged(zqStrW_C(name), u"The project file will hold the damage as well.");
   const int32_t err = i_Mgr()->ExportProjectFile(name, path);
   if (err != kPrjOk) {
-    ReportPrjMgrError(path, err);
+    ReportPrjMgrFailure(path, err);
     return false;
   }
   if (!open)
@@ -207,7 +207,7 @@ bool PrjDoc_C::ExportProjectFile(const char16_t* path, const char16_t* name)
   const zqStrW_C title = i_FileTitle(path);
   const int32_t code = i_FinishExport(title);
   if (code != kPrjOk) {
-    ReportPrjMgrError(title.GetText(), code);
+    ReportPrjMgrFailure(title.GetText(), code);
     return false;
   }
   i_RefreshViews(false);
@@ -279,13 +279,15 @@ bool PrjDoc_C::SaveModified()
   // The name is an argument, never part of the format: it may hold '%'.
   zqStrW_C text;
   text.Format(LoadLocalizedString(kStrSaveChanges).GetText(), shown);
+  // Only the user's own No lets the changes go: an answer that is neither (a box ended
+  // by a quit signal) keeps them, as Cancel does.
   switch (GetShellUi()->MessageBox(text.GetText(), nullptr, kMbYesNoCancel | kMbIconQuestion)) {
-  case kIdCancel:
-    return false;
   case kIdYes:
     return DoFileSave();
-  default:
+  case kIdNo:
     return true;
+  default:
+    return false;
   }
 }
 
@@ -300,7 +302,9 @@ bool PrjDoc_C::SaveModifiedAndClear()
 bool PrjDoc_C::DoFileSave()
 {
   SaveToProjectFile(i_Mgr()->GetActiveProjectName().GetText(), true);
-  return true;
+  // A save the user cancelled (its file dialog) or that failed leaves the changes
+  // unsaved: whoever asked (a close, another project) must not go on as if saved.
+  return !m_bModified;
 }
 
 bool PrjDoc_C::DeleteContents(bool askSave)

@@ -16,3 +16,9 @@ zqStrW_C FormatPrjMgrError(const char16_t* text, int32_t code);
 // Shows the filled message in an error message box (OK); nothing for 0 or an unknown
 // code.  Returns true when a message was shown.
 bool ReportPrjMgrError(const char16_t* text, int32_t code);
+// The message that the disk is full, "%s" filled with the path where there was no room.
+zqStrW_C FormatDiskFullError(const char16_t* path);
+// For a project manager operation that just failed with code: the disk-full message when
+// the manager says it ran out of disk space (PrjMgr_C::GetDiskFullPath), else
+// ReportPrjMgrError's message.  Returns true when a message was shown.
+bool ReportPrjMgrFailure(const char16_t* text, int32_t code);

@@ -40,7 +40,7 @@ class i_Tally_C
 {
 public:
   i_Tally_C(const PrjArchiveBounds_S& b, uint64_t freeBytes, zqStrW_C& why)
-      : m_b(b), m_limit(std::min(b.maxTotalBytes, freeBytes)), m_why(why)
+      : m_b(b), m_freeBytes(freeBytes), m_limit(std::min(b.maxTotalBytes, freeBytes)), m_why(why)
   {
   }
 
@@ -54,11 +54,17 @@ public:
       return i_Refuse(u"an entry would grow more than %d times when unpacked",
                       static_cast<int64_t>(m_b.maxRatio));
     m_total += size;
-    if (m_total > m_limit)
-      return i_Refuse(u"it would unpack to more than %d MiB, the space there is for it",
-                      static_cast<int64_t>(m_limit >> 20));
-    return true;
+    if (m_total <= m_limit)
+      return true;
+    if (m_freeBytes < m_b.maxTotalBytes) {
+      m_noRoom = true;
+      return i_Refuse(u"it would unpack to more than the %d MiB free on the disk",
+                      static_cast<int64_t>(m_freeBytes >> 20));
+    }
+    return i_Refuse(u"it would unpack to more than %d MiB", static_cast<int64_t>(m_limit >> 20));
   }
+
+  bool NoRoom() const { return m_noRoom; }
 
 private:
   bool i_Refuse(const char16_t* format, int64_t value)
@@ -71,7 +77,9 @@ private:
   }
 
   const PrjArchiveBounds_S& m_b;
+  const uint64_t m_freeBytes;
   const uint64_t m_limit;
+  bool m_noRoom = false;
   zqStrW_C& m_why;
   uint64_t m_count = 0;
   uint64_t m_total = 0;
@@ -112,12 +120,15 @@ bool i_CheckZip(const char16_t* filePath, i_Tally_C& tally)
 } // namespace
 
 bool CheckProjectArchive(const char16_t* filePath, const PrjArchiveBounds_S& bounds, uint64_t freeBytes,
-                         zqStrW_C& why)
+                         zqStrW_C& why, bool* noRoom)
 {
   why.Empty();
   i_Tally_C tally(bounds, freeBytes, why);
   FileTarHeader_S header;
-  if (FileTarReadHeader(filePath, &header) == kArchiveOk && header.GetMagic() == kFileTarMagic)
-    return i_CheckContainer(filePath, header.GetCount(), tally);
-  return i_CheckZip(filePath, tally);
+  const bool fits = FileTarReadHeader(filePath, &header) == kArchiveOk && header.GetMagic() == kFileTarMagic
+                        ? i_CheckContainer(filePath, header.GetCount(), tally)
+                        : i_CheckZip(filePath, tally);
+  if (noRoom)
+    *noRoom = tally.NoRoom();
+  return fits;
 }

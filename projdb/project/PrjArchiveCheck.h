@@ -18,7 +18,8 @@ struct PrjArchiveBounds_S {
 };
 
 // True when the archive at filePath stays within bounds and within freeBytes; otherwise
-// false with why (a sentence for the user). A file that is neither a zip archive nor a
-// container passes: the extraction refuses it.
+// false with why (a sentence for the user), and with *noRoom (when given) true when what
+// it crossed is the free space rather than a bound: the disk is too full for it. A file
+// that is neither a zip archive nor a container passes: the extraction refuses it.
 bool CheckProjectArchive(const char16_t* filePath, const PrjArchiveBounds_S& bounds, uint64_t freeBytes,
-                         zqStrW_C& why);
+                         zqStrW_C& why, bool* noRoom = nullptr);

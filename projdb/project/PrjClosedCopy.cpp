@@ -38,7 +38,8 @@ bool PrjKeepClosedCopy(const zqStrW_C& folder, const zqStrW_C& workDb, const zqS
   const std::string record = i_Path(folder, u"record");
   const std::string kept = i_Path(folder, kPrjDBFile);
   std::remove(record.c_str());
-  if (!savedStamp.IsKnown())
+  // A file that SQLite left with its journal beside it is not whole on its own.
+  if (!savedStamp.IsKnown() || PrjHasSqliteSideFile(workDb))
     return false;
   EnsureFolderExist(folder.GetText());
   if (std::rename(workDb.ToUtf8().c_str(), kept.c_str()) != 0)

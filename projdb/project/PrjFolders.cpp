@@ -5,6 +5,7 @@
 #include "projdb/project/PrjMgr_C.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -39,10 +40,14 @@ bool CopyProjectDataFiles(const char16_t* targetFolder, const char16_t* sourceFo
 {
   const zqStrW_C target(targetFolder);
   const zqStrW_C source(sourceFolder);
-  bool ok = true;
-  for (const char16_t* file : {kPrjDescFile, kPrjDBFile})
-    ok = FsCopyFiles(JoinPath(source, file).GetText(), JoinPath(target, file).GetText(), true) && ok;
-  return ok;
+  int firstError = 0;
+  for (const char16_t* file : {kPrjDescFile, kPrjDBFile}) {
+    if (!FsCopyFiles(JoinPath(source, file).GetText(), JoinPath(target, file).GetText(), true) &&
+        firstError == 0)
+      firstError = errno != 0 ? errno : EIO;
+  }
+  errno = firstError;
+  return firstError == 0;
 }
 
 bool PrjMgr_C::CreateProjectFolder(const char16_t* workspace, const char16_t* name)
@@ -128,6 +133,15 @@ zqStrW_C PrjMgr_C::GetAttachmentPath(const char16_t* name) const
   return zqStrW_C();
 }
 
+void PrjMgr_C::i_NoteDiskFull(const zqStrW_C& path, bool full)
+{
+  // The first step that ran out of room names the disk; later steps only fail after it.
+  if (!full || !m_diskFullPath.IsEmpty())
+    return;
+  m_diskFullPath = path;
+  AdjustPathBackslash(m_diskFullPath, true);
+}
+
 // The list of database versions known sound, in the data root.
 zqStrW_C PrjMgr_C::i_SoundListPath() const
 {
@@ -141,6 +155,12 @@ qorvSqlConn_C* PrjMgr_C::i_WorkConn() const
 {
   qorvDB_C* db = m_pPrjDB ? m_pPrjDB->GetDB() : nullptr;
   return db && db->GetStore() ? db->GetStore()->GetConn() : nullptr;
+}
+
+bool PrjMgr_C::IsWorkingCopyFull() const
+{
+  const qorvSqlConn_C* work = i_WorkConn();
+  return work && work->MetFullDisk();
 }
 
 bool PrjMgr_C::i_SaveDatabaseByLog()
@@ -258,12 +278,16 @@ bool PrjMgr_C::i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const
 
 // The data files of a fresh working copy: its database is the one kept at the last close
 // when that is still the saved version, else a copy of the saved file.
-bool PrjMgr_C::i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved) const
+bool PrjMgr_C::i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved)
 {
-  if (!PrjTakeClosedCopy(i_ClosedCopyFolder(), JoinPath(saved, kPrjDBFile), m_savedDbStamp,
-                         JoinPath(copy, kPrjDBFile)))
-    return CopyProjectDataFiles(copy.GetText(), saved.GetText());
-  return FsCopyFiles(JoinPath(saved, kPrjDescFile).GetText(), JoinPath(copy, kPrjDescFile).GetText(), true);
+  const bool taken = PrjTakeClosedCopy(i_ClosedCopyFolder(), JoinPath(saved, kPrjDBFile), m_savedDbStamp,
+                                       JoinPath(copy, kPrjDBFile));
+  const bool filled =
+      taken ? FsCopyFiles(JoinPath(saved, kPrjDescFile).GetText(), JoinPath(copy, kPrjDescFile).GetText(), true)
+            : CopyProjectDataFiles(copy.GetText(), saved.GetText());
+  if (!filled)
+    i_NoteDiskFull(copy, PrjIsDiskFullError(errno));
+  return filled;
 }
 
 // Where the working database of the project closed last is kept.

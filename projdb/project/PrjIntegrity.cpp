@@ -2,7 +2,9 @@
 // Project layer.
 #include "projdb/project/PrjIntegrity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -99,4 +101,52 @@ void PrjNoteSound(const zqStrW_C& listPath, const PrjFileStamp_S& stamp, const P
       return;
   }
   std::rename(side.c_str(), path.c_str());
+}
+
+// ---- Settling a database ---------------------------------------------------------------
+
+namespace
+{
+
+// The header's file format versions say write-ahead-log mode (both 2).
+bool i_IsInLogMode(const std::string& db)
+{
+  const int fd = open(db.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  unsigned char header[20] = {};
+  const bool log = pread(fd, header, sizeof header, 0) == sizeof header && header[18] == 2 && header[19] == 2;
+  close(fd);
+  return log;
+}
+
+} // namespace
+
+bool PrjHasSqliteSideFile(const zqStrW_C& dbPath)
+{
+  const std::string db = dbPath.ToUtf8();
+  struct stat st {
+  };
+  return lstat((db + "-journal").c_str(), &st) == 0 || lstat((db + "-wal").c_str(), &st) == 0;
+}
+
+bool PrjSettleDatabase(const zqStrW_C& dbPath)
+{
+  const std::string db = dbPath.ToUtf8();
+  ZvFs::EntryInfo_S info;
+  if (db.empty() || !ZvFs::GetEntryInfo(db, info) || info.isDir)
+    return true; // nothing to take; the connection would create the file
+  if (!PrjHasSqliteSideFile(dbPath) && !i_IsInLogMode(db))
+    return true;
+  qorvSqlConn_C conn;
+  bool isNew = false;
+  if (!conn.Open(dbPath.GetText(), isNew))
+    return false;
+  // The first read takes SQLite's shared lock, and taking it rolls a hot journal back or
+  // reads the log; only then does SQLite know the file is in log mode and can leave it.
+  bool hasRow = false;
+  const bool read = conn.Prepare(u"SELECT count(*) FROM sqlite_master;") && conn.Step(hasRow) && hasRow;
+  conn.Finalize();
+  const bool journalMode = read && conn.Exec(u"PRAGMA journal_mode = DELETE;");
+  return conn.Close() && journalMode;
 }

@@ -6,6 +6,7 @@
 
 #include "projdb/project/PrjClosedCopy.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -40,6 +41,7 @@ bool i_HoldsUnsavedNote(const zqStrW_C& workFolder)
 PrjFile_C* PrjMgr_C::CreateProject(zqStrW_C& name, int32_t& code)
 {
   code = kPrjOk;
+  m_diskFullPath.Empty();
   if (!IsValidItemName(name)) {
     code = kPrjErrBadName;
     return nullptr;
@@ -64,13 +66,18 @@ PrjFile_C* PrjMgr_C::i_CreateAttempt(zqStrW_C& name, int32_t& code)
   Trace(u"CloseActiveProject");
   CloseActiveProject();
   if (!CreateProjectFolder(m_workspaceFolder.GetText(), name.GetText())) {
+    i_NoteDiskFull(i_ProjectFolder(name.GetText()), PrjIsDiskFullError(errno));
     code = kPrjErrCreateFolder;
     return nullptr;
   }
   if (!m_pPrjFile)
     m_pPrjFile = std::make_unique<PrjFile_C>();
   Trace(u"NewProj");
+  errno = 0;
   if (!m_pPrjFile->Create(JoinPath(m_workspaceFolder, name.GetText(), true).GetText(), 0)) {
+    // The description or the database could not be written; SQLite leaves errno as its
+    // failed write set it.
+    i_NoteDiskFull(i_ProjectFolder(name.GetText()), PrjIsDiskFullError(errno));
     m_pPrjFile.reset();
     code = kPrjErrCreateFile;
     return nullptr;
@@ -145,6 +152,7 @@ zqStrW_C PrjMgr_C::i_MakeWorkingCopy(const zqStrW_C& name)
     if (ZvFs::GetPathKind(folder.ToUtf8()) == ZvFs::PathKind::kNone) {
       if (CreateProjectSubFolders(folder.GetText()) && m_lock.Acquire(folder.GetText()))
         return folder;
+      i_NoteDiskFull(folder, PrjIsDiskFullError(errno));
       if (ZvFs::GetPathKind(folder.ToUtf8()) == ZvFs::PathKind::kNone)
         return zqStrW_C();
     }
@@ -163,6 +171,7 @@ void PrjMgr_C::i_DiscardWorkingCopy(const zqStrW_C& folder)
 PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
 {
   code = kPrjOk;
+  m_diskFullPath.Empty();
   const zqStrW_C projectName(name);
   const zqStrW_C saved = i_ProjectFolder(name);
   if (saved.IsEmpty()) {
@@ -172,9 +181,7 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   CloseActiveProject();
   UpgradeImageFolder(name);
   m_savedFolder = saved;
-  // Noted before the copy: a file changed in between is copied again at the save.
-  m_savedDbStamp = PrjStampOf(JoinPath(saved, kPrjDBFile));
-  const zqStrW_C copy = i_MakeWorkingCopy(projectName);
+  const zqStrW_C copy = i_SettleSavedDatabase(saved) ? i_MakeWorkingCopy(projectName) : zqStrW_C();
   if (copy.IsEmpty()) {
     code = kPrjErrOpenProject;
     return nullptr;
@@ -209,22 +216,60 @@ PrjFile_C* PrjMgr_C::OpenProject(const char16_t* name, int32_t& code)
   return m_pPrjFile.get();
 }
 
+// A save that a crash cut short left the saved file torn with its journal beside it:
+// SQLite rolls it back to the last save before the file is stamped or copied alone.
+// False when that cannot be done.
+bool PrjMgr_C::i_SettleSavedDatabase(const zqStrW_C& saved)
+{
+  if (!PrjSettleDatabase(JoinPath(saved, kPrjDBFile)))
+    return false;
+  // Noted before the copy: a file changed in between is copied again at the save.
+  m_savedDbStamp = PrjStampOf(JoinPath(saved, kPrjDBFile));
+  return true;
+}
+
 // ---- Save ----------------------------------------------------------------------------
 
 int32_t PrjMgr_C::SaveProject()
 {
+  m_diskFullPath.Empty();
   if (!m_pPrjFile)
     return kPrjOk;
   if (m_pActiveDoc && !m_pActiveDoc->IsModified())
     return kPrjOk;
-  if (!m_pPrjFile->Flush() || !m_pPrjDB || m_workFolder.IsEmpty())
+  if (!m_pPrjFile->Flush() || !m_pPrjDB || m_workFolder.IsEmpty()) {
+    i_NoteDiskFull(m_workFolder, IsWorkingCopyFull());
     return kPrjErrSaveProject;
-  if (!IsDirExist(m_savedFolder.GetText()) && !CreateProjectSubFolders(m_savedFolder.GetText()))
+  }
+  if (!IsDirExist(m_savedFolder.GetText()) && !CreateProjectSubFolders(m_savedFolder.GetText())) {
+    i_NoteDiskFull(m_savedFolder, PrjIsDiskFullError(errno));
     return kPrjErrCreateFolder;
+  }
+  if (const int32_t code = i_SaveDatabase(); code != kPrjOk)
+    return code;
+  if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit()) {
+    i_NoteDiskFull(m_savedFolder, PrjIsDiskFullError(errno));
+    return kPrjErrCopyFile;
+  }
+  SaveAttachments();
+  if (m_pActiveDoc)
+    m_pActiveDoc->SetModifiedFlag(false);
+  return kPrjOk;
+}
+
+// The database part of a save: the working copy's changes go into the saved file.
+int32_t PrjMgr_C::i_SaveDatabase()
+{
+  // A saved file another program left torn, with its journal beside it, is rolled back
+  // first: a file written over it would meet that journal at the next open, and SQLite
+  // would roll the new file back with the old pages.
+  if (!PrjSettleDatabase(JoinPath(m_savedFolder, kPrjDBFile)))
+    return kPrjErrSaveProject;
   // The changes since the last save cost what they hold; the whole file is copied only
   // when the saved one is no longer the one the working copy came from.
   if (!i_SaveDatabaseByLog()) {
     if (!CopyProjectDataFiles(m_savedFolder.GetText(), m_workFolder.GetText())) {
+      i_NoteDiskFull(m_savedFolder, PrjIsDiskFullError(errno));
       i_StopWatching(m_workFolder);
       return kPrjErrCopyFile;
     }
@@ -236,17 +281,13 @@ int32_t PrjMgr_C::SaveProject()
   m_savedDbStamp = PrjStampOf(JoinPath(m_savedFolder, kPrjDBFile));
   if (!m_bDamaged)
     PrjNoteSound(i_SoundListPath(), m_savedDbStamp, before);
-  if (!ImageGridList_Save(m_imageGridList) || !GetProjectIconMgr()->Commit())
-    return kPrjErrCopyFile;
-  SaveAttachments();
-  if (m_pActiveDoc)
-    m_pActiveDoc->SetModifiedFlag(false);
   return kPrjOk;
 }
 
 PrjFile_C* PrjMgr_C::SaveProjectAs(const char16_t* newName, int32_t& code)
 {
   code = kPrjOk;
+  m_diskFullPath.Empty();
   const zqStrW_C target = i_ProjectFolder(newName);
   if (target.IsEmpty()) {
     code = kPrjErrBadName;
@@ -264,6 +305,7 @@ PrjFile_C* PrjMgr_C::SaveProjectAs(const char16_t* newName, int32_t& code)
   m_pPrjFile->Flush();
   code = CopyWorkingProjectTo(target.GetText());
   if (code != kPrjOk) {
+    i_NoteDiskFull(target, PrjIsDiskFullError(errno));
     if (code != kPrjErrCreateFolder)
       FsDeleteFolder(target.GetText(), true);
     return nullptr;

@@ -10,6 +10,7 @@
 // names are checked (IsValidItemName) and a bad one gives kPrjErrBadName.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ enum : int32_t {
   kPrjErrRenameFolder = 19,
   kPrjErrSaveProject = 20,
 };
+
+// True for the system's error numbers of a full disk (or of the user's full share of it).
+inline bool PrjIsDiskFullError(int err)
+{
+  return err == ENOSPC || err == EDQUOT;
+}
 
 // Hooks that start-up installs; null does nothing.
 // The debug trace: each step of creating a project passes its name.
@@ -144,15 +151,18 @@ public:
   // name may change to a free one. Null with the code on failure.
   PrjFile_C* CreateProject(zqStrW_C& name, int32_t& code);
   // Closes the open project and opens the workspace project in a new working copy. The
-  // copy's database is checked first (PrjDatabaseQuickCheck); a damaged one still opens
-  // as far as it can be read, and IsOpenProjectDamaged tells.
+  // saved database is settled first (PrjSettleDatabase: a journal a crash left beside it
+  // is rolled back; 15 when it cannot be) and the copy's database is checked
+  // (PrjDatabaseQuickCheck); a damaged one still opens as far as it can be read, and
+  // IsOpenProjectDamaged tells.
   PrjFile_C* OpenProject(const char16_t* name, int32_t& code);
   bool IsOpenProjectDamaged() const { return m_pPrjDB && m_bDamaged; }
   // The integrity check of a project that is to be packed: the open project's result of
   // its open, else the saved database's check now. False for no such project.
   bool IsProjectDatabaseSound(const char16_t* name) const;
   // Copies the working copy back to the saved folder (nothing when the document is not
-  // modified): 0, 20 when the database cannot be committed, 1 when a copy failed.
+  // modified): 0, 20 when the database cannot be committed (or the saved one, left torn
+  // by another program, cannot be rolled back), 1 when a copy failed.
   int32_t SaveProject();
   // Copies the working state to a new workspace project and opens that: 9, 16, 14, a
   // copy code (the target is removed again), 5, 15.
@@ -174,10 +184,17 @@ public:
   std::vector<UnsavedCopy_S> FindUnsavedCopies() const;
   // Opens such a copy in place as the project (closing the open one): its saved folder
   // is the workspace project of its name. Null with kPrjErrOpenProject (or
-  // kPrjErrBadName) when it cannot be opened; the copy is then left as it was.
+  // kPrjErrBadName) when it cannot be opened, or in an unattended run; the copy is
+  // then left as it was.
   PrjFile_C* OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code);
-  // Deletes such a copy (only under the working root, only when no one holds it).
+  // Deletes such a copy (only under the working root, only when no one holds it, never
+  // in an unattended run).
   void DiscardUnsavedCopy(const UnsavedCopy_S& copy);
+  // A run nobody watches (zvtool) neither opens nor deletes a copy another run left
+  // unsaved: only the window program's start asks the user about them. Set before
+  // start-up.
+  void SetUnattended(bool unattended) { m_bUnattended = unattended; }
+  bool IsUnattended() const { return m_bUnattended; }
   // The next close nobody was asked about (a session that ends) commits the open copy's
   // changes and leaves the copy in place when it holds unsaved changes, so that the next
   // start offers them back as after a crash.
@@ -187,8 +204,9 @@ public:
   // Packs the workspace project, or the open project (with its unsaved changes) when the
   // name is the open project's, into a zip file at filePath. The file is replaced whole
   // or not at all: 0; 9 bad name; 14 no name; 17 no such project; 1 copying the open
-  // project's state failed; 3 the archive cannot be written; 5 the temporary folder
-  // cannot be deleted afterwards (the file has been written).
+  // project's state failed; 3 the archive cannot be written (or a saved database left
+  // torn cannot be rolled back); 5 the temporary folder cannot be deleted afterwards
+  // (the file has been written).
   int32_t ExportProjectFile(const char16_t* name, const char16_t* filePath);
   // Unpacks a project file (zip or archive container) into a workspace project named
   // givenName, or after the file, replacing a project of that name, and returns the
@@ -202,6 +220,14 @@ public:
   // Why the last import was refused, for the user ("" when there is nothing to add to
   // the code).
   zqStrW_C GetImportProblem() const { return m_importProblem; }
+  // Where the last create, open, save, save-as, export, import or recovery that failed
+  // ran out of disk space: the folder or file it could not write (no trailing slash);
+  // "" when it did not fail for that. The document then says the disk is full, with this
+  // path, in place of the code's own message.
+  zqStrW_C GetDiskFullPath() const { return m_diskFullPath; }
+  // The open project's working database could not be written since the open because its
+  // disk was full (SQLite said so): for callers whose own change of the project failed.
+  bool IsWorkingCopyFull() const;
 
   // ---- Object operations on the open project ----
   qorvType_C* GetOrCreateType(uint8_t targetType, const char16_t* name);
@@ -234,19 +260,22 @@ private:
   void i_RemoveLeftoverCopies();
   zqStrW_C i_ProjectFolder(const char16_t* name) const;
   zqStrW_C i_ExportTempName(const zqStrW_C& name) const;
-  int32_t i_PackFolder(const zqStrW_C& sourceFolder, const char16_t* filePath) const;
-  int32_t i_ExtractInto(const char16_t* filePath, const zqStrW_C& folder) const;
+  int32_t i_PackFolder(const zqStrW_C& sourceFolder, const char16_t* filePath);
   zqStrW_C i_FreeImportName(const zqStrW_C& name) const;
+  int32_t i_UnpackForImport(const char16_t* filePath, const zqStrW_C& stage, const zqStrW_C& target);
   uint64_t i_FreeWorkspaceBytes() const;
   std::string i_WorkspaceUtf8() const;
   void i_RemoveLeftoverSideFiles();
+  int32_t i_SaveDatabase();
   bool i_SaveDatabaseByLog();
+  void i_NoteDiskFull(const zqStrW_C& path, bool full);
   static bool i_MatchChangeCounters(const zqStrW_C& savedDb, const zqStrW_C& workDb);
   static bool i_SameBytes(int a, int b, off_t size, const zqStrW_C& savedDb, const zqStrW_C& workDb);
   void i_WatchDatabases(const zqStrW_C& workFolder) const;
   void i_StopWatching(const zqStrW_C& workFolder) const;
   bool i_WorkEqualsSaved(const PrjFileStamp_S& savedStamp) const;
-  bool i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved) const;
+  bool i_SettleSavedDatabase(const zqStrW_C& saved);
+  bool i_FillWorkingCopy(const zqStrW_C& copy, const zqStrW_C& saved);
   zqStrW_C i_ClosedCopyFolder() const;
   qorvSqlConn_C* i_WorkConn() const;
 
@@ -267,8 +296,10 @@ private:
   zqStrW_C m_savedFolder; // no trailing slash
   WorkCopyLock_C m_lock;  // held while the working copy is open
   zqStrW_C m_importProblem;
+  zqStrW_C m_diskFullPath;
   bool m_bDamaged = false; // the open project's database failed its integrity check
   bool m_bKeepUnsaved = false; // the next close keeps a working copy with unsaved changes
+  bool m_bUnattended = false;  // nobody to ask: others' unsaved copies are left alone
   // Which saved database file the working copy last matched: a save replays the working
   // copy's changes on that file only while it is still the same (else it copies).
   PrjFileStamp_S m_savedDbStamp;
@@ -284,7 +315,7 @@ qorvType_C* GetRouteType(PrjDB_C* prj);
 // "icon" and "attachfile"; true when all four were made.
 bool CreateProjectSubFolders(const char16_t* folder);
 // Copies "qjuser.qjx" and then "qjuser.poi" from source to target; true when both were
-// copied.
+// copied, else false with errno saying why the first copy that failed did.
 bool CopyProjectDataFiles(const char16_t* targetFolder, const char16_t* sourceFolder);
 // Packs the folder (with its trailing slash) into the zip: entries named prefix/name,
 // folders as folder entries followed by their contents; at level 1 a folder named

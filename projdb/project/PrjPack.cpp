@@ -7,6 +7,7 @@
 #include "projdb/project/PrjMgr_C.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/SideFiles.h"
 #include "projdb/project/PrjArchiveCheck.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/project/PrjIntegrity.h"
 #include "projdb/project/PrjPaths.h"
 
 namespace
@@ -102,19 +104,33 @@ int ZipAddFolderTree(ZipWriter_S* zip, const char16_t* folder, const char16_t* p
 
 // ---- Export --------------------------------------------------------------------------
 
-int32_t PrjMgr_C::i_PackFolder(const zqStrW_C& sourceFolder, const char16_t* filePath) const
+int32_t PrjMgr_C::i_PackFolder(const zqStrW_C& sourceFolder, const char16_t* filePath)
 {
   // An archive written into the folder it packs would be packed into itself.
   if (IsPathInside(filePath, sourceFolder.GetText()))
     return kPrjErrCreateFile;
+  // The database goes in whole: a journal a killed writer left beside it is rolled back
+  // first, since the archive takes the file alone.
+  if (!PrjSettleDatabase(JoinPath(sourceFolder, kPrjDBFile)))
+    return kPrjErrCreateFile;
+  errno = 0;
   ZipWriter_S* zip = nullptr;
-  if (ZipCreateFile(filePath, &zip) != kZipOk)
-    return kPrjErrCreateFile;
-  if (ZipAddFolderTree(zip, sourceFolder.GetText(), u"", 1) != kZipOk) {
-    ZipAbandon(zip);
-    return kPrjErrCreateFile;
+  int rc = ZipCreateFile(filePath, &zip);
+  int err = errno;
+  if (rc == kZipOk) {
+    rc = ZipAddFolderTree(zip, sourceFolder.GetText(), u"", 1);
+    err = errno; // why it failed, before the abandon's own calls
+    if (rc == kZipOk) {
+      rc = ZipClose(zip);
+      err = errno;
+    } else {
+      ZipAbandon(zip);
+    }
   }
-  return ZipClose(zip) == kZipOk ? kPrjOk : kPrjErrCreateFile;
+  if (rc == kZipOk)
+    return kPrjOk;
+  i_NoteDiskFull(zqStrW_C(filePath), PrjIsDiskFullError(err));
+  return kPrjErrCreateFile;
 }
 
 // {name}__1, then {name}_2, {name}_3 ...: the first that neither the workspace nor the
@@ -133,6 +149,7 @@ zqStrW_C PrjMgr_C::i_ExportTempName(const zqStrW_C& name) const
 
 int32_t PrjMgr_C::ExportProjectFile(const char16_t* name, const char16_t* filePath)
 {
+  m_diskFullPath.Empty();
   const zqStrW_C projectName(name);
   if (projectName.IsEmpty())
     return kPrjErrNoProject;
@@ -152,6 +169,8 @@ int32_t PrjMgr_C::ExportProjectFile(const char16_t* name, const char16_t* filePa
     return kPrjErrCreateFolder;
   const zqStrW_C temp = JoinPath(m_activeRoot, tempName.GetText());
   int32_t code = CopyWorkingProjectTo(temp.GetText());
+  if (code != kPrjOk)
+    i_NoteDiskFull(temp, PrjIsDiskFullError(errno));
   if (code == kPrjOk)
     code = i_PackFolder(JoinPath(m_activeRoot, tempName.GetText(), true), filePath);
   const bool made = code != kPrjErrCreateFolder;
@@ -161,17 +180,6 @@ int32_t PrjMgr_C::ExportProjectFile(const char16_t* name, const char16_t* filePa
 }
 
 // ---- Import --------------------------------------------------------------------------
-
-int32_t PrjMgr_C::i_ExtractInto(const char16_t* filePath, const zqStrW_C& folder) const
-{
-  FileTarHeader_S header;
-  int rc;
-  if (FileTarReadHeader(filePath, &header) == kArchiveOk && header.GetMagic() == kFileTarMagic)
-    rc = FileTarExtractAll(filePath, folder.GetText(), nullptr);
-  else
-    rc = ZipExtractAll(filePath, folder.GetText(), nullptr);
-  return rc == kArchiveOk ? kPrjOk : kPrjErrOpenProject;
-}
 
 int32_t UnpackProjectFile(const char16_t* filePath, const char16_t* folder)
 {
@@ -202,6 +210,7 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
 {
   code = kPrjOk;
   m_importProblem.Empty();
+  m_diskFullPath.Empty();
   zqStrW_C name = (givenName && *givenName) ? zqStrW_C(givenName) : PathFileTitle(filePath);
   if (!IsValidItemName(name)) {
     code = kPrjErrBadName;
@@ -215,22 +224,23 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
     code = kPrjErrOpenProject;
     return zqStrW_C();
   }
-  if (!CheckProjectArchive(filePath, PrjArchiveBounds_S{}, i_FreeWorkspaceBytes(), m_importProblem)) {
+  // Where the project would land: the place a full disk is reported for.
+  const zqStrW_C target = JoinPath(m_workspaceFolder, name.GetText());
+  bool noRoom = false;
+  if (!CheckProjectArchive(filePath, PrjArchiveBounds_S{}, i_FreeWorkspaceBytes(), m_importProblem,
+                           &noRoom)) {
+    i_NoteDiskFull(target, noRoom);
     code = kPrjErrOpenProject;
     return zqStrW_C();
   }
   ZvFs::StageFolder_C stageFolder;
   if (!stageFolder.Make(i_WorkspaceUtf8())) {
+    i_NoteDiskFull(target, PrjIsDiskFullError(errno));
     code = kPrjErrCreateFolder;
     return zqStrW_C();
   }
   const zqStrW_C stage = zqStrW_C::FromUtf8(stageFolder.Path());
-  code = i_ExtractInto(filePath, stage);
-  // The old project of the name goes only for a copy that is known to open.
-  if (code == kPrjOk && !PrjFolderOpens(stage)) {
-    code = kPrjErrOpenProject;
-    m_importProblem = u"it holds no project that can be opened";
-  }
+  code = i_UnpackForImport(filePath, stage, target);
   if (code == kPrjOk && i_PathExists(JoinPath(m_workspaceFolder, name.GetText()))) {
     if (IsProjectExist(name.GetText()))
       DeleteProject(name.GetText());
@@ -247,6 +257,23 @@ zqStrW_C PrjMgr_C::ImportProjectFile(const char16_t* filePath, const char16_t* g
     return zqStrW_C();
   }
   return name;
+}
+
+// Unpacks the project file into the staging folder, whose copy must then open: 0, or 15
+// (the reason in m_importProblem, or a full disk noted for target).
+int32_t PrjMgr_C::i_UnpackForImport(const char16_t* filePath, const zqStrW_C& stage, const zqStrW_C& target)
+{
+  errno = 0;
+  if (UnpackProjectFile(filePath, stage.GetText()) != kPrjOk) {
+    i_NoteDiskFull(target, PrjIsDiskFullError(errno));
+    return kPrjErrOpenProject;
+  }
+  // The old project of the name goes only for a copy that is known to open.
+  if (!PrjFolderOpens(stage)) {
+    m_importProblem = u"it holds no project that can be opened";
+    return kPrjErrOpenProject;
+  }
+  return kPrjOk;
 }
 
 uint64_t PrjMgr_C::i_FreeWorkspaceBytes() const

@@ -64,11 +64,27 @@ bool i_Decode(const std::string& path, int32_t family, LogPointList_C& points)
   return true;
 }
 
+// What failed, and where the disk was full when that was why.
+void i_Error(std::string text, const zqStrW_C& fullAt)
+{
+  if (!fullAt.IsEmpty())
+    text += ": the disk is full, there is no room left to write '" + fullAt.ToUtf8() + "'";
+  ZvToolError(text);
+}
+
+// A failed project operation, with its code.
+void i_ProjectError(const std::string& what, int32_t code)
+{
+  i_Error(what + " (project error " + std::to_string(code) + ")", PrjMgr_C::GetInstance()->GetDiskFullPath());
+}
+
 PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
 {
+  ZvToolLeaveUnsavedCopies();
   const int32_t init = mgr.InitPrjMgr(nullptr);
+  ZvToolTellUnsavedCopies();
   if (init != kPrjOk) {
-    ZvToolError("workspace not usable (project error " + std::to_string(init) + ")");
+    i_ProjectError("workspace not usable", init);
     return nullptr;
   }
   zqStrW_C wide = zqStrW_C::FromUtf8(name);
@@ -78,8 +94,19 @@ PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
   else
     mgr.CreateProject(wide, code);
   if (!mgr.GetPrjDB())
-    ZvToolError("cannot open project '" + name + "' (project error " + std::to_string(code) + ")");
+    i_ProjectError("cannot open project '" + name + "'", code);
   return mgr.GetPrjDB();
+}
+
+// The tracks could not go into the project; the working copy's disk may be full.
+void i_TracksFailed(const PrjMgr_C& mgr, int32_t code)
+{
+  zqStrW_C fullAt;
+  if (mgr.IsWorkingCopyFull()) {
+    fullAt = mgr.GetActiveProjectFolder();
+    AdjustPathBackslash(fullAt, true);
+  }
+  i_Error(i_TracksError(code), fullAt);
 }
 
 void i_PrintLines(zqPtrList_C& lines)
@@ -126,7 +153,7 @@ int ZvToolImport(const std::vector<std::string>& args)
   const int32_t code =
       BuildTracks(prj, GetRouteType(prj), points, prefix.c_str(), lines, separate, progress);
   if (code != kTracksOk) {
-    ZvToolError(i_TracksError(code));
+    i_TracksFailed(*mgr, code);
     mgr->CloseActiveProject();
     mgr->SetActiveDoc(nullptr);
     return 1;
@@ -139,7 +166,7 @@ int ZvToolImport(const std::vector<std::string>& args)
   mgr->CloseActiveProject();
   mgr->SetActiveDoc(nullptr);
   if (saved != kPrjOk) {
-    ZvToolError("cannot save project '" + project + "' (project error " + std::to_string(saved) + ")");
+    i_ProjectError("cannot save project '" + project + "'", saved);
     return 1;
   }
   if (!exported) {

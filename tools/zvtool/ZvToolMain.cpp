@@ -2,12 +2,41 @@
 // Tool layer.  See ZvTool.h.
 #include "tools/zvtool/ZvTool.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+
+#include "projdb/qorvPageWatch_C.h"
 
 namespace
 {
+
+// Test support: ZVTOOL_STOP_AT_DB_WRITE=N:PATH stops the tool (SIGSTOP) just before
+// SQLite's N-th write to the database file PATH (a full path), so that a test can look at
+// the files, and kill the tool, in the middle of a commit.
+std::string g_stopPath;
+long g_stopCountdown = 0;
+
+void i_StopAtWrite(const std::string& path)
+{
+  if (path == g_stopPath && --g_stopCountdown == 0)
+    std::raise(SIGSTOP);
+}
+
+void i_InstallStopHook()
+{
+  const char* spec = std::getenv("ZVTOOL_STOP_AT_DB_WRITE");
+  const char* colon = spec ? std::strchr(spec, ':') : nullptr;
+  if (!colon)
+    return;
+  g_stopCountdown = std::strtol(spec, nullptr, 10);
+  g_stopPath = colon + 1;
+  if (g_stopCountdown > 0)
+    qorvPageWatch_C::SetWriteHook(i_StopAtWrite);
+}
 
 const ZvToolCommand_S kCommands[] = {
   {"play", "play JOURNAL [-log:FILE] [-dump:FILE] [PROJECT]", ZvToolPlay},
@@ -51,6 +80,7 @@ int main(int argc, char** argv)
     i_PrintUsage();
     return 2;
   }
+  i_InstallStopHook();
   for (const ZvToolCommand_S& c : kCommands) {
     if (std::strcmp(c.name, argv[1]) == 0)
       return c.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -4,7 +4,8 @@
 // Tool layer.  Exit code 0 only when every replayed command reported "true", no
 // line stopped the replay, start-up succeeded and the journal could be written.
 // What the headless user interface is asked is printed on standard error as
-// "message: TEXT".
+// "message: TEXT". Unsaved changes another run left are not offered (nobody could
+// answer): they stay for the window program, and a line on standard error names them.
 #include "tools/zvtool/ZvTool.h"
 
 #include <cstdio>
@@ -62,9 +63,12 @@ int ZvToolPlay(const std::vector<std::string>& args)
   parser.ParseArgs(programArgs);
 
   GetHeadlessUi()->SetSink(i_PrintRecord);
+  ZvToolLeaveUnsavedCopies();
   ShellApp_C& app = ShellApp_C::Get();
   PlayReport_S report;
   const bool started = app.RunHeadlessStartUp(parser, &report);
+  if (app.HoldsRunMarker())
+    ZvToolTellUnsavedCopies();
   bool ok = started;
   if (started)
     ok = i_Report(report, args[0]);

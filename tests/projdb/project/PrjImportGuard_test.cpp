@@ -164,12 +164,16 @@ TEST(PrjImportGuard, ArchiveCheckCountsSizesAgainstTheBoundsAndTheFreeSpace)
     uint64_t value;
     uint64_t freeBytes;
     bool passes;
+    bool noRoom = false; // refused for the disk's free space, not for a bound
   };
   const Case_S cases[] = {
       {"the usual bounds", "p", nullptr, nullptr, 0, UINT64_MAX, true},
       {"just the free space it needs", "p", nullptr, nullptr, 0, (6u << 20) + 103, true},
-      {"more than the free space", "p", nullptr, nullptr, 0, 5u << 20, false},
+      {"more than the free space", "p", nullptr, nullptr, 0, 5u << 20, false, true},
+      {"no free space at all", "p", nullptr, nullptr, 0, 0, false, true},
       {"more than the cap", "p", &PrjArchiveBounds_S::maxTotalBytes, nullptr, 1u << 20, UINT64_MAX, false},
+      {"more than the cap, with less free", "p", &PrjArchiveBounds_S::maxTotalBytes, nullptr, 1u << 20,
+       2u << 20, false},
       {"more entries than allowed", "p", nullptr, &PrjArchiveBounds_S::maxEntries, 3, UINT64_MAX, false},
       {"deeper than allowed", "p", nullptr, &PrjArchiveBounds_S::maxDepth, 3, UINT64_MAX, false},
       {"6 MiB of zeros packs about 1000:1", "zeros", nullptr, nullptr, 0, UINT64_MAX, false},
@@ -184,9 +188,11 @@ TEST(PrjImportGuard, ArchiveCheckCountsSizesAgainstTheBoundsAndTheFreeSpace)
     if (c.field32)
       bounds.*c.field32 = static_cast<uint32_t>(c.value);
     zqStrW_C why;
+    bool noRoom = !c.noRoom;
     const fs::path file = dir / (std::string(c.file) + ".qjm");
-    EXPECT_EQ(CheckProjectArchive(W(file).GetText(), bounds, c.freeBytes, why), c.passes) << c.what;
+    EXPECT_EQ(CheckProjectArchive(W(file).GetText(), bounds, c.freeBytes, why, &noRoom), c.passes) << c.what;
     EXPECT_EQ(why.IsEmpty(), c.passes) << c.what << ": " << U8(why);
+    EXPECT_EQ(noRoom, c.noRoom) << c.what;
   }
 }
 

@@ -207,3 +207,29 @@ TEST_F(PrjRecovery, ACloseThatKeepsUnsavedLeavesOnlyANotedCopy)
   EXPECT_EQ(m_env.Mgr().CloseActiveProject(), 0); // the ask was for one close only
   EXPECT_TRUE(fs::is_empty(m_env.ActiveRoot()));
 }
+
+// A run nobody watches (zvtool) sees the copy a dead run left, but can neither open nor
+// delete it; its own open and close of the same project pass beside it, and the next
+// attended start still finds the change.
+TEST_F(PrjRecovery, AnUnattendedRunLeavesAnotherRunsUnsavedCopyAlone)
+{
+  RunThatDies(m_env, true, true);
+  m_env.Restart();
+  m_env.Mgr().SetUnattended(true);
+  std::vector<UnsavedCopy_S> copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  int32_t code = -1;
+  EXPECT_EQ(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
+  EXPECT_EQ(code, kPrjErrOpenProject);
+  m_env.Mgr().DiscardUnsavedCopy(copies[0]);
+  ASSERT_NE(m_env.Mgr().OpenProject(u"Trip", code), nullptr);
+  EXPECT_FALSE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept")); // the saved state, in a copy of its own
+  EXPECT_EQ(m_env.Mgr().CloseActiveProject(), 0);
+  EXPECT_TRUE(fs::exists(fs::path(U8(copies[0].folder)) / "qjuser.unsaved"));
+
+  m_env.Restart();
+  copies = m_env.Mgr().FindUnsavedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_NE(m_env.Mgr().OpenUnsavedCopy(copies[0], code), nullptr);
+  EXPECT_TRUE(HasType(m_env.Mgr().GetPrjDB(), "Crash Kept"));
+}

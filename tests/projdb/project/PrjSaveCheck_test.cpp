@@ -33,43 +33,6 @@ std::string Inode(const fs::path& file)
   return zvtest::RunCapture("stat -c %i '" + file.string() + "'");
 }
 
-// An open project "Trip" with a table of fixes, a page per row, saved once.
-struct SaveFixture : ::testing::Test {
-  ProjectEnv env;
-  FakeDoc doc;
-  fs::path saved;
-
-  void SetUp() override
-  {
-    env.Mgr().SetActiveDoc(&doc);
-    env.Create("Trip");
-    saved = env.Saved("Trip") / "qjuser.poi";
-    ASSERT_TRUE(Exec(u"CREATE TABLE Fixes (id INTEGER PRIMARY KEY, run INT, v BLOB);"));
-    Download(1, 40);
-    Save();
-  }
-  void TearDown() override { env.Mgr().SetActiveDoc(nullptr); }
-
-  bool Exec(const char16_t* sql) { return env.Mgr().GetPrjDB()->GetDB()->GetStore()->GetConn()->Exec(sql); }
-
-  // A download's worth of rows, as an import adds them: in one transaction.
-  void Download(int run, int rows)
-  {
-    const std::u16string sql = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                               std::u16string(W(std::to_string(rows)).GetText()) + u") INSERT INTO Fixes (run, v) SELECT " +
-                               std::u16string(W(std::to_string(run)).GetText()) + u", zeroblob(3000) FROM n;";
-    ASSERT_TRUE(Exec(sql.c_str()));
-    doc.m_modified = true;
-  }
-
-  void Save()
-  {
-    ASSERT_EQ(env.Mgr().SaveProject(), 0);
-    ASSERT_TRUE(zvtest::ReadFileBytes(saved) == zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"))
-        << "the saved file is the working copy byte for byte";
-  }
-};
-
 } // namespace
 
 // Downloads saved one after another are written into the saved file itself (its inode

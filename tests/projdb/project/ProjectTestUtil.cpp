@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjFile_C.h"
+#include "projdb/qorvDBStore_C.h"
+#include "projdb/qorvDB_C.h"
+#include "projdb/qorvSqlConn_C.h"
 #include "tests/support/ZvTest.h"
 
 namespace prjtest
@@ -108,6 +112,48 @@ Undeletable::~Undeletable()
 {
   if (m_active)
     RunTool({"chattr", "-i", m_file.string()});
+}
+
+} // namespace prjtest
+
+namespace prjtest
+{
+
+void SaveFixture::SetUp()
+{
+  env.Mgr().SetActiveDoc(&doc);
+  env.Create("Trip");
+  saved = env.Saved("Trip") / "qjuser.poi";
+  ASSERT_TRUE(Exec(u"CREATE TABLE Fixes (id INTEGER PRIMARY KEY, run INT, v BLOB);"));
+  Download(1, 40);
+  Save();
+}
+
+void SaveFixture::TearDown()
+{
+  env.Mgr().SetActiveDoc(nullptr);
+}
+
+bool SaveFixture::Exec(const char16_t* sql)
+{
+  return env.Mgr().GetPrjDB()->GetDB()->GetStore()->GetConn()->Exec(sql);
+}
+
+void SaveFixture::Download(int run, int rows)
+{
+  const std::u16string sql = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                             std::u16string(W(std::to_string(rows)).GetText()) +
+                             u") INSERT INTO Fixes (run, v) SELECT " +
+                             std::u16string(W(std::to_string(run)).GetText()) + u", zeroblob(3000) FROM n;";
+  ASSERT_TRUE(Exec(sql.c_str()));
+  doc.m_modified = true;
+}
+
+void SaveFixture::Save()
+{
+  ASSERT_EQ(env.Mgr().SaveProject(), 0);
+  ASSERT_TRUE(zvtest::ReadFileBytes(saved) == zvtest::ReadFileBytes(env.WorkCopy() / "qjuser.poi"))
+      << "the saved file is the working copy byte for byte";
 }
 
 } // namespace prjtest

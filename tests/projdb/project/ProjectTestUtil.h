@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "tests/support/ZvTest.h"
@@ -84,6 +86,28 @@ public:
 private:
   fs::path m_file;
   bool m_active = false;
+};
+
+} // namespace prjtest
+
+namespace prjtest
+{
+
+// An open project "Trip" with a table of fixes, a page per row (40 rows of run 1 in one
+// download), saved once; the document is clean after each Save.
+struct SaveFixture : ::testing::Test {
+  ProjectEnv env;
+  FakeDoc doc;
+  fs::path saved; // the saved database
+
+  void SetUp() override;
+  void TearDown() override;
+  // Runs a statement on the open project's working connection.
+  bool Exec(const char16_t* sql);
+  // A download's worth of rows, as an import adds them: in one transaction.
+  void Download(int run, int rows);
+  // Saves, and checks that the saved file is the working copy byte for byte.
+  void Save();
 };
 
 } // namespace prjtest

@@ -1,6 +1,7 @@
 // ZvToolRobust_test.cpp: the headless program against an unlucky user: a full disk
 // (a file-size limit of 0 stands in for it), a kill in the middle of a save, odd dump
-// inputs, folders left open to others, and an import without a project name.
+// inputs, folders left open to others, an import without a project name, and runs
+// after a program that died with unsaved changes.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/Options.h"
+#include "projdb/PrjDB_C.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "tests/support/ZvTest.h"
 
 extern char** environ;
@@ -259,4 +263,57 @@ TEST_F(ZvToolRobust, ADatabaseThatCannotBeReplacedFailsTheSaveWithItsCode)
   EXPECT_NE(r.err.find("cannot save project 'Trip' (project error 1)"), std::string::npos) << r.err;
   EXPECT_TRUE(zvtest::ReadFileBytes(db) == before);
   EXPECT_TRUE(Leftovers(Workspace()).empty());
+}
+
+// The program that dies with unsaved changes: in a child process on the test's home, it
+// opens "Trip", adds a type, notes and commits the working copy as the window program
+// does while the user works, and ends as a kill leaves things. Returns that copy.
+fs::path RunThatDiesWithUnsavedChanges(const fs::path& home)
+{
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZELVORAN_HOME", home.c_str(), 1);
+    ReloadOptions();
+    PrjMgr_C mgr;
+    int32_t code = 0;
+    bool ok = mgr.InitPrjMgr(nullptr) == kPrjOk && mgr.OpenProject(u"Trip", code) != nullptr;
+    ok = ok && PrjDB_C::AddType(mgr.GetPrjDB(), u"Crash Kept", u"", nullptr, nullptr, 9, true);
+    mgr.SetWorkingCopyUnsaved(true, u"/somewhere/Trip.qjm");
+    ok = ok && mgr.CommitWorkingCopy();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {};
+  for (const auto& e : fs::directory_iterator(home / "data" / "ActiveProject"))
+    if (fs::exists(e.path() / "qjuser.unsaved"))
+      return e.path();
+  return {};
+}
+
+// Neither a replay nor an import takes or deletes the dead run's unsaved work, not even an
+// import into the same project: the copy stays as it was, with its note, for the window
+// program's next start, and each run says so.
+TEST_F(ZvToolRobust, RunsAfterADeadProgramLeaveItsUnsavedChangesAndSaySo)
+{
+  const std::string dump = zvtest::FixturePath("logger/mtk_logger.bin").string();
+  ASSERT_EQ(Tool({"import", dump, "--project", "Trip"}).exitCode, 0);
+  const fs::path copy = RunThatDiesWithUnsavedChanges(Home());
+  ASSERT_FALSE(copy.empty());
+  const std::string before = zvtest::ReadFileBytes(copy / "qjuser.poi");
+  const std::string told =
+    "zvtool: project 'Trip' has unsaved changes from an earlier run; they are left for the next start of zelvoran\n";
+  const std::vector<std::vector<std::string>> runs{{"play", EmptyJournal().string()},
+                                                   {"import", dump, "--project", "Trip"}};
+  for (const auto& run : runs) {
+    const zvtest::RunResult_S r = Tool(run);
+    EXPECT_EQ(r.exitCode, 0) << run[0] << ": " << r.err;
+    EXPECT_EQ(r.err, told) << run[0];
+    EXPECT_TRUE(fs::exists(copy / "qjuser.unsaved")) << run[0];
+    EXPECT_TRUE(zvtest::ReadFileBytes(copy / "qjuser.poi") == before) << run[0];
+  }
+  EXPECT_EQ(zvtest::RunCaptured({"sqlite3", (copy / "qjuser.poi").string(),
+                                 "SELECT count(*) FROM TypeD WHERE fName = 'Crash Kept';"})
+                .out,
+            "1\n");
 }

@@ -1,0 +1,221 @@
+// ZvToolDiskFull_test.cpp: projects on a disk that is really full (a small tmpfs mounted
+// for the test), met through zvtool as a user meets them: a save, an open, a new project,
+// and a project file exported onto or imported into the full disk each say that the
+// disk is full and where, and leave what was there as it was. Mounting needs privileges
+// this machine may not give: the tests then skip.
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ZvTest.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A small file system of its own at a folder, for the object's lifetime.
+class SmallDisk_C
+{
+public:
+  SmallDisk_C(const fs::path& at, const std::string& size) : m_at(at)
+  {
+    fs::create_directories(at);
+    const std::string options = "size=" + size + ",mode=0755";
+    if (mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+      m_mounted = true;
+    else
+      m_why = std::string("mounting a tmpfs is not allowed here: ") + std::strerror(errno);
+  }
+  ~SmallDisk_C()
+  {
+    if (m_mounted)
+      umount2(m_at.c_str(), MNT_DETACH);
+  }
+  SmallDisk_C(const SmallDisk_C&) = delete;
+  SmallDisk_C& operator=(const SmallDisk_C&) = delete;
+
+  bool Mounted() const { return m_mounted; }
+  const std::string& Why() const { return m_why; }
+
+  // Fills the disk with a file of its own so that about `leave` bytes stay free.
+  void FillLeaving(uint64_t leave) const
+  {
+    struct statvfs st {
+    };
+    ASSERT_EQ(statvfs(m_at.c_str(), &st), 0);
+    const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    ASSERT_GT(free, leave);
+    zvtest::WriteFileBytes(m_at / "filler", std::string(free - leave, 'f'));
+  }
+
+private:
+  fs::path m_at;
+  bool m_mounted = false;
+  std::string m_why;
+};
+
+class ZvToolDiskFull : public testing::Test
+{
+protected:
+  fs::path Home() const { return m_dir.Path() / "home"; }
+  fs::path Workspace() const { return Home() / "ZelvoranV4_Workspace"; }
+  fs::path Data() const { return Home() / "data"; }
+  static std::string Dump() { return zvtest::FixturePath("logger/mtk_logger.bin").string(); }
+
+  zvtest::RunResult_S Tool(std::vector<std::string> args, const fs::path& home) const
+  {
+    args.insert(args.begin(), {"timeout", "120", zvtest::BuildPath("tools/zvtool").string()});
+    return zvtest::RunCaptured(args, {"ZELVORAN_HOME=" + home.string()});
+  }
+  zvtest::RunResult_S Import(const std::string& prefix) const
+  {
+    return Tool({"import", Dump(), "--project", "Trip", "--prefix", prefix}, Home());
+  }
+  // Replays a journal of the given lines in home, with the project file (if any) given
+  // at the start.
+  zvtest::RunResult_S Play(const std::u16string& lines, const fs::path& home,
+                           const std::string& projectFile = "")
+  {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : lines)
+      bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    const fs::path journal = m_dir.Path() / "journal.cmd";
+    zvtest::WriteFileBytes(journal, bytes);
+    std::vector<std::string> args = {"play", journal.string()};
+    if (!projectFile.empty())
+      args.push_back(projectFile);
+    return Tool(args, home);
+  }
+
+  static std::string Sql(const fs::path& db, const std::string& sql)
+  {
+    return zvtest::RunCaptured({"sqlite3", "-batch", db.string(), sql}).out;
+  }
+
+  // Entries whose names start with ".zv" (side files, staging folders) or end in
+  // "-journal" below root.
+  static std::vector<std::string> Leftovers(const fs::path& root)
+  {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         ++it) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(".zv", 0) == 0 || name.find("-journal") != std::string::npos)
+        out.push_back(it->path().string());
+    }
+    return out;
+  }
+
+  zvtest::TempDir m_dir;
+};
+
+#define ZV_MOUNT_OR_SKIP(disk)                                                                               \
+  if (!(disk).Mounted())                                                                                     \
+  GTEST_SKIP() << (disk).Why()
+
+} // namespace
+
+// The project Trip saved on one disk, its working copy on another: whichever of the two is
+// full, the import says so with the folder it could not write, and the saved project is
+// as it was.
+TEST_F(ZvToolDiskFull, AnImportThatRunsOutOfRoomSaysTheDiskIsFullAndWhere)
+{
+  struct Case_S {
+    const char* what;
+    bool dataFull;       // the per-user data folder is the full disk, else the workspace
+    bool dropKeptCopy;   // the working database kept at the last close is gone
+    std::string message; // what zvtool says
+  };
+  const Case_S cases[] = {
+      {"the workspace, at the save", false, false,
+       "cannot save project 'Trip' (project error 1): the disk is full, there is no room left to write '" +
+           (Workspace() / "Trip").string() + "'"},
+      {"the working copies' disk, at the open", true, true,
+       "cannot open project 'Trip' (project error 15): the disk is full, there is no room left to write '" +
+           (Data() / "ActiveProject" / "Trip").string() + "'"},
+      {"the working copies' disk, as the tracks go in", true, false,
+       "the project refused a track: the disk is full, there is no room left to write '" +
+           (Data() / "ActiveProject" / "Trip").string() + "'"},
+  };
+  for (const Case_S& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Home());
+    SmallDisk_C disk(c.dataFull ? Data() : Workspace(), "2m");
+    ZV_MOUNT_OR_SKIP(disk);
+    ASSERT_EQ(Import("Track").exitCode, 0);
+    const std::string saved = zvtest::ReadFileBytes(Workspace() / "Trip" / "qjuser.poi");
+    if (c.dropKeptCopy)
+      fs::remove_all(Data() / "closed-copy");
+    disk.FillLeaving(64 << 10);
+
+    const auto r = Import("B");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(zvtest::ReadFileBytes(Workspace() / "Trip" / "qjuser.poi") == saved);
+    EXPECT_EQ(Sql(Workspace() / "Trip" / "qjuser.poi",
+                  "SELECT count(*), sum(fZero) FROM WP; PRAGMA integrity_check;"),
+              "803|0\nok\n");
+    EXPECT_EQ(Leftovers(Home()), std::vector<std::string>{});
+  }
+}
+
+// Project files and new projects on a full disk, through the program's own messages: the
+// one shown says the disk is full and names the path, where it used to say "Failed to
+// create file", "project error 15" or "it would unpack to more than 0 MiB".
+TEST_F(ZvToolDiskFull, ProjectFilesAndNewProjectsSayTheDiskIsFullAndWhere)
+{
+  // A project file of Trip, made on a disk with room.
+  const fs::path other = m_dir.Path() / "other";
+  const fs::path qjm = m_dir.Path() / "Trip.qjm";
+  ASSERT_EQ(Tool({"import", Dump(), "--project", "Trip"}, other).exitCode, 0);
+  ASSERT_EQ(Play(u"exportProject({\"exportFileName\":\"" + std::u16string(qjm.u16string()) +
+                     u"\",\"projectName\":\"Trip\"});\r\n",
+                 other)
+                .exitCode,
+            0);
+  ASSERT_TRUE(fs::exists(qjm));
+
+  const fs::path out = m_dir.Path() / "out";
+  const std::string fullText = "message: The disk is full: there is no room left to write ";
+  {
+    SCOPED_TRACE("a project file saved onto a full disk");
+    SmallDisk_C disk(out, "1m");
+    ZV_MOUNT_OR_SKIP(disk);
+    disk.FillLeaving(16 << 10);
+    const auto r = Play(u"exportProject({\"exportFileName\":\"" + (out / "New.qjm").u16string() +
+                            u"\",\"projectName\":\"New Project\"});\r\n",
+                        Home());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find(fullText + (out / "New.qjm").string() + "."), std::string::npos) << r.err;
+    EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("a project file opened into a full workspace");
+    fs::remove_all(Home());
+    SmallDisk_C disk(Workspace(), "2m");
+    ZV_MOUNT_OR_SKIP(disk);
+    const auto r = Play(u"", Home(), qjm.string());
+    EXPECT_NE(r.err.find(fullText + (Workspace() / "Trip").string() + "."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Workspace() / "Trip"));
+    EXPECT_EQ(Leftovers(Workspace()), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("the start's new project in a full workspace");
+    fs::remove_all(Home());
+    SmallDisk_C disk(Workspace(), "1m");
+    ZV_MOUNT_OR_SKIP(disk);
+    disk.FillLeaving(0);
+    const auto r = Play(u"", Home());
+    EXPECT_NE(r.err.find(fullText + (Workspace() / "New Project").string() + "."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Leftovers(Workspace()), std::vector<std::string>{});
+  }
+}
