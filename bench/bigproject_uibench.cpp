@@ -416,6 +416,10 @@ void BM_ZoomStep1MBeside100k(benchmark::State& state)
     return;
   }
   const std::optional<Box_S> mapA = MapBox(a), mapB = MapBox(b);
+  if (!mapA || !mapB) {
+    Fail(state, "the Track Editor page was lost before the first step");
+    return;
+  }
   double smallMs = 0, bigMs = 0;
   int steps = 0, round = 0;
   for (auto _ : state) {
