@@ -11,9 +11,6 @@
 // A case that cannot run fails the program (exit status 1) after the others ran.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,19 +28,17 @@
 #include "base/zqSys/zqPtrList_C.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqUtf.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/BenchProjects.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
-
-extern char** environ;
 
 namespace
 {
 
 namespace fs = std::filesystem;
 
-// The fixture whose sector is repeated to a full logger memory.
-const char* const kFixture = "logger/mtk_logger.bin";
 constexpr int kMemoryMiB = 4;
 
 // Set by every case that could not run: the program then exits with 1.
@@ -95,15 +89,7 @@ void Settle(benchmark::State& state)
 // `mib` / 4 of them one after the other (what the peer reads in one run).
 fs::path Dump(int mib)
 {
-  const fs::path path = Folder() / ("dump_" + std::to_string(mib) + ".bin");
-  if (fs::exists(path))
-    return path;
-  std::ifstream in(fs::path(ZV_FIXTURES_DIR) / kFixture, std::ios::binary);
-  const std::string sector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream out(path, std::ios::binary);
-  for (int i = 0; i < mib * 16; ++i)
-    out.write(sector.data(), static_cast<std::streamsize>(sector.size()));
-  return path;
+  return zvbench::LoggerMemory(Folder(), mib);
 }
 
 std::string ProjectName(int downloads)
@@ -113,42 +99,19 @@ std::string ProjectName(int downloads)
 
 fs::path ProjectFolder(const std::string& name)
 {
-  return Folder() / "home" / "ZelvoranV4_Workspace" / name;
-}
-
-// Runs a program to its end, its output thrown away; true when it exited with 0.
-bool Spawn(const std::vector<std::string>& args)
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return zvbench::WorkspaceProject(name);
 }
 
 // One download: a full logger memory into the project, as "zvtool import" does it.
 bool Download(const std::string& project)
 {
-  return Spawn({ZV_ZVTOOL_PATH, "import", Dump(kMemoryMiB).string(), "--project", project});
+  return zvbench::RunQuiet({ZV_ZVTOOL_PATH, "import", Dump(kMemoryMiB).string(), "--project", project});
 }
 
 // A new project of `downloads` downloads; false when one of them failed.
 bool MakeProject(const std::string& name, int downloads)
 {
-  fs::remove_all(ProjectFolder(name));
-  for (int i = 0; i < downloads; ++i) {
-    if (!Download(name))
-      return false;
-  }
-  return true;
+  return zvbench::MakeDownloadsProject(ZV_ZVTOOL_PATH, Folder(), name, downloads);
 }
 
 // The project of `downloads` downloads, made once and kept for the cases that read it.
@@ -171,7 +134,7 @@ void BM_PeerDumpToGpx(benchmark::State& state)
   const std::string out = (Folder() / "peer.gpx").string();
   for (auto _ : state) {
     Settle(state);
-    if (!Spawn({"gpsbabel", "-t", "-i", "mtk-bin", "-f", dump, "-o", "gpx", "-F", out})) {
+    if (!zvbench::RunQuiet({"gpsbabel", "-t", "-i", "mtk-bin", "-f", dump, "-o", "gpx", "-F", out})) {
       Fail(state, "gpsbabel failed (is it installed?)");
       break;
     }
@@ -465,15 +428,7 @@ BENCHMARK(BM_PlainWriteOfGpxBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ExportProjectFile)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainCopyOfProjectBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Google Benchmark's own main, but a case that could not run makes the exit status 1.
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_failed)
-    std::fprintf(stderr, "bigproject_bench: FAILED: a case could not run\n");
-  return g_failed ? 1 : 0;
+  return zvbench::RunBenchmarksFailingLoudly(argc, argv, "bigproject_bench", g_failed);
 }

@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
-extern char** environ;
+#include "bench/support/BenchProjects.h"
 
 namespace
 {
@@ -51,36 +49,6 @@ std::string LastErrorLine()
     if (!line.empty())
       last = line;
   return last;
-}
-
-// Starts argv with env added; quiet: its output goes nowhere, and its error output too
-// unless keepErrors, which sends it to ErrorFile().
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet = false,
-            bool keepErrors = false)
-{
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e)
-    envText.emplace_back(*e);
-  envText.insert(envText.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (const std::string& e : envText)
-    envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, keepErrors ? ErrorFile().c_str() : "/dev/null",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  pid_t pid = -1;
-  posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 int Wait(pid_t pid)
@@ -122,11 +90,11 @@ Start_S StartAndWait(const std::vector<std::string>& argv, const std::string& ti
     }
   } removeErrorFile;
   const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = Spawn(argv, env, true, true);
+  const pid_t pid = zvbench::StartQuiet(argv, env, ErrorFile());
   // xdotool's own --sync looks only every half second: ask every 5 ms instead.
   for (int i = 0;; ++i) {
     const int status =
-      Wait(Spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", title}, {}, true));
+      Wait(zvbench::StartQuiet({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", title}));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
       break;
     // A program that ended before its window showed fails the case at once.

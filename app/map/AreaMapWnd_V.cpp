@@ -49,6 +49,7 @@ void AreaMapWnd_V::ResetViewState()
 {
   m_pMap = nullptr;
   m_pathOverlay.Reset();
+  m_trackPoints.Clear();
   m_bkImage.reset();
   m_bBlank = false;
   m_dragOffset = {};

@@ -13,6 +13,8 @@
 #include "app/map/MapCanvas_V.h"
 #include "app/map/MapPathOverlay_C.h"
 #include "app/map/RasterImage_V.h"
+#include "app/map/TrackPlacemarkIndex_C.h"
+#include "app/map/TrackPointMemory_C.h"
 #include "base/util/GeoBounds_S.h"
 #include "base/util/GeoPoint_S.h"
 
@@ -139,6 +141,10 @@ public:
   const MapRect_S& GetRubberRect() const { return m_rcRubber; }
   MapPathOverlay_C& GetOverlay() { return m_pathOverlay; }
   qorvWayPoint_C* GetHitWayPoint() const { return m_pHitWayPoint; }
+  // The points of the tracks as last read: what the track handler draws and hits.
+  TrackPointMemory_C& GetTrackPoints() { return m_trackPoints; }
+  // The placemarks on the tracks, built for the paint in progress (not built outside one).
+  const TrackPlacemarkIndex_C& GetTrackPlacemarks() const { return m_trackPlacemarks; }
 
   // ---- Hooks ----
   virtual void ResetViewState();
@@ -190,6 +196,8 @@ protected:
   bool m_bObjectMoved = false;
   bool m_bPointDrag = false;
   MapPathOverlay_C m_pathOverlay;
+  TrackPointMemory_C m_trackPoints;
+  TrackPlacemarkIndex_C m_trackPlacemarks;
   qorvWayPoint_C* m_pHitWayPoint = nullptr;
   int32_t m_hitSegment = 0;
   MapPoint_S m_dragOffset;

@@ -34,6 +34,20 @@ constexpr uint32_t kRoutePrompt = 79;
 
 uint8_t i_Type(const qorvObject_C* o) { return o ? o->GetTypeId() : 0; }
 
+bool i_OnlyMovesTheView(int32_t id)
+{
+  switch (id) {
+  case kCmdMapZoomIn:
+  case kCmdMapZoomOut:
+  case kCmdMapAreaSelect:
+  case kCmdDocZoomIn:
+  case kCmdDocZoom100:
+  case kCmdDocFitToWindow:
+  case kCmdDocAreaZoom: return true;
+  default: return false;
+  }
+}
+
 } // namespace
 
 MapTrackCmds_V* GetMapTrackCmds() { return g_trackCmds; }
@@ -241,6 +255,9 @@ void MainAreaMapView_C::i_ExtendTrack()
 void MainAreaMapView_C::RunCommand(int32_t id)
 {
   m_trackHits.Clear();
+  // A command that is more than a change of the view may change tracks.
+  if (!i_OnlyMovesTheView(id))
+    m_trackPoints.Clear();
   ShellApp_C& app = ShellApp_C::Get();
   qorvObject_C* first = GetFirstSelected();
   switch (id) {

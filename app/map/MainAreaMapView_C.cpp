@@ -5,8 +5,10 @@
 #include "app/map/MainAreaMapView_C.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/map/CRMapView.h"
+#include "app/map/MapDrawList_C.h"
 #include "app/map/MapDrawRegistry_C.h"
 #include "app/map/MapEvents.h"
 #include "app/map/ZoomProjection_C.h"
@@ -51,13 +53,35 @@ uint8_t i_Type(const qorvObject_C* o) { return o ? o->GetTypeId() : 0; }
 
 bool i_IsPoint(const qorvObject_C* o) { return i_Type(o) == kTypeWayPoint; }
 
-bool i_TiedToTrack(qorvObject_C* object)
+// The placemark hangs on a track (through the paint's index while one is built).
+bool i_TiedToTrack(const TrackPlacemarkIndex_C& index, qorvObject_C* object)
 {
   auto* poi = object->As<qorvPOI_C>();
   if (!poi)
     return false;
+  if (index.IsBuilt())
+    return index.IsTied(poi->GetId());
   zqPtrList_C vps;
   return poi->ListVPs(vps) > 0;
+}
+
+// Events that change no track: the points the view remembers stay.
+bool i_LeavesTracksAlone(int32_t code)
+{
+  switch (code) {
+  case kNotifyPhotoListChanged:
+  case kNotifyPhotoSelected:
+  case kNotifyMediaChanged:
+  case kNotifyMediaSelected:
+  case kNotifyPlacemarkSelected:
+  case kNotifyTrackSelected:
+  case kNotifyDistanceUnit:
+  case kNotifyCursorPos:
+  case kNotifyDispTimeZone:
+  case kNotifyPhotoPopup:
+  case kNotifyDestReloaded: return true;
+  default: return false;
+  }
 }
 
 MapRect_S i_Box(MapPoint_S p, int half) { return {p.x - half, p.y - half, p.x + half, p.y + half}; }
@@ -97,6 +121,7 @@ void MainAreaMapView_C::i_Forget(bool selectionToo)
   m_pHoverObject = nullptr;
   m_pHitWayPoint = nullptr;
   m_trackHits.Clear();
+  m_trackPoints.Clear();
   m_pathOverlay.Reset();
   m_bPointDrag = false;
   if (selectionToo)
@@ -123,7 +148,7 @@ bool MainAreaMapView_C::i_PlainDraw(qorvObject_C* object) const
 {
   if (!object || object == GetFirstSelected() || (m_bHoverPaint && object == m_pHoverObject))
     return false;
-  return IsObjectShown(object) && !i_TiedToTrack(object);
+  return IsObjectShown(object) && !i_TiedToTrack(m_trackPlacemarks, object);
 }
 
 bool MainAreaMapView_C::i_Labelled(qorvObject_C* object) const
@@ -133,7 +158,7 @@ bool MainAreaMapView_C::i_Labelled(qorvObject_C* object) const
   const uint8_t type = object->GetTypeId();
   if (type == kTypeCtrlPoint || type == kTypeLine)
     return false;
-  return !i_TiedToTrack(object);
+  return !i_TiedToTrack(m_trackPlacemarks, object);
 }
 
 void MainAreaMapView_C::i_DrawOne(MapCanvas_V& canvas, qorvObject_C* object, MapPoint_S offset, bool first,
@@ -185,6 +210,18 @@ void MainAreaMapView_C::DrawRasterMaps(MapCanvas_V& canvas, const MapRect_S&)
 
 void MainAreaMapView_C::DrawObjects(MapCanvas_V& canvas, const MapRect_S& r)
 {
+  // Through a list of the paint's calls: what later calls paint over, and what lies
+  // outside the window, is never drawn.
+  MapDrawList_C list;
+  PrjDB_C* prj = GetProject();
+  m_trackPlacemarks.Build(prj ? prj->GetDB() : nullptr);
+  i_DrawObjects(list, r);
+  m_trackPlacemarks.Clear();
+  list.DrawOnto(canvas, GetClientRect());
+}
+
+void MainAreaMapView_C::i_DrawObjects(MapCanvas_V& canvas, const MapRect_S& r)
+{
   PrjDB_C* prj = GetProject();
   if (!m_pMap || !prj)
     return;
@@ -194,10 +231,14 @@ void MainAreaMapView_C::DrawObjects(MapCanvas_V& canvas, const MapRect_S& r)
   ObjTypeSet_S lineType;
   lineType.Add(kTypeLine);
   prj->ListObjectsInArea(tracks, i_QueryMap(), area, lineType, nullptr, level);
+  std::vector<qorvLine_C*> plain;
   for (void* o : tracks) {
     if (i_PlainDraw(static_cast<qorvObject_C*>(o)))
-      i_DrawOne(canvas, static_cast<qorvObject_C*>(o), {}, false, false);
+      plain.push_back(static_cast<qorvLine_C*>(o));
   }
+  const std::vector<bool> hidden = i_HiddenLines(plain);
+  for (size_t i = 0; i < plain.size(); ++i)
+    qorvLineHdl_C(plain[i]).DrawTrack(*this, canvas, false, !hidden[i]);
   zqPtrList_C others;
   ObjTypeSet_S pointTypes;
   pointTypes.Add(kTypePOI);
@@ -229,6 +270,28 @@ void MainAreaMapView_C::DrawObjects(MapCanvas_V& canvas, const MapRect_S& r)
       i_DrawLabel(canvas, m_pHoverObject, {}, 3, kLabelRed);
     }
   }
+}
+
+// Tracks drawn in this order whose line a later one hides: a later solid line through the
+// same points (of any colour) at the same width paints every pixel of theirs again.
+std::vector<bool> MainAreaMapView_C::i_HiddenLines(const std::vector<qorvLine_C*>& lines)
+{
+  std::vector<bool> hidden(lines.size(), false);
+  std::vector<TrackShape_S> shapes(lines.size());
+  std::unordered_multimap<uint64_t, size_t> solid;
+  for (size_t i = lines.size(); i-- > 0;) {
+    if (!qorvLineHdl_C(lines[i]).GetShape(*this, shapes[i]))
+      continue;
+    const uint64_t key = shapes[i].Hash();
+    const auto [from, to] = solid.equal_range(key);
+    if (std::any_of(from, to, [&](const auto& e) { return shapes[e.second].SamePixels(shapes[i]); })) {
+      hidden[i] = true;
+      continue;
+    }
+    if (shapes[i].m_solid)
+      solid.emplace(key, i);
+  }
+  return hidden;
 }
 
 void MainAreaMapView_C::DrawSelected(MapCanvas_V& canvas, const MapRect_S&)
@@ -564,6 +627,8 @@ void MainAreaMapView_C::i_RemoveFromSelection(uint8_t typeId, uint32_t id)
 void MainAreaMapView_C::OnNotify(int32_t sender, int32_t code, void* data)
 {
   m_trackHits.Clear();
+  if (!i_LeavesTracksAlone(code))
+    m_trackPoints.Clear();
   if (sender == m_hubId)
     return;
   if (code == kNotifyProjectChanged) {

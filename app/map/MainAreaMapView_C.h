@@ -88,6 +88,7 @@ public:
   {
     m_pPrj = prj;
     m_trackHits.Clear();
+    m_trackPoints.Clear();
   }
   PrjDB_C* GetProject() const;
   void SetInfoPopup(MapInfoPopup_V* popup) { m_pPopup = popup; }
@@ -160,6 +161,8 @@ private:
   void i_MarkModified();
   bool i_PlainDraw(qorvObject_C* object) const;
   bool i_Labelled(qorvObject_C* object) const;
+  void i_DrawObjects(MapCanvas_V& canvas, const MapRect_S& r);
+  std::vector<bool> i_HiddenLines(const std::vector<qorvLine_C*>& lines);
   void i_DrawOne(MapCanvas_V& canvas, qorvObject_C* object, MapPoint_S offset, bool first, bool second);
   void i_DrawLabel(MapCanvas_V& canvas, qorvObject_C* object, MapPoint_S offset, int font, uint32_t colour);
   void i_HoverPaint();
@@ -180,5 +183,5 @@ private:
   bool m_bAreaSelectIcon = false;
   // The hover's memory of the tracks near the cursor; forgotten on every bus event and
   // every action but a hover.
-  TrackHitIndex_C m_trackHits;
+  TrackHitIndex_C m_trackHits{m_trackPoints};
 };

@@ -51,6 +51,9 @@ public:
   virtual void FillRect(const MapRect_S& rect, uint32_t colour) = 0;
   // One line of text with its top-left corner at (x, y), font index 0 to 3.
   virtual void Text(int font, const std::u16string& text, int x, int y, uint32_t colour) = 0;
+  // A label: the text in white at the eight neighbour pixels of (x, y), then in the colour
+  // at (x, y).
+  virtual void HaloText(int font, const std::u16string& text, int x, int y, uint32_t colour);
   // A placemark icon by name (w x h at x, y); the frame drawn around the hovered or
   // selected placemark (24 x 24).
   virtual void Icon(const std::u16string& name, int x, int y, int w, int h) = 0;

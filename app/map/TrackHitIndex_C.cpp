@@ -1,4 +1,4 @@
-// TrackHitIndex_C.cpp: the hover's segment memory (TrackHitIndex_C.h). A run of pairs is
+// TrackHitIndex_C.cpp: the hover's hit tests at tracks (TrackHitIndex_C.h). A run of pairs is
 // looked at only when its geographic box meets the box around the cursor widened by the
 // box's width: the projection keeps each axis in order (or is affine), so a pair outside
 // that box lies farther from the cursor than any hit can be.
@@ -16,15 +16,7 @@
 namespace
 {
 
-constexpr size_t kRun = 16;
-
-// The point's level passes a walk's level limit (LineSegment_S::CollectWayPoints).
-bool i_LevelKeeps(int level, int maxLevel)
-{
-  if (maxLevel < 0 || maxLevel > 17)
-    return true;
-  return level != -1 && level <= maxLevel;
-}
+constexpr size_t kRun = TrackPointMemory_C::kRun;
 
 bool i_Meets(double minLon, double minLat, double maxLon, double maxLat, double lon0, double lat0, double lon1,
              double lat1)
@@ -33,45 +25,6 @@ bool i_Meets(double minLon, double minLat, double maxLon, double maxLat, double 
 }
 
 } // namespace
-
-const TrackHitIndex_C::Segment_S& TrackHitIndex_C::i_Segment(const LineSegment_S* s)
-{
-  Segment_S& seg = m_segments[s];
-  const Box_S box{s->m_minLon, s->m_minLat, s->m_maxLon, s->m_maxLat};
-  const bool same = seg.m_first == s->m_first && seg.m_last == s->m_last && seg.m_count == s->m_pointCount &&
-                    seg.m_box.m_minLon == box.m_minLon && seg.m_box.m_minLat == box.m_minLat &&
-                    seg.m_box.m_maxLon == box.m_maxLon && seg.m_box.m_maxLat == box.m_maxLat;
-  if (same)
-    return seg;
-  seg.m_first = s->m_first;
-  seg.m_last = s->m_last;
-  seg.m_count = s->m_pointCount;
-  seg.m_box = box;
-  seg.m_points.clear();
-  seg.m_runs.clear();
-  zqPtrList_C points;
-  s->CollectWayPoints(points, -1);
-  for (void* w : points) {
-    auto* point = static_cast<qorvWayPoint_C*>(w);
-    const GeoPoint_S c = point->GetCoord();
-    seg.m_points.push_back(Point_S{point, c.m_lon, c.m_lat, point->GetLevel()});
-  }
-  const size_t n = seg.m_points.size();
-  for (size_t from = 0; from < n; from += kRun) {
-    const size_t to = std::min(from + kRun, n - 1);
-    Box_S run{seg.m_points[from].m_lon, seg.m_points[from].m_lat, seg.m_points[from].m_lon, seg.m_points[from].m_lat};
-    for (size_t i = from + 1; i <= to; ++i) {
-      run.m_minLon = std::min(run.m_minLon, seg.m_points[i].m_lon);
-      run.m_maxLon = std::max(run.m_maxLon, seg.m_points[i].m_lon);
-      run.m_minLat = std::min(run.m_minLat, seg.m_points[i].m_lat);
-      run.m_maxLat = std::max(run.m_maxLat, seg.m_points[i].m_lat);
-    }
-    seg.m_runs.push_back(run);
-    if (to == n - 1)
-      break;
-  }
-  return seg;
-}
 
 const std::vector<const TrackHitIndex_C::Segment_S*>& TrackHitIndex_C::i_Segments(AreaMapWnd_V& view,
                                                                                 qorvLine_C* line,
@@ -88,7 +41,7 @@ const std::vector<const TrackHitIndex_C::Segment_S*>& TrackHitIndex_C::i_Segment
   zqPtrList_C segments;
   line->CollectSegmentsInRect(segments, area);
   for (void* s : segments)
-    m_lastSegments.push_back(&i_Segment(static_cast<const LineSegment_S*>(s)));
+    m_lastSegments.push_back(&m_memory.Points(static_cast<const LineSegment_S*>(s)));
   const int reach = box.Width() + 2;
   const GeoBounds_S wide = view.PixelRectToGeoBounds(
       MapRect_S{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach});
@@ -150,7 +103,7 @@ qorvWayPoint_C* TrackHitIndex_C::PickWayPoint(AreaMapWnd_V& view, qorvLine_C* li
     const size_t from = run.m_index * kRun;
     const size_t to = run.m_index + 1 == run.m_segment->m_runs.size() ? pts.size() - 1 : from + kRun - 1;
     for (size_t i = from; i <= to; ++i) {
-      if (!i_LevelKeeps(pts[i].m_level, level))
+      if (!TrackLevelKeeps(run.m_segment->m_levels[i], level))
         continue;
       const MapPoint_S px = view.GeoPointToPixel(GeoPoint_S(pts[i].m_lon, pts[i].m_lat, 0));
       const double d = PointDistance(p, px);

@@ -1,15 +1,15 @@
-// TrackHitIndex_C.h: the hover's memory of the tracks under the cursor: each track
-// segment's points (coordinates, zoom levels) in walk order, with the geographic box of
-// every run of 16 pairs, so that a hover projects only the pairs near the cursor
-// instead of every point of the segments it touches. Headless map layer; the area map
-// view forgets it on every bus event and every action that is not a hover.
+// TrackHitIndex_C.h: the hover's hit tests at tracks: the segments' points come from the
+// view's track point memory, whose runs of 16 pairs carry geographic boxes, so that a
+// hover projects only the pairs near the cursor instead of every point of the segments it
+// touches. Headless map layer; the area map view forgets the last query on every bus
+// event and every action that is not a hover.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "app/map/MapCanvas_V.h"
+#include "app/map/TrackPointMemory_C.h"
 #include "base/util/GeoBounds_S.h"
 
 class AreaMapWnd_V;
@@ -20,11 +20,9 @@ struct LineSegment_S;
 class TrackHitIndex_C
 {
 public:
-  void Clear()
-  {
-    m_segments.clear();
-    m_lastLine = nullptr;
-  }
+  explicit TrackHitIndex_C(TrackPointMemory_C& memory) : m_memory(memory) {}
+
+  void Clear() { m_lastLine = nullptr; }
 
   // qorvLineHdl_C::HitTest: the distance from p to the nearest pair of points that meets
   // box or runs level or plumb, -1 without one. Pairs farther than the box's width from
@@ -35,24 +33,9 @@ public:
   qorvWayPoint_C* PickWayPoint(AreaMapWnd_V& view, qorvLine_C* line, const MapRect_S& box, MapPoint_S p);
 
 private:
-  struct Point_S {
-    qorvWayPoint_C* m_point;
-    double m_lon, m_lat;
-    int m_level;
-  };
-  struct Box_S {
-    double m_minLon, m_minLat, m_maxLon, m_maxLat;
-  };
-  // One segment as last walked, with what tells a changed segment.
-  struct Segment_S {
-    const qorvWayPoint_C* m_first = nullptr;
-    const qorvWayPoint_C* m_last = nullptr;
-    int32_t m_count = -1;
-    Box_S m_box{};
-    std::vector<Point_S> m_points;
-    std::vector<Box_S> m_runs; // run k: points 16k to 16k + 16
-  };
-  const Segment_S& i_Segment(const LineSegment_S* segment);
+  using Point_S = TrackPointMemory_C::Point_S;
+  using Box_S = TrackPointMemory_C::Box_S;
+  using Segment_S = TrackPointMemory_C::Segment_S;
   // The segments of line that meet box, in track order, and the geographic box of the
   // area within reach pixels around box.
   const std::vector<const Segment_S*>& i_Segments(AreaMapWnd_V& view, qorvLine_C* line, const MapRect_S& box,
@@ -66,7 +49,7 @@ private:
   // The runs of the segments meeting box whose boxes meet the box's reach, in track order.
   std::vector<Run_S> i_NearRuns(AreaMapWnd_V& view, qorvLine_C* line, const MapRect_S& box);
 
-  std::unordered_map<const LineSegment_S*, Segment_S> m_segments;
+  TrackPointMemory_C& m_memory;
   // The last query (a hover asks for the distance, then for the point, of one place).
   const qorvLine_C* m_lastLine = nullptr;
   MapRect_S m_lastBox;

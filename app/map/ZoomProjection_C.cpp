@@ -13,18 +13,6 @@ constexpr double kPi = 3.141592653589793;
 // The smallest vertical scale factor: cos(89.99994 degrees), about a metre per level-20 pixel.
 constexpr double kMinCos = 1e-6;
 
-int i_ClampToInt(double v)
-{
-  if (std::isnan(v))
-    return 0;
-  v = std::trunc(v);
-  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
-
 bool i_LevelOk(int level)
 {
   return level >= 0 && level <= ZOOM_MAX_LEVEL;
@@ -81,18 +69,6 @@ void ZoomProjection_C::SetCentre(double centerLon, double centerLat)
   if (!i_LevelOk(m_level))
     m_level = ZOOM_MAX_LEVEL;
   i_Recompute(centerLon, centerLat);
-}
-
-void ZoomProjection_C::GeoToPixel(double lon, double lat, int* x, int* y) const
-{
-  const double px = (lon - m_leftLon) / m_lonPerPixel[m_level];
-  // Before the first SetView the vertical scale is 0: the division gives inf or NaN,
-  // which the clamp turns into a defined int.
-  const double py = (m_topLat - lat) / m_latPerPixel[m_level];
-  if (x)
-    *x = i_ClampToInt(px);
-  if (y)
-    *y = i_ClampToInt(py);
 }
 
 void ZoomProjection_C::PixelToGeo(int x, int y, double* lon, double* lat) const

@@ -6,11 +6,26 @@
 // process-wide instance (GetInstance) or make private ones. North up, y grows down.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 inline constexpr int ZOOM_LEVEL_COUNT = 21;
 inline constexpr int ZOOM_MAX_LEVEL = 20;
 inline constexpr double LEVEL0_DEG_PER_PIXEL = 1.41312;
+
+// A projected pixel: truncated toward zero, then clamped to the int range (NaN gives 0).
+inline int ZoomPixelToInt(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  v = std::trunc(v);
+  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
 
 double DegToRad(double d);
 double RadToDeg(double r);
@@ -31,7 +46,16 @@ public:
 
   // Truncated toward zero, then clamped to the int range (NaN gives 0), so that any
   // coordinate converts without overflow.
-  void GeoToPixel(double lon, double lat, int* x, int* y) const;
+  // (Inline: the area map projects every shown track point at each paint.)
+  void GeoToPixel(double lon, double lat, int* x, int* y) const
+  {
+    // Before the first SetView the vertical scale is 0: the division gives inf or NaN,
+    // which the clamp turns into a defined int.
+    if (x)
+      *x = ZoomPixelToInt((lon - m_leftLon) / m_lonPerPixel[m_level]);
+    if (y)
+      *y = ZoomPixelToInt((m_topLat - lat) / m_latPerPixel[m_level]);
+  }
   void PixelToGeo(int x, int y, double* lon, double* lat) const;
 
   // The finest level at which the box fits strictly inside a window of that size around

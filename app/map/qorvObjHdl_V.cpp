@@ -4,10 +4,13 @@
 // doubles so that far-off points cannot overflow.
 #include "app/map/qorvObjHdl_V.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
 #include "app/map/AreaMapWnd_V.h"
+#include "app/map/TrackPointMemory_C.h"
+#include "app/map/ZoomProjection_C.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/photos/CPhotoManager.h"
@@ -31,7 +34,6 @@ namespace
 
 constexpr int kIconSide = 16;
 constexpr int kLineStep = 18;
-// A track without a style: solid, width 3, the first colour of the track palette.
 constexpr uint32_t kDefaultTrackColour = MapRgb(255, 0, 0);
 constexpr int kDefaultTrackWidth = 3;
 
@@ -75,6 +77,124 @@ std::u16string i_LocalDateText(zqTime_S utc, int32_t biasMinutes)
   return i_Utf16(text);
 }
 
+// A track's pen: its style's colour, width and pattern; without a style solid, width 3,
+// the first colour of the track palette.
+struct i_Pen_S {
+  uint32_t colour = kDefaultTrackColour;
+  int width = kDefaultTrackWidth;
+  MapPen pen = MapPen::kSolid;
+};
+
+i_Pen_S i_PenOf(const qorvLine_C* line)
+{
+  i_Pen_S out;
+  if (const qorvVStyle_C* style = line->GetVStyle()) {
+    int r = 0, g = 0, b = 0, a = 0;
+    style->GetFColor(r, g, b, a);
+    out.colour = MapRgb(r, g, b);
+    out.width = style->GetWidth();
+    const int pattern = style->GetPattern();
+    out.pen = pattern >= 0 && pattern <= 4 ? static_cast<MapPen>(pattern) : MapPen::kSolid;
+  }
+  return out;
+}
+
+// The detail level a track's points are drawn at: the view's, but at most 16 while more
+// than five segments show.
+int i_MaxLevel(const AreaMapWnd_V& view, const zqPtrList_C& segments)
+{
+  const int level = view.GetZoomLevel();
+  return segments.GetCount() > 5 && level > 16 ? 16 : level;
+}
+
+// The line links of a track: from the paint's index while one is built, else asked.
+std::vector<qorvVP_C*> i_TrackLinks(const AreaMapWnd_V& view, const qorvLine_C* line)
+{
+  if (view.GetTrackPlacemarks().IsBuilt())
+    return view.GetTrackPlacemarks().LinksOf(line->GetId());
+  zqPtrList_C vps;
+  line->ListVPs(vps);
+  std::vector<qorvVP_C*> links;
+  for (void* v : vps)
+    links.push_back(static_cast<qorvVP_C*>(v));
+  return links;
+}
+
+// Every segment shows a point at maxLevel (a track with one that shows none is not drawn).
+bool i_AllShowPoints(AreaMapWnd_V& view, zqPtrList_C& segments, int maxLevel)
+{
+  for (void* s : segments) {
+    if (view.GetTrackPoints().Shown(static_cast<const LineSegment_S*>(s), maxLevel).empty())
+      return false;
+  }
+  return true;
+}
+
+// The pixels of the points that the segments show at maxLevel, from the view's track point
+// memory, in track order, a pixel repeated at once left out. Segments that follow each
+// other make one piece (they share their joint point); a segment after a gap starts the
+// next, so no line is drawn across what lies between them.
+std::vector<std::vector<MapPoint_S>> i_ShownPixels(AreaMapWnd_V& view, zqPtrList_C& segments, int maxLevel)
+{
+  std::vector<std::vector<MapPoint_S>> pieces;
+  TrackPointMemory_C& memory = view.GetTrackPoints();
+  const ZoomProjection_C& projection = *view.GetProjection();
+  const MapRect_S& origin = view.GetViewRect();
+  const LineSegment_S* previous = nullptr;
+  for (void* s : segments) {
+    const auto* segment = static_cast<const LineSegment_S*>(s);
+    if (pieces.empty() || segment->m_prev != previous)
+      pieces.emplace_back();
+    std::vector<MapPoint_S>& piece = pieces.back();
+    for (const TrackPointMemory_C::Coord_S& c : memory.Shown(segment, maxLevel)) {
+      // As view.GeoPointToPixel, without a call per point.
+      MapPoint_S px;
+      projection.GeoToPixel(c.m_lon, c.m_lat, &px.x, &px.y);
+      px = {px.x + origin.left, px.y + origin.top};
+      if (piece.empty() || !(piece.back() == px))
+        piece.push_back(px);
+    }
+    previous = segment;
+  }
+  return pieces;
+}
+
+// The pixel lies within margin pixels of the rectangle (in 64 bits: pixels may sit at the
+// ends of the int range).
+bool i_PixelNear(MapPoint_S p, const MapRect_S& r, int margin)
+{
+  return int64_t(p.x) + margin >= r.left && int64_t(p.x) - margin < r.right && int64_t(p.y) + margin >= r.top &&
+         int64_t(p.y) - margin < r.bottom;
+}
+
+// The parts of the pieces whose pairs come within margin pixels of the rectangle: a pair
+// lies inside its two points' box, so a pair whose box misses the grown rectangle paints
+// nothing there and splits its piece.
+std::vector<std::vector<MapPoint_S>> i_RunsInView(const std::vector<std::vector<MapPoint_S>>& pieces,
+                                                  const MapRect_S& r, int margin)
+{
+  std::vector<std::vector<MapPoint_S>> runs;
+  for (const std::vector<MapPoint_S>& piece : pieces) {
+    bool open = false;
+    for (size_t i = 1; i < piece.size(); ++i) {
+      const MapPoint_S a = piece[i - 1], b = piece[i];
+      const bool meets = std::max<int64_t>(a.x, b.x) + margin >= r.left &&
+                         std::min<int64_t>(a.x, b.x) - margin < r.right &&
+                         std::max<int64_t>(a.y, b.y) + margin >= r.top &&
+                         std::min<int64_t>(a.y, b.y) - margin < r.bottom;
+      if (!meets) {
+        open = false;
+        continue;
+      }
+      if (!open)
+        runs.push_back({a});
+      runs.back().push_back(b);
+      open = true;
+    }
+  }
+  return runs;
+}
+
 void i_Collect(zqPtrList_C& segments, zqPtrList_C& points, int level)
 {
   for (void* s : segments)
@@ -109,16 +229,19 @@ double BoxedPointDistance(const MapRect_S& box, MapPoint_S q, MapPoint_S p)
   return box.Contains(p.x, p.y) ? PointDistance(q, p) : -1.0;
 }
 
+void MapCanvas_V::HaloText(int font, const std::u16string& text, int x, int y, uint32_t colour)
+{
+  static const int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+  for (const auto& o : kAround)
+    Text(font, text, x + o[0], y + o[1], MapRgb(255, 255, 255));
+  Text(font, text, x, y, colour);
+}
+
 void DrawHaloText(MapCanvas_V& canvas, int font, const std::u16string& text, MapPoint_S p, int shift,
                   uint32_t colour)
 {
   const int d = shift < 0 ? 0 : shift > 3 ? 3 : shift;
-  const int x = p.x + d;
-  const int y = p.y + d;
-  static const int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-  for (const auto& o : kAround)
-    canvas.Text(font, text, x + o[0], y + o[1], MapRgb(255, 255, 255));
-  canvas.Text(font, text, x, y, colour);
+  canvas.HaloText(font, text, p.x + d, p.y + d, colour);
 }
 
 std::unique_ptr<qorvObjHdl_V> CreateObjHdl(qorvObject_C* object)
@@ -287,47 +410,75 @@ bool qorvLineHdl_C::DrawLabel(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPoint_
 
 bool qorvLineHdl_C::DrawMarker(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPoint_S, bool first, bool)
 {
+  return DrawTrack(view, canvas, first, true);
+}
+
+bool qorvLineHdl_C::DrawTrack(AreaMapWnd_V& view, MapCanvas_V& canvas, bool first, bool withLine)
+{
   qorvLine_C* line = i_Line();
-  uint32_t colour = kDefaultTrackColour;
-  int width = kDefaultTrackWidth;
-  MapPen pen = MapPen::kSolid;
-  if (const qorvVStyle_C* style = line->GetVStyle()) {
-    int r = 0, g = 0, b = 0, a = 0;
-    style->GetFColor(r, g, b, a);
-    colour = MapRgb(r, g, b);
-    width = style->GetWidth();
-    const int pattern = style->GetPattern();
-    pen = pattern >= 0 && pattern <= 4 ? static_cast<MapPen>(pattern) : MapPen::kSolid;
-  }
+  const MapRect_S client = view.GetClientRect();
   zqPtrList_C segments;
-  line->CollectSegmentsInRect(segments, view.PixelRectToGeoBounds(view.GetClientRect()));
+  line->CollectSegmentsInRect(segments, view.PixelRectToGeoBounds(client));
   if (segments.IsEmpty())
     return false;
-  int maxLevel = view.GetZoomLevel();
-  if (segments.GetCount() > 5 && maxLevel > 16)
-    maxLevel = 16;
-  std::vector<MapPoint_S> pixels;
-  for (void* s : segments) {
-    zqPtrList_C points;
-    if (static_cast<LineSegment_S*>(s)->CollectWayPoints(points, maxLevel) == 0)
-      return false;
-    for (void* w : points) {
-      const MapPoint_S px = view.GeoPointToPixel(static_cast<qorvWayPoint_C*>(w)->GetCoord());
-      if (pixels.empty() || !(pixels.back() == px))
-        pixels.push_back(px);
-    }
+  const int maxLevel = i_MaxLevel(view, segments);
+  if (!i_AllShowPoints(view, segments, maxLevel))
+    return false;
+  std::vector<std::vector<MapPoint_S>> pieces;
+  if (withLine || first)
+    pieces = i_ShownPixels(view, segments, maxLevel);
+  if (withLine) {
+    const i_Pen_S pen = i_PenOf(line);
+    for (const std::vector<MapPoint_S>& run : i_RunsInView(pieces, client, pen.width / 2 + 2))
+      canvas.Polyline(run, pen.colour, pen.width, pen.pen);
   }
-  canvas.Polyline(pixels, colour, width, pen);
-  zqPtrList_C vps;
-  line->ListVPs(vps);
-  for (void* v : vps) {
-    qorvPOI_C* poi = static_cast<qorvVP_C*>(v)->GetPOI();
+  for (qorvVP_C* vp : i_TrackLinks(view, line)) {
+    qorvPOI_C* poi = vp->GetPOI();
     if (poi && poi != view.GetHoverObject() && poi != view.GetFirstSelected())
       view.DrawObject(canvas, poi, true, first);
   }
   if (first) {
-    for (MapPoint_S px : pixels)
-      DrawPointMarker(canvas, px, false, false);
+    for (const std::vector<MapPoint_S>& piece : pieces)
+      for (MapPoint_S px : piece)
+        if (i_PixelNear(px, client, 4))
+          DrawPointMarker(canvas, px, false, false);
+  }
+  return true;
+}
+
+bool qorvLineHdl_C::GetShape(AreaMapWnd_V& view, TrackShape_S& out)
+{
+  out = TrackShape_S();
+  zqPtrList_C segments;
+  i_Line()->CollectSegmentsInRect(segments, view.PixelRectToGeoBounds(view.GetClientRect()));
+  const LineSegment_S* previous = nullptr;
+  for (void* s : segments) {
+    const auto* segment = static_cast<const LineSegment_S*>(s);
+    out.m_segments.push_back(&view.GetTrackPoints().Points(segment));
+    out.m_follows.push_back(previous && segment->m_prev == previous);
+    previous = segment;
+  }
+  const i_Pen_S pen = i_PenOf(i_Line());
+  out.m_width = pen.width;
+  out.m_solid = pen.pen == MapPen::kSolid;
+  return !out.m_segments.empty();
+}
+
+uint64_t TrackShape_S::Hash() const
+{
+  uint64_t h = uint64_t(uint32_t(m_width));
+  for (size_t i = 0; i < m_segments.size(); ++i)
+    h = (h ^ (m_segments[i]->m_contentId * 2 + (m_follows[i] ? 1 : 0))) * 0x100000001B3ULL;
+  return h;
+}
+
+bool TrackShape_S::SamePixels(const TrackShape_S& other) const
+{
+  if (m_width != other.m_width || m_follows != other.m_follows || m_segments.size() != other.m_segments.size())
+    return false;
+  for (size_t i = 0; i < m_segments.size(); ++i) {
+    if (m_segments[i]->m_contentId != other.m_segments[i]->m_contentId)
+      return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/map/MapCanvas_V.h"
+#include "app/map/TrackPointMemory_C.h"
 
 class AreaMapWnd_V;
 class qorvMap_C;
@@ -82,6 +83,19 @@ private:
   qorvWayPoint_C* i_Point() const;
 };
 
+// What a track's line paints in the view: the contents of its segments that meet the
+// window, which of them follow each other, its pen's width and whether the pen is solid.
+// Two tracks of the same pixels paint the same pixels; a later solid line hides the other.
+struct TrackShape_S {
+  std::vector<const TrackPointMemory_C::Segment_S*> m_segments;
+  std::vector<bool> m_follows;
+  int m_width = 0;
+  bool m_solid = true;
+
+  uint64_t Hash() const;
+  bool SamePixels(const TrackShape_S& other) const;
+};
+
 class qorvLineHdl_C final : public qorvObjHdl_V
 {
 public:
@@ -91,6 +105,11 @@ public:
   bool DrawLabel(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPoint_S offset, int font, int shift,
                  uint32_t colour) override;
   bool DrawMarker(AreaMapWnd_V& view, MapCanvas_V& canvas, MapPoint_S offset, bool first, bool second) override;
+  // DrawMarker, the line itself left out when withLine is false (a later line hides it):
+  // the placemarks on the track are drawn all the same.
+  bool DrawTrack(AreaMapWnd_V& view, MapCanvas_V& canvas, bool first, bool withLine);
+  // The track's shape in the view; false when no segment meets the window.
+  bool GetShape(AreaMapWnd_V& view, TrackShape_S& out);
   bool DragTo(AreaMapWnd_V&, MapPoint_S) override { return false; }
   double HitTest(AreaMapWnd_V& view, const MapRect_S& box, MapPoint_S p) override;
   // The track's visible point nearest to p within the box's width, the earlier on a tie.

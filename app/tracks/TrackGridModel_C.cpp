@@ -46,7 +46,7 @@ void TrackGridModel_C::Fill(PrjDB_C* prj)
     TrackGridRow_S row;
     row.m_line = line;
     row.m_name = line->GetName() ? line->GetName() : u"";
-    row.m_drift = DriftState(line);
+    row.m_drift = i_KnownState(line);
     if (const qorvVStyle_C* style = line->GetVStyle()) {
       int r = 0, g = 0, b = 0, a = 0;
       style->GetFColor(r, g, b, a);
@@ -66,13 +66,31 @@ int TrackGridModel_C::RowOf(const qorvLine_C* line) const
   return -1;
 }
 
-int TrackGridModel_C::DriftState(qorvLine_C* line)
+int TrackGridModel_C::i_KnownState(const qorvLine_C* line)
 {
   const ObjHandle_S h = ObjHandle_S::Of(line);
   if (i_Find(m_corrected, h))
     return kCorrected;
   if (Entry_S* e = i_Find(m_detected, h))
     return e->state;
+  return kUnknown;
+}
+
+int TrackGridModel_C::RowDrift(size_t row)
+{
+  if (row >= m_rows.size())
+    return kNoDrift;
+  TrackGridRow_S& r = m_rows[row];
+  if (r.m_drift == kUnknown)
+    r.m_drift = DriftState(r.m_line);
+  return r.m_drift;
+}
+
+int TrackGridModel_C::DriftState(qorvLine_C* line)
+{
+  if (const int known = i_KnownState(line); known != kUnknown)
+    return known;
+  const ObjHandle_S h = ObjHandle_S::Of(line);
   DriftCounts_S counts;
   RunDriftFilterOnce(line, nullptr, false, &counts);
   ++m_detections;

@@ -2,6 +2,7 @@
 #include "app/shell/ui/CMainFrame.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/activityindicator.h>
 #include <wx/app.h>
@@ -475,11 +476,31 @@ void CMainFrame::Reset()
       m_leftTabs->InsertPage(1, m_activeView, i_Caption(*::FindPane(kPaneTrackEditor)), false);
     m_mgr.Update();
     i_NameControls();
+    i_PaintOnceShown();
   }
   // A pane not made yet starts empty.
   for (const char* name : {kPanePhotoList, kPanePhotoMgr})
     if (auto* pane = dynamic_cast<CPane_V*>(i_PageNamed(name)))
       pane->ClearContents();
+}
+
+// The start project opens right after the first reset, on this thread: a shown window is
+// painted before, so that it never stays empty while a big project opens. Only paints and
+// layout are handled here (start-up runs before the main loop); input waits in the queue
+// for the loop.
+void CMainFrame::i_PaintOnceShown()
+{
+  if (!IsShown())
+    return;
+  wxGUIEventLoop startUp;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &startUp;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!IsShownOnScreen() && std::chrono::steady_clock::now() < deadline) {
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    wxMilliSleep(1);
+  }
+  loop->YieldFor(wxEVT_CATEGORY_UI);
+  Update();
 }
 
 // ---- Texts ------------------------------------------------------------------------------

@@ -42,7 +42,8 @@ public:
   // Shows the window, in its saved place the first time one was loaded.
   void ActivateFrame();
   // After start-up showed the frame: the track editor page is in place, the photo
-  // panes are empty.  Safe to call twice.
+  // panes are empty, and the shown window has been painted once (the start project
+  // opens next).  Safe to call twice.
   void Reset();
   // Lets project files dropped on the window open like Open Project.
   void AcceptDroppedFiles();
@@ -125,6 +126,7 @@ private:
   wxWindow* i_BuildPendingPane(wxAuiNotebook* tabs, size_t index);
   void i_KeepUnsavedWork();
   void i_NameControls();
+  void i_PaintOnceShown();
   void i_InstallServices();
   void i_RemoveServices();
 

@@ -46,7 +46,7 @@ public:
     const TrackGridRow_S& r = m_model.Rows()[size_t(row)];
     switch (col) {
     case CTrackObjGridListWnd::kColName: return Wx(r.m_name.c_str());
-    case CTrackObjGridListWnd::kColDrift: return Wx(TrackGridModel_C::DriftText(r.m_drift));
+    case CTrackObjGridListWnd::kColDrift: return Wx(TrackGridModel_C::DriftText(m_model.RowDrift(size_t(row))));
     case CTrackObjGridListWnd::kColWidth: return r.m_widthIndex < 0 ? wxString() : wxString::Format("%d", r.m_width);
     default: return wxString();
     }
@@ -73,10 +73,12 @@ public:
   {
     auto* attr = new wxGridCellAttr;
     const TrackGridRow_S& r = m_model.Rows()[size_t(row)];
+    // Only the drift column asks for a state: a row's filter runs when the row is drawn.
+    const int drift = col == CTrackObjGridListWnd::kColDrift ? m_model.RowDrift(size_t(row)) : r.m_drift;
     if (col != CTrackObjGridListWnd::kColWidth)
       attr->SetReadOnly();
-    if (col == CTrackObjGridListWnd::kColDrift && r.m_drift != TrackGridModel_C::kCorrected)
-      attr->SetTextColour(r.m_drift == TrackGridModel_C::kDrift ? wxColour(255, 0, 0) : wxColour(128, 128, 128));
+    if (col == CTrackObjGridListWnd::kColDrift && drift != TrackGridModel_C::kCorrected)
+      attr->SetTextColour(drift == TrackGridModel_C::kDrift ? wxColour(255, 0, 0) : wxColour(128, 128, 128));
     if (col == CTrackObjGridListWnd::kColColour) {
       attr->SetBackgroundColour(WxRgb(r.m_rgb));
       attr->SetRenderer(Shared(m_swatch));
@@ -88,7 +90,7 @@ public:
     if (col == CTrackObjGridListWnd::kColName)
       attr->SetRenderer(Shared(m_withButton));
     else if (col == CTrackObjGridListWnd::kColDrift)
-      attr->SetRenderer(Shared(r.m_drift == TrackGridModel_C::kDrift ? m_withButton : m_plain));
+      attr->SetRenderer(Shared(drift == TrackGridModel_C::kDrift ? m_withButton : m_plain));
     return attr;
   }
   std::function<void(qorvLine_C*, int32_t)> m_onWidth;
@@ -235,7 +237,8 @@ void CTrackObjGridListWnd::FillGrid()
 }
 
 // Each column is as wide as its header and its widest cell need in the fonts in use,
-// and never narrower than its least width.
+// and never narrower than its least width. The drift column fits each state's text, so
+// that no row's filter runs before the row is shown.
 void CTrackObjGridListWnd::i_FitColumns()
 {
   static const int least[kColCount] = {150, 95, 60, 80};
@@ -245,10 +248,15 @@ void CTrackObjGridListWnd::i_FitColumns()
     dc.SetFont(GetLabelFont());
     int width = dc.GetTextExtent(GetColLabelValue(col)).x + kPad;
     dc.SetFont(GetDefaultCellFont());
-    for (size_t row = 0; row < m_model.Rows().size(); ++row) {
-      const bool button = col == kColName || (col == kColDrift && m_model.Rows()[row].m_drift == TrackGridModel_C::kDrift);
+    if (col == kColDrift) {
+      for (int state : TrackGridModel_C::kDriftStates) {
+        const int text = dc.GetTextExtent(Wx(TrackGridModel_C::DriftText(state))).x + kPad;
+        width = std::max(width, text + (state == TrackGridModel_C::kDrift ? kCellButton : 0));
+      }
+    }
+    for (size_t row = 0; col != kColDrift && row < m_model.Rows().size(); ++row) {
       const int text = dc.GetTextExtent(GetCellValue(int(row), col)).x + kPad;
-      width = std::max(width, text + (button ? kCellButton : 0));
+      width = std::max(width, text + (col == kColName ? kCellButton : 0));
     }
     SetColSize(col, std::max(least[col], width));
   }
@@ -302,7 +310,7 @@ void CTrackObjGridListWnd::i_OnCellClick(wxGridEvent& event)
   const bool onButton = x >= cell.GetRight() - kCellButton;
   if (col == kColName && onButton)
     CallAfter([this, row] { RenameRow(row); });
-  else if (col == kColDrift && onButton && m_model.Rows()[size_t(row)].m_drift == TrackGridModel_C::kDrift)
+  else if (col == kColDrift && onButton && m_model.RowDrift(size_t(row)) == TrackGridModel_C::kDrift)
     CallAfter([this, row] { CorrectRow(row); });
   else if (col == kColColour)
     CallAfter([this, row] { PickColour(row); });

@@ -126,7 +126,8 @@ TEST_F(MapViewTest, HitBoxTakesLeftAndTopEdgesOnly)
 // segment changed).
 TEST_F(MapViewTest, TrackHitIndexAnswersAsTheFullWalk)
 {
-  TrackHitIndex_C index;
+  TrackPointMemory_C memory;
+  TrackHitIndex_C index(memory);
   qorvLineHdl_C walk(m_track);
   size_t near = 0;
   auto compare = [&](int level) {

@@ -1,5 +1,6 @@
 // TrackGridModel_test.cpp: the track grid's rows on real project files: drift states
-// detected once until the track's points change, a correction that removes the drift
+// detected when a row is first shown (never by the fill) and once until the track's
+// points change, a correction that removes the drift
 // points (sqlite3) and reads "Drift Corrected" until the project changes or the track
 // goes, a new track on a reused id starting afresh, and widths outside 1-8.
 #include "app/tracks/TrackGridModel_C.h"
@@ -54,13 +55,20 @@ TEST(TrackGridModel, DriftStatesAreDetectedOnceAndCorrectedInTheGrid)
   TrackGridModel_C grid;
   grid.Fill(p.Prj());
   ASSERT_EQ(grid.Rows().size(), 2u);
-  EXPECT_EQ(grid.Rows()[size_t(grid.RowOf(clean))].m_drift, TrackGridModel_C::kNoDrift);
-  EXPECT_EQ(grid.Rows()[size_t(grid.RowOf(drifted))].m_drift, TrackGridModel_C::kDrift);
+  // The fill runs no filter; each row's state is detected when the row is shown, once.
+  EXPECT_EQ(grid.DetectionRuns(), 0);
+  EXPECT_EQ(grid.Rows()[0].m_drift, TrackGridModel_C::kUnknown);
+  EXPECT_EQ(grid.RowDrift(size_t(grid.RowOf(clean))), TrackGridModel_C::kNoDrift);
+  EXPECT_EQ(grid.DetectionRuns(), 1);
+  EXPECT_EQ(grid.RowDrift(size_t(grid.RowOf(drifted))), TrackGridModel_C::kDrift);
+  EXPECT_EQ(grid.RowDrift(size_t(grid.RowOf(drifted))), TrackGridModel_C::kDrift);
   EXPECT_EQ(grid.DetectionRuns(), 2);
 
   // A refill after a rename runs no filter.
   trackCmdObj_C::GetInstance()->RenameTrack(clean, u"Renamed", -1);
   grid.Fill(p.Prj());
+  EXPECT_EQ(grid.Rows()[size_t(grid.RowOf(drifted))].m_drift, TrackGridModel_C::kDrift);
+  EXPECT_EQ(grid.RowDrift(size_t(grid.RowOf(clean))), TrackGridModel_C::kNoDrift);
   EXPECT_EQ(grid.DetectionRuns(), 2);
   EXPECT_EQ(grid.Rows()[size_t(grid.RowOf(clean))].m_name, u"Renamed");
 
@@ -73,6 +81,7 @@ TEST(TrackGridModel, DriftStatesAreDetectedOnceAndCorrectedInTheGrid)
   grid.OnNotify(11, &changed);
   grid.Fill(p.Prj());
   EXPECT_EQ(grid.Rows()[size_t(grid.RowOf(drifted))].m_drift, TrackGridModel_C::kCorrected);
+  EXPECT_EQ(grid.RowDrift(size_t(grid.RowOf(drifted))), TrackGridModel_C::kCorrected);
   EXPECT_STREQ(reinterpret_cast<const char*>(TrackGridModel_C::DriftText(2)),
                reinterpret_cast<const char*>(u"Drift Corrected"));
 
@@ -80,8 +89,9 @@ TEST(TrackGridModel, DriftStatesAreDetectedOnceAndCorrectedInTheGrid)
   grid.OnNotify(0, nullptr);
   const int runs = grid.DetectionRuns();
   grid.Fill(p.Prj());
+  EXPECT_NE(grid.RowDrift(size_t(grid.RowOf(drifted))), TrackGridModel_C::kCorrected);
+  EXPECT_NE(grid.RowDrift(size_t(grid.RowOf(clean))), TrackGridModel_C::kCorrected);
   EXPECT_EQ(grid.DetectionRuns(), runs + 2);
-  EXPECT_NE(grid.Rows()[size_t(grid.RowOf(drifted))].m_drift, TrackGridModel_C::kCorrected);
 }
 
 TEST(TrackGridModel, DeletedTrackForgetsItsCorrection)
@@ -103,7 +113,7 @@ TEST(TrackGridModel, DeletedTrackForgetsItsCorrection)
   grid.Fill(p.Prj());
   ASSERT_EQ(grid.Rows().size(), 1u);
   EXPECT_EQ(grid.Rows()[0].m_line, next);
-  EXPECT_EQ(grid.Rows()[0].m_drift, TrackGridModel_C::kDrift);
+  EXPECT_EQ(grid.RowDrift(0), TrackGridModel_C::kDrift);
 }
 
 TEST(TrackGridModel, WidthsOutsideOneToEightSelectNoItem)

@@ -1,6 +1,6 @@
 // CMainFrame_test.cpp: the main window under Xvfb: its menus, tool bar, status bar
 // and both tab containers, the title, the smallest size, the track editor page that
-// start-up's reset adds once, the panes made by registered factories, the layout
+// start-up's reset adds once (painting the shown window before the start project opens), the panes made by registered factories, the layout
 // kept across a close, and the save question on close.
 #include "app/shell/ui/CMainFrame.h"
 
@@ -157,6 +157,45 @@ TEST_F(MainFrame, ShowsMenusBarsTabsAndTitle)
   EXPECT_TRUE(m_frame->SelectPane(kPaneGoogleMap));
   EXPECT_EQ(m_frame->GetLeftTabs()->GetSelection(), 0);
   EXPECT_EQ(m_frame->GetPageIndex(kPanePhotoList), 3);
+}
+
+// Counts the paints of the windows of one top-level window.
+class PaintCounter_C final : public wxEventFilter
+{
+public:
+  explicit PaintCounter_C(const wxWindow* top) : m_top(top) { wxEvtHandler::AddFilter(this); }
+  ~PaintCounter_C() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override
+  {
+    auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (event.GetEventType() == wxEVT_PAINT && w && wxGetTopLevelParent(w) == m_top)
+      ++m_paints;
+    return Event_Skip;
+  }
+  int m_paints = 0;
+
+private:
+  const wxWindow* m_top;
+};
+
+// Start-up opens its project right after the first reset, before the main loop runs: the
+// shown window is painted by then, and the reset handled no input meanwhile.
+TEST_F(MainFrame, TheFirstResetPaintsTheShownWindow)
+{
+  m_frame->Close(true);
+  zvtest::PumpFor(100);
+  m_frame = new CMainFrame;
+  ASSERT_TRUE(m_frame->CreateFrame());
+  PaintCounter_C paints(m_frame);
+  m_frame->ActivateFrame();
+  EXPECT_EQ(paints.m_paints, 0);
+  m_frame->Reset();
+  EXPECT_TRUE(m_frame->IsShownOnScreen());
+  EXPECT_GT(paints.m_paints, 0);
+  // A later reset (another project) does not wait again.
+  const int after = paints.m_paints;
+  m_frame->Reset();
+  EXPECT_EQ(paints.m_paints, after);
 }
 
 // The whole position text shows: the location field widens for it and goes back to
