@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "app/map/ZoomProjection_C.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/util/GeoBounds_S.h"
 #include "base/util/JsonValue_C.h"
@@ -274,22 +276,33 @@ std::string WebFolder()
     return (ZvPaths::ShareDir() / "web").string();
 }
 
-void CopyLeaflet(const std::string& files)
+// A step of filling the files folder: false only when it failed because the disk is
+// full (the files folder noted, for the message). A resource missing here leaves the
+// page without it, as it always did; a full disk fails the export, whose page would
+// otherwise miss its files.
+bool RoomFor(bool done, const std::string& files)
 {
-    const std::string target = files + "/leaflet";
-    ZvFs::MakeDirs(target + "/images");
-    for (const char* name : {"leaflet.js", "leaflet.css"})
-        ZvFs::CopyFileReplacing(std::string(kMapLeafletFolder) + "/" + name, target + "/" + name);
-    ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images");
+    return done || !NoteIfDiskFull(errno, zqStrW_C::FromUtf8(files));
 }
 
-void CopyWebResources(const std::string& files)
+bool CopyLeaflet(const std::string& files)
+{
+    const std::string target = files + "/leaflet";
+    bool room = RoomFor(ZvFs::MakeDirs(target + "/images"), files);
+    for (const char* name : {"leaflet.js", "leaflet.css"}) {
+        const std::string source = std::string(kMapLeafletFolder) + "/" + name;
+        room = room && RoomFor(ZvFs::CopyFileReplacing(source, target + "/" + name), files);
+    }
+    return room && RoomFor(ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images"), files);
+}
+
+bool CopyWebResources(const std::string& files)
 {
     const std::string web = WebFolder();
-    ZvFs::CopyTree(web, files + "/web");
-    ZvFs::CopyTree(web + "/js/imgctrl/images", files + "/images");
-    ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png");
-    CopyLeaflet(files);
+    bool room = RoomFor(ZvFs::CopyTree(web, files + "/web"), files);
+    room = room && RoomFor(ZvFs::CopyTree(web + "/js/imgctrl/images", files + "/images"), files);
+    room = room && RoomFor(ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png"), files);
+    return room && CopyLeaflet(files);
 }
 
 std::unique_ptr<JsonValue_C> Icon(int32_t ax, int32_t ay, const char16_t* file, int32_t size)
@@ -503,8 +516,8 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
     const std::u16string filesName = prefix + u".files";
     const std::string filesPath = folder + "/" + Utf8(filesName);
     const std::string files = HtmlAddressOf(filesName);  // the folder as the page addresses it
-    ZvFs::MakeDir(filesPath);
-    CopyWebResources(filesPath);
+    if (!RoomFor(ZvFs::MakeDir(filesPath), filesPath) || !CopyWebResources(filesPath))
+        return false;
 
     PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
     zqPtrList_C lineList, poiList, photoFiles;
@@ -554,7 +567,14 @@ bool SaveHtmlExportPage(const std::u16string& mapKey, int32_t photoSize, const s
                         const std::string& pagePath, const std::u16string& prefix,
                         const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos)
 {
-    return WriteHtmlExportPage(folder, pagePath, prefix, false, lines, photos, photoSize, mapKey);
+    const std::string files = folder + "/" + Utf8(prefix + u".files");
+    const bool made = IsPlainName(prefix) && ZvFs::GetPathKind(files) == ZvFs::PathKind::kNone;
+    const bool saved = WriteHtmlExportPage(folder, pagePath, prefix, false, lines, photos, photoSize, mapKey);
+    // A files folder this export made goes with its failure (on a full disk it holds
+    // what fitted, and takes the room); one that was there before stays.
+    if (!saved && made)
+        ZvFs::RemoveTree(files);
+    return saved;
 }
 
 std::string ShowHtmlExportPreview(const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos,
