@@ -36,7 +36,13 @@ bool Session_C::i_Start()
 {
   if (m_child.IsRunning())
     return true;
-  return m_child.Start({ProgramName(), "-stay_open", "True", "-@", "-"});
+  const std::vector<std::string> argv{ProgramName(), "-stay_open", "True", "-@", "-"};
+  // A session must not outlive this program: after a crash or a kill nothing would end it
+  // (at the end of its input exiftool keeps polling for more).  setpriv (util-linux)
+  // starts it with a parent-death signal; without setpriv it starts as it is.
+  std::vector<std::string> guarded{"setpriv", "--pdeathsig", "KILL", "--"};
+  guarded.insert(guarded.end(), argv.begin(), argv.end());
+  return m_child.Start(guarded) || m_child.Start(argv);
 }
 
 Result_S Session_C::Execute(const std::vector<std::string>& args, int timeoutMs)

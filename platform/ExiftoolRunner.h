@@ -30,7 +30,8 @@ std::string ProgramName();
 Result_S RunOnce(const std::vector<std::string>& args, int timeoutMs = kDefaultTimeoutMs);
 
 // One long-running exiftool for a batch.  Arguments travel one per line, so an argument
-// holding a line break is refused (the call fails without reaching exiftool).
+// holding a line break is refused (the call fails without reaching exiftool).  The
+// process ends with the thread that started it, also when this program is killed.
 class Session_C
 {
 public:

@@ -20,6 +20,7 @@
 #include <turbojpeg.h>
 
 #include "platform/LazyLib.h"
+#include "platform/JpegLayout.h"
 
 namespace ZvImage
 {
@@ -535,19 +536,29 @@ bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string
   TjHandle tj(i_TjInit(&JpegLib_S::initTransform));
   if (!tj || DetectFormatOfBytes(jpeg) != Format::kJpeg)
     return false;
+  // Only the main image is turned; what follows its end marker (a phone's own data, a
+  // second image) is kept as it is.
+  const size_t end = JpegImageEnd(jpeg);
+  const size_t imageSize = end == std::string::npos ? jpeg.size() : end;
   tjtransform xf{};
   xf.op = i_TransformOp(orientation);
   xf.options = TJXOPT_PERFECT;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
   const int rc = i_Jpeg()->transform(tj.get(), reinterpret_cast<const unsigned char*>(jpeg.data()),
-                                     static_cast<unsigned long>(jpeg.size()), 1, &buf, &size, &xf, 0);
+                                     static_cast<unsigned long>(imageSize), 1, &buf, &size, &xf, 0);
   // A warning (say, extraneous bytes before a marker) leaves a whole result; an error,
   // and a turn that is not exact, leave none.
-  const bool ok = buf && size > 0 && (rc == 0 || i_Jpeg()->getErrorCode(tj.get()) == TJERR_WARNING);
-  if (ok)
-    out.assign(reinterpret_cast<const char*>(buf), size);
+  bool ok = buf && size > 0 && (rc == 0 || i_Jpeg()->getErrorCode(tj.get()) == TJERR_WARNING);
+  std::string turned;
+  if (ok) {
+    turned.assign(reinterpret_cast<const char*>(buf), size);
+    turned.append(jpeg, imageSize, std::string::npos);
+    ok = KeepMpfIndexAfterRewrite(jpeg, turned);
+  }
   i_Jpeg()->free(buf);
+  if (ok)
+    out = std::move(turned);
   return ok;
 }
 

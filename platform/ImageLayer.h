@@ -67,9 +67,11 @@ Image_S Orient(const Image_S& image, int orientation);
 int TurnedOrientation(int orientation, bool clockwise);
 
 // Turns and flips a JPEG as its EXIF Orientation (2-8) asks, without decoding the scan
-// data (every marker is kept): the result is upright.  False when the turn could not be
-// exact (partial blocks at the edges that it would drop or misplace) or the bytes are no
-// JPEG; a warning of the JPEG library is no failure.
+// data (every marker is kept): the result is upright.  Only the main image is turned:
+// every byte after its end marker follows the turned image unchanged, and an MPF index
+// pointing there is kept pointing there (JpegLayout.h).  False when the turn could not be
+// exact (partial blocks at the edges that it would drop or misplace), the bytes are no
+// JPEG or their MPF index is damaged; a warning of the JPEG library is no failure.
 bool TransformJpegLossless(const std::string& jpeg, int orientation, std::string& out);
 // The same for a quarter turn clockwise (orientation 6) or counter-clockwise (8).
 bool RotateJpegLossless(const std::string& jpeg, bool clockwise, std::string& out);

@@ -77,7 +77,7 @@ bool IsSideFileName(std::string_view name)
 
 bool IsStageFolderName(std::string_view name)
 {
-  return i_HasPrefixAndSuffix(name, kStageFolderPrefix);
+  return i_HasPrefixAndSuffix(name, kStageFolderPrefix) || i_HasPrefixAndSuffix(name, kPhotoStagePrefix);
 }
 
 int RemoveStaleLeftovers(const std::string& folder)
@@ -114,9 +114,9 @@ StageFolder_C::~StageFolder_C()
     close(m_fd);
 }
 
-bool StageFolder_C::Make(const std::string& parent)
+bool StageFolder_C::Make(const std::string& parent, const char* prefix)
 {
-  std::string path = parent + "/" + kStageFolderPrefix + "XXXXXX";
+  std::string path = parent + "/" + prefix + "XXXXXX";
   if (!mkdtemp(path.data()))
     return false;
   m_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,7 +9,7 @@ PKGS=(
   libexiv2-dev libicu-dev libcurl4-openssl-dev libsecret-1-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libatk1.0-dev libfontconfig-dev libjs-leaflet
   libimage-exiftool-perl xdg-utils
-  xvfb xauth x11-utils gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
+  xvfb xauth x11-utils openbox gpsbabel sqlite3 zip unzip socat libxml2-utils python3 locales
   imagemagick gettext xdotool desktop-file-utils fonts-wqy-microhei fonts-thai-tlwg
   libgif-dev libstb-dev libjpeg-turbo-progs exiv2 gdal-bin libgmime-3.0-dev libssl-dev
   gir1.2-atspi-2.0 python3-gi at-spi2-core dbus

@@ -39,6 +39,8 @@
 namespace {
 
 const char* const kAppTitle = "Vornix GPS Zelvoran RA Vurazuz O5";
+// How long the start-up waits for the window manager to put the main window on the screen.
+constexpr int kOnScreenWaitMs = 10000;
 
 class ZelvoranApp_C : public ZvApp_C {
 public:
@@ -94,6 +96,9 @@ public:
     GetAppIconPoolList().UpdateListFromIconMgr();
     WriteDebugLog(u">>CMainFrame::DragAcceptFiles\n");
     frame->AcceptDroppedFiles();
+    // The start-up's questions (unsaved changes to recover, the import wizard) are the
+    // main window's children: it is on the screen first, so that they come above it.
+    WaitUntilOnScreen(frame, kOnScreenWaitMs);
     if (!app.RunStartUpAfterFrame())
       return i_FailStart(frame);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <sys/stat.h>
 
 #include "app/photos/PhotoEvents.h"
@@ -16,6 +17,7 @@
 #include "app/shell/ShellUi_V.h"
 #include "platform/ExiftoolRunner.h"
 #include "platform/FileOps.h"
+#include "platform/SideFiles.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvFile_C.h"
@@ -300,6 +302,7 @@ void CPhotoManager::AddPhotosFromFolder(const zqStrW_C& folder, bool recurse, Ph
 {
   const bool wasEmpty = m_photoCount == 0;
   const std::string dir = folder.ToUtf8();
+  ZvFs::RemoveStaleLeftovers(dir);
   std::vector<ZvFs::EntryInfo_S> entries;
   ZvFs::ListFolder(dir, entries);
   // Subfolders first, then files, each in name order; links to folders are not walked.
@@ -529,10 +532,26 @@ bool CPhotoManager::RotatePhoto(CPhoto* photo, int32_t transform)
   return true;
 }
 
+void CPhotoManager::RemoveLeftoversBeside(const std::vector<zqStrW_C>& paths)
+{
+  std::set<std::string> folders;
+  for (const zqStrW_C& path : paths) {
+    const std::string p = path.ToUtf8();
+    const size_t slash = p.rfind('/');
+    folders.insert(slash == std::string::npos ? std::string(".") : p.substr(0, std::max<size_t>(slash, 1)));
+  }
+  for (const std::string& folder : folders)
+    ZvFs::RemoveStaleLeftovers(folder);
+}
+
 void CPhotoManager::SaveAllGPSData(PhotoProgressFn progress, void* data)
 {
   const int32_t total = std::max(m_photoCount, 1);
   int32_t done = 0;
+  std::vector<zqStrW_C> paths;
+  for (CPhoto* p = GetFirstPhoto(); p; p = p->m_pNext)
+    paths.push_back(p->GetPath());
+  RemoveLeftoversBeside(paths);
   ZvExiftool::Session_C session;
   for (CPhoto* p = GetFirstPhoto(); p; p = p->m_pNext) {
     if (!p->SaveGPSData(&session)) {

@@ -67,7 +67,12 @@ public:
   void SortPhotosIfNeeded();
 
   // ---- Adding and removing ----
+  // Each folder walked is first rid of the staging folders and side files a killed
+  // program left in it (RemoveLeftoversBeside).
   void AddPhotosFromFolder(const zqStrW_C& folder, bool recurse, PhotoProgressFn progress, void* data);
+  // Removes, in the folders of these files, our staging folders and side files that no
+  // running program holds; nothing else there is touched.
+  static void RemoveLeftoversBeside(const std::vector<zqStrW_C>& paths);
   CPhoto* AddPhoto(const zqStrW_C& path);
   CMediaFile* AddMediaFile(const zqStrW_C& path);
   // Both return true when the element's automatic placemark went with it.
@@ -86,7 +91,8 @@ public:
                        int32_t minutes, int32_t seconds, PhotoProgressFn progress, void* data);
   bool RotatePhoto(CPhoto* photo, int32_t transform);
   // Writes every photo's unsaved position (one exiftool process for the batch); each
-  // failure is shown as "Can not save GPS data to %s".
+  // failure is shown as "Can not save GPS data to %s".  The photos' folders are first
+  // rid of leftovers (RemoveLeftoversBeside).
   void SaveAllGPSData(PhotoProgressFn progress, void* data);
   // The pause after a failed time shift (3000 ms); tests put in their own.
   void SetPauseFunction(std::function<void(int32_t ms)> pause) { m_pause = std::move(pause); }

@@ -1,5 +1,6 @@
-// PhotoSideFile.cpp: the side file's life (mkstemp beside the photo, copy, fsync, fchmod,
-// rename, folder fsync) and the checks of a written side file (PhotoSideFile.h).
+// PhotoSideFile.cpp: the side file's life (a locked staging folder beside the photo, copy,
+// fsync, chmod, rename, folder fsync) and the checks of a written side file
+// (PhotoSideFile.h).
 // Headless photo layer.
 #include "app/photos/PhotoSideFile.h"
 
@@ -13,6 +14,9 @@
 #include <utility>
 
 #include "platform/FileOps.h"
+#include "platform/JpegLayout.h"
+#include "platform/OsFile.h"
+#include "platform/SideFiles.h"
 
 namespace
 {
@@ -69,26 +73,6 @@ bool i_SyncPath(const std::string& path, int flags)
   const bool ok = fsync(fd) == 0;
   close(fd);
   return ok;
-}
-
-// The offset of the first start-of-scan marker (FF DA) reached by walking the segments.
-size_t i_ScanStart(const std::string& b)
-{
-  size_t i = 2;
-  while (i + 4 <= b.size()) {
-    if (static_cast<uint8_t>(b[i]) != 0xFF)
-      return std::string::npos;
-    const uint8_t marker = static_cast<uint8_t>(b[i + 1]);
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    if (marker == 0xDA)
-      return i;
-    const size_t len = (static_cast<uint8_t>(b[i + 2]) << 8) | static_cast<uint8_t>(b[i + 3]);
-    i += 2 + len;
-  }
-  return std::string::npos;
 }
 
 std::string i_ReadAll(const std::string& path)
@@ -167,7 +151,7 @@ PhotoSideFile_C::~PhotoSideFile_C()
   Discard();
 }
 
-bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
+bool PhotoSideFile_C::Create(const std::string& photoPath)
 {
   Discard();
   // A photo or folder marked read-only stays untouched, also for a user the system would
@@ -177,19 +161,21 @@ bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
       access(photoPath.c_str(), W_OK) != 0 || stat(i_Folder(photoPath).c_str(), &folder) != 0 ||
       !(folder.st_mode & S_IWUSR))
     return false;
-  std::string templ = i_Folder(photoPath) + "/." + i_Name(photoPath) + ".zvXXXXXX";
-  const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0)
+  auto stage = std::make_unique<ZvFs::StageFolder_C>();
+  if (!stage->Make(i_Folder(photoPath), ZvFs::kPhotoStagePrefix))
     return false;
+  m_stage = std::move(stage);
   m_photo = photoPath;
-  m_side = templ;
+  m_side = m_stage->Path() + "/" + i_Name(photoPath);
   m_changed = false;
   m_copied = i_IdentityOf(st);
-  bool ok = !copy || i_CopyInto(fd, photoPath);
+  const int fd = open(m_side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && i_CopyInto(fd, photoPath);
+  if (fd >= 0)
+    close(fd);
   // A copy taken while another program wrote the photo is no copy of it.
   struct stat after{};
   ok = ok && stat(photoPath.c_str(), &after) == 0 && i_IdentityOf(after) == m_copied;
-  close(fd);
   if (!ok)
     Discard();
   return ok;
@@ -198,16 +184,6 @@ bool PhotoSideFile_C::i_Make(const std::string& photoPath, bool copy)
 PhotoSideFile_C::Identity_S PhotoSideFile_C::i_IdentityOf(const struct stat& st)
 {
   return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
-bool PhotoSideFile_C::Create(const std::string& photoPath)
-{
-  return i_Make(photoPath, true);
-}
-
-bool PhotoSideFile_C::CreateEmpty(const std::string& photoPath)
-{
-  return i_Make(photoPath, false);
 }
 
 bool PhotoSideFile_C::Commit()
@@ -227,18 +203,23 @@ bool PhotoSideFile_C::Commit()
   }
   m_side.clear();
   i_SyncPath(i_Folder(m_photo), O_RDONLY | O_DIRECTORY);
+  Discard();
   return true;
 }
 
 void PhotoSideFile_C::Discard()
 {
-  if (!m_side.empty())
-    unlink(m_side.c_str());
+  // Removed while its lock is held; the lock goes with the object.
+  if (m_stage)
+    ZvFs::RemoveTree(m_stage->Path());
+  m_stage.reset();
   m_side.clear();
 }
 
 bool IsPhotoSideFileName(const std::string& name)
 {
+  if (ZvFs::IsSideFileName(name) || ZvFs::IsStageFolderName(name))
+    return true;
   std::string base = name;
   if (base.size() > 9 && base.ends_with("_original"))
     base.resize(base.size() - 9);
@@ -249,7 +230,7 @@ bool IsPhotoSideFileName(const std::string& name)
 std::string JpegScanData(const std::string& path)
 {
   const std::string bytes = i_ReadAll(path);
-  const size_t start = bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xD8", 2) == 0 ? i_ScanStart(bytes) : std::string::npos;
+  const size_t start = ZvImage::JpegScanStart(bytes);
   return start == std::string::npos ? std::string() : bytes.substr(start);
 }
 
@@ -296,23 +277,13 @@ std::string PhotoTempFolder_C::Release()
 bool WriteFileWhole(const std::string& path, const std::string& bytes,
                     bool (*finish)(const std::string& tempPath, const void* data), const void* data)
 {
-  std::string templ = i_Folder(path) + "/." + i_Name(path) + ".zvXXXXXX";
-  const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0)
+  ZvFs::OsFile_C file;
+  std::string side;
+  if (!ZvFs::CreateSideFile(file, path, 0666, side))
     return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      break;
-    done += static_cast<size_t>(w);
+  if (!file.WriteAll(bytes.data(), bytes.size()) || (finish && !finish(side, data))) {
+    ZvFs::DiscardSideFile(file, side);
+    return false;
   }
-  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0;
-  close(fd);
-  ok = ok && (!finish || finish(templ, data)) && rename(templ.c_str(), path.c_str()) == 0;
-  if (!ok)
-    unlink(templ.c_str());
-  return ok;
+  return ZvFs::CommitSideFile(file, side, path);
 }

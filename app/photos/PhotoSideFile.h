@@ -1,15 +1,20 @@
 // PhotoSideFile.h: how a photo file is changed without ever being damaged: its bytes are
-// copied to a hidden side file in the same folder, the side file is edited and checked,
-// synced to disk, given the photo's mode and renamed over the photo; until then the
-// photo is untouched, and a side file that is not used is removed.  Also the checks:
-// equal JPEG scan data and EXIF entries that differ only where a write meant them to.
+// copied to a side file in a hidden staging folder beside it (".zvphoto-XXXXXX", locked
+// while in use), the side file is edited and checked there, synced to disk, given the
+// photo's mode and renamed over the photo; until then the photo is untouched, and a
+// staging folder that is not used is removed (one a killed program left goes the next
+// time its folder is worked on: ZvFs::RemoveStaleLeftovers).  Also the checks: equal JPEG
+// scan data and EXIF entries that differ only where a write meant them to.
 // Headless photo layer; used by the photo writes (PhotoWrite.cpp).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
+
+#include "platform/SideFiles.h"
 
 class PhotoSideFile_C
 {
@@ -19,27 +24,26 @@ public:
   PhotoSideFile_C(const PhotoSideFile_C&) = delete;
   PhotoSideFile_C& operator=(const PhotoSideFile_C&) = delete;
 
-  // Makes the side file (".NAME.zv" + six random characters) holding the photo's bytes;
-  // false, with nothing left behind, when the photo or its folder is not writable or the
-  // copy fails.
+  // Makes the staging folder and in it the side file (named as the photo) holding the
+  // photo's bytes; false, with nothing left behind, when the photo or its folder is not
+  // writable or the copy fails.
   bool Create(const std::string& photoPath);
-  // Makes an empty side file for a new image of the photo.
-  bool CreateEmpty(const std::string& photoPath);
   const std::string& GetPath() const { return m_side; }
-  // Syncs the side file, gives it the photo's mode, renames it over the photo and syncs
-  // the folder; false leaves the photo as it was.  A photo that is no longer the file
+  // Syncs the side file, gives it the photo's mode, renames it over the photo, syncs the
+  // folder and removes the staging folder; false leaves the photo as it was.  A photo that is no longer the file
   // that was copied (another program replaced or changed it meanwhile: other inode,
   // size or modification time) is left alone: false, and PhotoChanged tells.
   bool Commit();
   bool PhotoChanged() const { return m_changed; }
-  // Removes the side file (also done by the destructor when not committed).
+  // Removes the side file and its staging folder (also done by the destructor when not
+  // committed).
   void Discard();
 
 private:
-  bool i_Make(const std::string& photoPath, bool copy);
-
   std::string m_photo;
   std::string m_side;
+  // Holds the staging folder's lock while it is there.
+  std::unique_ptr<ZvFs::StageFolder_C> m_stage;
   // What the photo was when it was copied.
   struct Identity_S {
     dev_t dev = 0;
@@ -57,12 +61,14 @@ private:
   bool m_changed = false;
 };
 
-// True for the name of a side file this layer makes (".NAME.zv" + six characters) or of
-// the backup exiftool leaves beside one: a folder walk passes them over.
+// True for a name a folder walk passes over: our side files and staging folders, and the
+// hidden side files this layer once made beside a photo (".NAME.zv" + six characters, or
+// exiftool's backup of one).
 bool IsPhotoSideFileName(const std::string& name);
 
-// A JPEG's bytes from its first start-of-scan marker on (the image data a tag write must
-// not touch); empty when the file is no JPEG or has none.
+// A JPEG's bytes from its first start-of-scan marker to the end of the file (the image
+// data a tag write must not touch, and what a phone keeps after it); empty when the file
+// is no JPEG or has none.
 std::string JpegScanData(const std::string& path);
 
 // True when every EXIF entry of before is in after with the same text and after has no
@@ -94,8 +100,9 @@ private:
 // A new private folder's path ("" when none could be made).
 std::string MakePrivateTempFolder();
 
-// Writes bytes to a hidden temporary file beside path, runs finish on it (when given;
-// false abandons the write) and renames it to path, so that path appears only whole.
+// Writes bytes to a side file beside path (ZvFs::CreateSideFile: locked while written),
+// runs finish on it (when given; false abandons the write) and renames it to path, so
+// that path appears only whole.
 bool WriteFileWhole(const std::string& path, const std::string& bytes,
                     bool (*finish)(const std::string& tempPath, const void* data) = nullptr,
                     const void* data = nullptr);

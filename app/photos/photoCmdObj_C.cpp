@@ -295,6 +295,7 @@ CmdResult_S* photoCmdObj_C::AddPhotoFromFiles(const std::vector<zqStrW_C>& paths
   CmdArgAddTextArray(args, u"fileNameList", paths);
   i_Journal(u"addPhotoFromFiles", args);
   UiWaitCursor_C wait;
+  CPhotoManager::RemoveLeftoversBeside(paths);
   const int32_t photos = i_Photos()->GetPhotoCount(), media = i_Photos()->GetMediaCount();
   for (const zqStrW_C& path : paths)
     i_Photos()->AddPhoto(path);

@@ -279,13 +279,15 @@ bool PrjDoc_C::SaveModified()
   // The name is an argument, never part of the format: it may hold '%'.
   zqStrW_C text;
   text.Format(LoadLocalizedString(kStrSaveChanges).GetText(), shown);
+  // Only the user's own No lets the changes go: an answer that is neither (a box ended
+  // by a quit signal) keeps them, as Cancel does.
   switch (GetShellUi()->MessageBox(text.GetText(), nullptr, kMbYesNoCancel | kMbIconQuestion)) {
-  case kIdCancel:
-    return false;
   case kIdYes:
     return DoFileSave();
-  default:
+  case kIdNo:
     return true;
+  default:
+    return false;
   }
 }
 
@@ -300,7 +302,9 @@ bool PrjDoc_C::SaveModifiedAndClear()
 bool PrjDoc_C::DoFileSave()
 {
   SaveToProjectFile(i_Mgr()->GetActiveProjectName().GetText(), true);
-  return true;
+  // A save the user cancelled (its file dialog) or that failed leaves the changes
+  // unsaved: whoever asked (a close, another project) must not go on as if saved.
+  return !m_bModified;
 }
 
 bool PrjDoc_C::DeleteContents(bool askSave)

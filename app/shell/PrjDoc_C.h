@@ -80,10 +80,13 @@ public:
   const zqStrW_C& GetProjectFilePath() const { return m_projectFile; }
   void SetProjectFilePath(const char16_t* path) { m_projectFile = path; }
 
-  // Asks "Save changes to %s?" when modified: Yes saves, No discards, Cancel gives false.
+  // Asks "Save changes to %s?" when modified: Yes saves (false when the save did not
+  // happen), No discards, Cancel or no answer (the box ended by a quit signal) gives
+  // false.
   bool SaveModified();
   bool SaveModifiedAndClear();
-  // The Save command: SaveToProjectFile(open project, use the current path); true.
+  // The Save command: SaveToProjectFile(open project, use the current path); true once
+  // nothing is left unsaved (false when its file dialog was cancelled or it failed).
   bool DoFileSave();
   // Before another project comes: asks to save (when askSave), closes the map views.
   // False when the user cancelled.

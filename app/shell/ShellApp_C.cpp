@@ -32,6 +32,7 @@
 #include "projdb/project/IconMgr.h"
 #include "projdb/project/IconPoolListHdl_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/project/PrjPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,7 @@ void ShellApp_C::ResetForTest()
   m_bOtherRunning = false;
   m_bProfileChecked = false;
   m_strKeptJournal.Empty();
+  m_discarded.reset();
   m_bJournalOpen = true;
   m_bExited = false;
   m_bViewLoaded = false;
@@ -324,9 +326,10 @@ bool ShellApp_C::OfferUnsavedChanges()
     zqStrW_C question;
     question.Format(LoadLocalizedText("text:RecoverUnsaved").GetText(), copy.name.GetText());
     const std::vector<zqStrW_C> choices{LoadLocalizedText("text:Recover"), LoadLocalizedText("text:Discard")};
-    if (GetShellUi()->AskChoice(question.GetText(), choices, 0) != 0)
+    if (GetShellUi()->AskChoice(question.GetText(), choices, 0) != 0) {
       mgr->DiscardUnsavedCopy(copy);
-    else if (PrjDoc_C::GetInstance()->RecoverProject(copy))
+      m_discarded = std::make_unique<UnsavedCopy_S>(copy);
+    } else if (PrjDoc_C::GetInstance()->RecoverProject(copy))
       return true;
     // A copy that would not open stays for the next start.
   }
@@ -345,6 +348,8 @@ bool ShellApp_C::OpenStartProject()
     }
     return true;
   }
+  if (m_discarded && i_OpenSavedState(*m_discarded))
+    return true;
   WriteDebugLog(u">>create a new project\n");
   prjCmdObj_C::GetInstance()->NewProject(u"New Project", false);
   const FrameServices_S& services = GetFrameServices();
@@ -353,6 +358,30 @@ bool ShellApp_C::OpenStartProject()
     services.importWizard();
   }
   return true;
+}
+
+// Unsaved changes the user discarded leave the project as it was last saved: its project
+// file opened as File > Open does (the openProject command), else, when the file is
+// gone or it never had one, its folder in the workspace.  False when neither is left
+// (the user is told) or the open failed (its error was shown).
+bool ShellApp_C::i_OpenSavedState(const UnsavedCopy_S& copy)
+{
+  if (!copy.projectFile.IsEmpty() && IsFileExist(copy.projectFile.GetText())) {
+    WriteDebugLog(u">>import qjm file\n");
+    return prjCmdObj_C::GetInstance()->OpenProject(copy.projectFile.GetText())->status == kCmdOk;
+  }
+  if (PrjMgr_C::GetInstance()->IsProjectExist(copy.name.GetText())) {
+    WriteDebugLog(u">>open the saved project\n");
+    if (!PrjDoc_C::GetInstance()->OpenProject(copy.name.GetText()))
+      return false;
+    // A save writes the project file it came from again.
+    PrjDoc_C::GetInstance()->SetProjectFilePath(copy.projectFile.GetText());
+    return true;
+  }
+  zqStrW_C text;
+  text.Format(LoadLocalizedText("text:SavedProjectMissing").GetText(), copy.name.GetText());
+  GetShellUi()->MessageBox(text.GetText(), nullptr, kMbOk | kMbIconWarning);
+  return false;
 }
 
 PlayReport_S ShellApp_C::PlayStartJournal()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@
 
 class CCmdLineParser;
 class IconPoolListHdl_C;
+struct UnsavedCopy_S;
 
 // The time options pushed into the photo manager at start-up.
 struct TimeOptions_S {
@@ -71,9 +73,9 @@ public:
   // was recovered.  An unattended run (PrjMgr_C::SetUnattended: zvtool) offers nothing
   // and leaves the copies for the window program.
   bool OfferUnsavedChanges();
-  // Opens a recovered project, else the project named on the command line, else a new
-  // "New Project"; false (after the error message) when the named project cannot be
-  // opened.
+  // Opens a recovered project, else the project named on the command line, else the
+  // last saved state of a project whose changes were discarded, else a new "New
+  // Project"; false (after the error message) when the named project cannot be opened.
   bool OpenStartProject();
   // Replays the "play" journal (nothing when none was named).
   PlayReport_S PlayStartJournal();
@@ -138,6 +140,7 @@ private:
   ShellApp_C();
   ~ShellApp_C();
   void i_KeepCrashedJournal();
+  bool i_OpenSavedState(const UnsavedCopy_S& copy);
 
   zqStrW_C m_strPlayFile;
   std::u16string m_playText; // the play journal, read before the journal opened
@@ -158,6 +161,8 @@ private:
   bool m_bOtherRunning = false;
   bool m_bProfileChecked = false;
   zqStrW_C m_strKeptJournal;
+  // The project whose unsaved changes the user discarded last at this start.
+  std::unique_ptr<UnsavedCopy_S> m_discarded;
   InstanceChannel_C m_channel;
   bool m_bExited = false;
 };

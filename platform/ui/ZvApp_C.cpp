@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iterator>
+#include <optional>
 #include <vector>
 #include <clocale>
 #include <csignal>
+
+#include <dlfcn.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -62,6 +66,30 @@ private:
 void ZvApp_C::ResetNumericLocale()
 {
   std::setlocale(LC_NUMERIC, "C");
+}
+
+// GTK's own call is looked up at run time: nothing here includes GTK's headers.
+bool ZvApp_C::WaitUntilOnScreen(wxWindow* window, int timeoutMs)
+{
+  using MappedFn = int (*)(void*);
+  static const auto s_mapped = reinterpret_cast<MappedFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  if (!s_mapped || !window || !window->GetHandle() || !window->IsShown())
+    return true;
+  // The start-up runs before the main loop: a loop of our own handles the events then.
+  wxGUIEventLoop own;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  std::optional<wxEventLoopActivator> active;
+  if (!loop) {
+    active.emplace(&own);
+    loop = &own;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!s_mapped(window->GetHandle())) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    loop->DispatchTimeout(50);
+  }
+  return true;
 }
 
 bool ZvApp_C::OnInit()

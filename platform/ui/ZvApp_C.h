@@ -22,6 +22,11 @@ public:
 
   // LC_NUMERIC back to "C" (GTK's start-up set every category from the environment).
   static void ResetNumericLocale();
+  // Handles events until the top-level window, shown already, is on the screen (at most
+  // timeoutMs); false when it is not by then.  Under a window manager GTK maps a window
+  // only once the manager has told it the size of its frame: a dialog shown over it
+  // before that would be mapped first and stacked below it.  At once without one.
+  static bool WaitUntilOnScreen(wxWindow* window, int timeoutMs);
 
 protected:
   // The program's own start-up; false ends the program (OnExit is not called).

@@ -52,6 +52,22 @@ bool i_ParseNote(const std::string& text, UnsavedCopy_S& copy)
   return IsValidItemName(copy.name);
 }
 
+// The image grids the run added after its last save lie in its working copy alone: they
+// join the list as they stood in that run (added, to be saved), so its maps find their
+// images and the next save writes them into the saved project.
+void i_TakeUnsavedGrids(ImageGridList_S& list)
+{
+  StrPairArray_S folders;
+  ListSubFolders(folders, list.workingFolder.GetText());
+  for (int32_t i = 0; i < folders.GetCount(); ++i) {
+    const zqStrW_C name = folders.GetFirst(i);
+    if (!ImageGridList_GetPath(list, name.GetText()).IsEmpty())
+      continue;
+    list.nodes.insert(list.nodes.begin(), ImageGridNode_S{name, PathFileTitle(name.GetText()), 1});
+    list.modified = true;
+  }
+}
+
 } // namespace
 
 void PrjMgr_C::SetWorkingCopyUnsaved(bool unsaved, const char16_t* projectFile)
@@ -135,6 +151,7 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
   m_pPrjDB = db;
   m_projectName = copy.name;
   ApplyProjectFolders(copy.folder.GetText());
+  i_TakeUnsavedGrids(m_imageGridList);
   SaveAttachments();
   return m_pPrjFile.get();
 }

@@ -49,6 +49,10 @@ TEST(SideFiles, CleanupTakesOnlyOurNameShapesAndNeverALink)
   const Case_S cases[] = {
       {".zvcopy-aB3dE9", Case_S::kFile, true},
       {".zvimport-Zz0011", Case_S::kFolder, true},
+      {".zvphoto-Qq7788", Case_S::kFolder, true},
+      {".zvphoto-Qq778", Case_S::kFolder, false},   // five characters
+      {".zvphoto-file00", Case_S::kFile, false},
+      {".zvphoto-link00", Case_S::kLinkToFolder, false},
       {".zvcopy-aB3dE", Case_S::kFile, false},   // five characters
       {".zvcopy-aB3dE9x", Case_S::kFile, false}, // seven
       {".zvcopy-aB3-E9", Case_S::kFile, false},  // not a mkstemp character
@@ -77,19 +81,22 @@ TEST(SideFiles, CleanupTakesOnlyOurNameShapesAndNeverALink)
 
 TEST(SideFiles, AStagingFolderIsPrivateAndHeldWhileItsObjectLives)
 {
-  zvtest::TempDir dir;
-  std::string path;
-  {
-    ZvFs::StageFolder_C stage;
-    ASSERT_TRUE(stage.Make(dir.Path().string()));
-    path = stage.Path();
-    EXPECT_TRUE(ZvFs::IsStageFolderName(fs::path(path).filename().string())) << path;
-    struct stat st {
-    };
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(ZvFs::RemoveStaleLeftovers(dir.Path().string()), 0);
+  for (const char* prefix : {ZvFs::kStageFolderPrefix, ZvFs::kPhotoStagePrefix}) {
+    zvtest::TempDir dir;
+    std::string path;
+    {
+      ZvFs::StageFolder_C stage;
+      ASSERT_TRUE(stage.Make(dir.Path().string(), prefix));
+      path = stage.Path();
+      const std::string name = fs::path(path).filename().string();
+      EXPECT_TRUE(name.starts_with(prefix) && ZvFs::IsStageFolderName(name)) << path;
+      struct stat st {
+      };
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      EXPECT_EQ(ZvFs::RemoveStaleLeftovers(dir.Path().string()), 0);
+    }
+    EXPECT_EQ(ZvFs::RemoveStaleLeftovers(dir.Path().string()), 1);
+    EXPECT_FALSE(fs::exists(path));
   }
-  EXPECT_EQ(ZvFs::RemoveStaleLeftovers(dir.Path().string()), 1);
-  EXPECT_FALSE(fs::exists(path));
 }

@@ -9,14 +9,25 @@
 # ZV_TEST_TIME_FACTOR. The command gets a data folder of its own (XDG_DATA_HOME). A test
 # still running near ctest's limit gets its processes' stacks written out; the server is
 # killed when it has not ended 10 s after the test.
+# Usage: own_display.sh [--window-manager] COMMAND [ARG ...]
+# --window-manager: openbox manages the display before the command starts, so dialogs
+# are stacked, placed and given the focus as on a desktop (ZV_WINDOW_MANAGER=openbox is
+# exported; wait_for.sh has the checks of stacking and focus).
 set -u
 tmp=$(mktemp -d)
 xpid=
 wpid=
+obpid=
+wm=
+if [ "${1:-}" = --window-manager ]; then
+  wm=openbox
+  shift
+fi
 # The script's own end (a subshell it started runs no part of it).
 on_exit() {
   [ "$BASHPID" = $$ ] || return 0
   stop_watch
+  [ -n "$obpid" ] && kill -KILL $obpid 2>/dev/null
   [ -n "$xpid" ] && kill -KILL $xpid 2>/dev/null
   rm -rf "$tmp"
 }
@@ -63,6 +74,34 @@ export DISPLAY=":$(head -n1 "$tmp/display")" ZV_OWN_DISPLAY=1
 export XDG_DATA_HOME=$tmp/data
 mkdir -p "$XDG_DATA_HOME"
 
+# True once a window manager has taken the display: the root names its check window,
+# and that window is there.
+wm_ready() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
+}
+# Starts openbox (its stock configuration; its settings and cache kept in the test's
+# folder) and waits until it manages the display.
+start_wm() {
+  local i
+  mkdir -p "$tmp/wm"
+  XDG_CONFIG_HOME=$tmp/wm XDG_CACHE_HOME=$tmp/wm openbox --sm-disable >"$tmp/wm/openbox.log" 2>&1 &
+  obpid=$!
+  for ((i = 0; i < tenths; i++)); do
+    kill -0 $obpid 2>/dev/null || break
+    wm_ready && return 0
+    sleep 0.1
+  done
+  echo "own_display: openbox did not take the display" >&2
+  cat "$tmp/wm/openbox.log" >&2
+  return 1
+}
+if [ -n "$wm" ]; then
+  start_wm || exit 1
+  export ZV_WINDOW_MANAGER=$wm
+fi
+
 # The processes below PID but the watch's own, one pid a line.
 descendants() {
   local p
@@ -105,6 +144,8 @@ disown $wpid # its end is not reported
 "$@"
 rc=$?
 stop_watch
+# openbox ends on TERM, or with the server at the latest (killed at the script's end).
+[ -n "$obpid" ] && kill $obpid 2>/dev/null
 # Xvfb ends on TERM; one that has not ended within 10 s (scaled) is killed, so that the
 # end of the server never holds up the test's result.
 kill $xpid 2>/dev/null

@@ -27,10 +27,11 @@ zv_focus() {
 # zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND until it succeeds; false when the
 # deadline passed first.
 zv_wait() {
-  local n i
-  n=$(zv_tenths "$1")
+  # Names of its own: the command may read a global n or i.
+  local i_zv_n i_zv_i
+  i_zv_n=$(zv_tenths "$1")
   shift
-  for ((i = 0; i <= n; i++)); do
+  for ((i_zv_i = 0; i_zv_i <= i_zv_n; i_zv_i++)); do
     "$@" && return 0
     sleep 0.1
   done
@@ -104,6 +105,24 @@ zv_screen_settled() {
 zv_pixel_is() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -qi "#$3\b"
 }
+# zv_window_picture WID: a hash of what window WID shows.
+zv_window_picture() { import -window "$1" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+i_zv_picture_changed() { [ "$(zv_window_picture "$1")" != "$2" ]; }
+# zv_file_dialog_type WID PATH: types PATH into GTK's file dialog WID, which has the
+# focus then: Ctrl+L shows its location field, which takes the path; each step waits
+# until the dialog shows the change (false, with what did not come, when it does not).
+# The caller presses Return.
+zv_file_dialog_type() {
+  local before
+  zv_focus "$1" 2>/dev/null
+  before=$(zv_window_picture "$1")
+  xdotool key ctrl+l
+  zv_wait 20 i_zv_picture_changed "$1" "$before" || { echo "Ctrl+L showed no location field"; return 1; }
+  before=$(zv_window_picture "$1")
+  xdotool type --delay 20 "$2"
+  zv_wait 20 i_zv_picture_changed "$1" "$before" || { echo "the file dialog did not take the path"; return 1; }
+}
+
 # zv_shown_windows: how many top-level windows the display shows (menus and tips too);
 # on a display of its own they are all the program's.
 zv_shown_windows() {
@@ -129,3 +148,58 @@ i_zv_clock_past() { touch "$1.later"; [ -n "$(find "$1.later" -newer "$1")" ]; }
 # zv_laid_out_at WID W H: GTK has laid the window out at W x H (its opaque region follows
 # every allocation). The server knows a new size well before the program has taken it.
 zv_laid_out_at() { xprop -id "$1" _NET_WM_OPAQUE_REGION 2>/dev/null | grep -q "= 0, 0, $2, $3\$"; }
+
+# Under a window manager (own_display.sh --window-manager), which puts each top-level
+# window into a frame of its own:
+# zv_active_window: the window the manager has made active (decimal), empty when none.
+zv_active_window() {
+  local w
+  w=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$w" ] && [ "$((w))" != 0 ] && echo $((w))
+}
+# zv_has_focus WID: WID is the active window and the keyboard's focus is in it.
+zv_has_focus() {
+  local focus
+  [ "$(zv_active_window)" = "$(($1))" ] || return 1
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  [ "$(zv_frame_of "$focus")" = "$(zv_frame_of "$1")" ]
+}
+# zv_frame_of WID: the child of the root that holds WID (its frame; WID itself when no
+# manager framed it), decimal.
+zv_frame_of() {
+  local w=$(($1)) parent root
+  root=$(xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
+  while [ -n "$root" ]; do
+    parent=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    [ -n "$parent" ] || return 1
+    [ "$((parent))" = "$((root))" ] && { echo "$w"; return 0; }
+    w=$((parent))
+  done
+  return 1
+}
+# zv_stacking: the shown children of the root that lie on the screen, topmost first
+# (decimal; xwininfo lists them top down; the manager's own window lies off the screen).
+zv_stacking() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+      /Width:/ {w = $2} /Height:/ {h = $2} /IsViewable/ {v = 1} END {exit !(v && x + w > 0 && y + h > 0)}' &&
+      echo $((w))
+  done
+}
+# zv_on_top WID: WID's frame is the topmost shown window of the display.
+zv_on_top() {
+  local frame
+  frame=$(zv_frame_of "$1") || return 1
+  [ "$(zv_stacking | head -1)" = "$frame" ]
+}
+# zv_above A B: window A is stacked above window B.
+zv_above() {
+  local fa fb w
+  fa=$(zv_frame_of "$1") && fb=$(zv_frame_of "$2") || return 1
+  for w in $(zv_stacking); do
+    [ "$w" = "$fa" ] && return 0
+    [ "$w" = "$fb" ] && return 1
+  done
+  return 1
+}

@@ -133,7 +133,11 @@ int32_t CXMessageBox::Run()
   }
   if (m_model.Beeps())
     wxBell();
-  return ShowModal();
+  // No button ends the box with wxID_CANCEL: only an end from outside does (a quit
+  // signal ends every modal dialog so).  Nobody answered, so the answer is Cancel, never
+  // a button the caller might take for the user's word ("No" to saving).
+  const int result = ShowModal();
+  return result == wxID_CANCEL ? m_model.Result(kIdCancel, false, false) : result;
 }
 
 void CXMessageBox::i_OnTick()

@@ -25,7 +25,8 @@ public:
                const XMsgBoxParams_S& params);
 
   // Runs the box; returns the model's result (the button id plus the check-box bit
-  // and, when the countdown ran out, kMbTimedOut).
+  // and, when the countdown ran out, kMbTimedOut); kIdCancel when the box was ended
+  // from outside (EndModal(wxID_CANCEL)), whatever its buttons.
   int32_t Run();
 
   // Test seam: the countdown's tick in milliseconds (1000 by default).

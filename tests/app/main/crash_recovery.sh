@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # End to end: unsaved work survives the run's end.  zelvoran opens trip.qjm and splits a
 # track (replayed journal); once the split is in the working copy, the run ends: kill -9
-# (a crash), or SIGTERM (a session that ends: the close asks nothing and exits cleanly).
+# (a crash), SIGTERM (a session that ends: the close asks nothing and exits cleanly), or
+# SIGTERM while "Save changes to trip?" is up (QUESTION: a second start handed over
+# another project file; the signal ends the question unanswered, which saves nothing and
+# throws nothing away, and the other file is not opened).
 # The next start asks whether to recover the unsaved changes; Recover (the default
 # button) opens them as the project, still modified, and a replayed saveProject writes
 # the split into the workspace project.  A killed run's journal is kept beside the new
 # one.
-# Usage: crash_recovery.sh ZELVORAN ZVTOOL DUMP [KILL|TERM]
+# Usage: crash_recovery.sh ZELVORAN ZVTOOL DUMP [KILL|TERM|QUESTION]
 set -u
 exe=$1 zvtool=$2 dump=$3 ending=${4:-KILL}
 . "$(dirname "$0")/fresh_home.sh"
@@ -14,15 +17,7 @@ exe=$1 zvtool=$2 dump=$3 ending=${4:-KILL}
 . "$(dirname "$0")/project_fixture.sh"
 saved=$home/ZelvoranV4_Workspace/trip/qjuser.poi
 
-"$zvtool" import "$dump" --project Probe >/dev/null 2>&1
-probe=$home/ZelvoranV4_Workspace/Probe/qjuser.poi
-wp=$(sqlite3 -batch "$probe" "SELECT fID FROM WP WHERE fZero = 0 AND fParentID =
-  (SELECT min(fID) FROM Line WHERE fZero = 0 AND fIsGroup = 0) ORDER BY fID LIMIT 1 OFFSET 20;")
-n=$(tracks "$probe")
-[ -n "$wp" ] && [ -n "$n" ] || fail "no track point to split at"
-rm -rf "$home/ZelvoranV4_Workspace/Probe"
-journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" \
-        "splitTrack( { \"wayPointId\" : $wp } );" "$home/split.cmd"
+split_journal "$home/split.cmd"
 
 "$exe" "-play:$home/split.cmd" >"$home/out.log" 2>&1 &
 pid=$!
@@ -31,8 +26,19 @@ copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1
 [ -d "$copy" ] || fail "no unsaved note in the working copy"
 split_in_copy() { [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ]; }
 wait_for 30 split_in_copy || fail "the split never reached the working copy"
-kill -$ending $pid
-if [ "$ending" = TERM ]; then
+if [ "$ending" = QUESTION ]; then
+  cp "$home/trip.qjm" "$home/other.qjm"
+  "$exe" "$home/other.qjm" >"$home/out3.log" 2>&1 &
+  second=$!
+  wait_exit $second 30 || { kill -9 $second; fail "the second start did not end"; }
+  [ "$rc" -eq 0 ] || fail "the second start ended with $rc"
+  wait_window $pid "^$app_title\$" 60 || fail "no question about saving the split"
+  question=$wid
+  zv_shown "$question" || fail "the question went before the signal"
+  [ -n "${ZV_SHOTS:-}" ] && import -window root "$ZV_SHOTS/crash_recovery_question.png"
+fi
+kill -${ending/QUESTION/TERM} $pid
+if [ "$ending" != KILL ]; then
   wait_exit $pid 30 || { kill -9 $pid; fail "no exit after SIGTERM"; }
   [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
   clean_output "$home/out.log" || fail "a sanitizer report"
@@ -41,6 +47,11 @@ else
 fi
 [ "$(tracks "$saved")" = "$n" ] || fail "the saved project changed before any save"
 [ -f "$copy/qjuser.unsaved" ] || fail "the working copy with the unsaved split is gone"
+[ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ] || fail "the working copy lost the split"
+if [ "$ending" = QUESTION ]; then
+  [ ! -e "$home/ZelvoranV4_Workspace/other" ] || fail "the handed-over file was opened"
+  ! journal_text | grep -q 'other\.qjm' || fail "the handed-over file's open was journalled"
+fi
 
 journal "saveProject();" "$home/save.cmd"
 "$exe" "-play:$home/save.cmd" >"$home/out2.log" 2>&1 &

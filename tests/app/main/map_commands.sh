@@ -42,47 +42,8 @@ other_window() {
 has_other_window() { [ -n "$(other_window)" ]; }
 no_other_window() { [ -z "$(other_window)" ]; }
 
-# Screen finder: "icon NAME" prints the centre of a map tool-bar button, found by a block
-# of its picture's own colour in the top rows; "track" the northernmost point of the
-# drawn track; "colour R G B" the number of map-area pixels within 24 of that colour.
-cat > "$dir/find.py" <<'EOF'
-import subprocess, sys
-png, what = sys.argv[1], sys.argv[2:]
-W, H = 1280, 1024
-raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-def rgb(x, y):
-    i = (y * W + x) * 3
-    return raw[i], raw[i + 1], raw[i + 2]
-if what[0] == "icon":
-    # Insert Map: the map sheet's colour (2 x 2); Icon Manager: its grid of red, green,
-    # blue and yellow squares 7 pixels apart, which no other picture has.
-    red, green, blue, yellow = (208, 49, 45), (63, 163, 77), (47, 111, 191), (240, 196, 25)
-    for x in range(0, W - 12):
-        for y in range(0, 140 - 12):
-            if what[1] == "insert_map":
-                if all(rgb(x + i, y + j) == (232, 224, 176) for i in range(2) for j in range(2)):
-                    print(x + 1, y + 3)
-                    sys.exit(0)
-            elif (rgb(x, y) == red and rgb(x + 7, y) == green and rgb(x, y + 7) == blue
-                  and rgb(x + 7, y + 7) == yellow):
-                print(x + 7, y + 7)
-                sys.exit(0)
-    sys.exit("no %s button" % what[1])
-if what[0] == "track":
-    track = [(x, y) for y in range(100, 830) for x in range(0, 875)
-             for r, g, b in [rgb(x, y)] if b > 200 and b > r + 80 and b > g + 120]
-    if len(track) < 200:
-        sys.exit("no track in the picture")
-    y = min(p[1] for p in track)
-    xs = [p[0] for p in track if p[1] == y]
-    print(sum(xs) // len(xs), y + 2)
-    sys.exit(0)
-if what[0] == "colour":
-    want = tuple(int(v) for v in what[1:4])
-    print(sum(1 for y in range(100, 830) for x in range(0, 875)
-              if all(abs(c - w) <= 24 for c, w in zip(rgb(x, y), want))))
-EOF
-find_in() { python3 "$dir/find.py" "$dir/$1.png" "${@:2}"; }
+# Screen finder (screen_find.py): tool-bar buttons, the drawn track, colours.
+find_in() { python3 "$(dirname "$0")/screen_find.py" "$dir/$1.png" "${@:2}"; }
 . "$(dirname "$0")/../../support/wait_for.sh"
 
 # The project file: the fixture's track and its stop placemarks.
@@ -147,17 +108,7 @@ read -r mx my < <(find_in frame icon insert_map)
 xdotool mousemove "$mx" "$my" click 1
 until_ok 20 has_other_window || fail "no file dialog"
 dlg=$(other_window)
-zv_focus "$dlg" 2>/dev/null
-# Ctrl+L shows the location field, then it takes the path: each changes the dialog's
-# picture.
-dialog_picture() { import -window "$dlg" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-dialog_changed() { [ "$(dialog_picture)" != "$1" ]; }
-before=$(dialog_picture)
-xdotool key ctrl+l
-zv_wait 20 dialog_changed "$before" || fail "Ctrl+L showed no location field"
-before=$(dialog_picture)
-xdotool type --delay 20 "$dir/town_map.png"
-zv_wait 20 dialog_changed "$before" || fail "the file dialog did not take the path"
+why=$(zv_file_dialog_type "$dlg" "$dir/town_map.png") || fail "$why"
 shot file_dialog
 xdotool key Return
 until_ok 30 no_other_window || fail "the file dialog stayed"

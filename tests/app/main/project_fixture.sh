@@ -6,3 +6,15 @@ journal "exportProject( { \"exportFileName\" : \"$home/trip.qjm\", \"projectName
 rm -f "$home/ZelvoranV4_Workspace/cmdLog.cmd" "$home/ZelvoranV4_Workspace/dump.log"
 # tracks DB: the live tracks of a project database.
 tracks() { sqlite3 -batch "$1" "SELECT count(*) FROM Line WHERE fZero = 0 AND fIsGroup = 0;" 2>/dev/null; }
+# split_journal FILE: a journal that opens trip.qjm and splits its first track at its
+# 21st point; sets n to the project's number of tracks before the split.
+split_journal() {
+  local probe=$home/ZelvoranV4_Workspace/Probe/qjuser.poi wp
+  "$zvtool" import "$dump" --project Probe >/dev/null 2>&1
+  wp=$(sqlite3 -batch "$probe" "SELECT fID FROM WP WHERE fZero = 0 AND fParentID =
+    (SELECT min(fID) FROM Line WHERE fZero = 0 AND fIsGroup = 0) ORDER BY fID LIMIT 1 OFFSET 20;")
+  n=$(tracks "$probe")
+  rm -rf "$home/ZelvoranV4_Workspace/Probe"
+  [ -n "$wp" ] && [ -n "$n" ] || { echo "no track point to split at"; exit 1; }
+  journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "splitTrack( { \"wayPointId\" : $wp } );" "$1"
+}

@@ -24,13 +24,30 @@ if(ZV_GUI)
   add_test(NAME app_main.UnsavedSplitIsRecoveredAfterAQuitSignal
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/crash_recovery.sh $<TARGET_FILE:zelvoran>
             $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin TERM)
+  add_test(NAME app_main.UnsavedSplitIsRecoveredAfterAQuitSignalOverTheSaveQuestion
+    COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/crash_recovery.sh $<TARGET_FILE:zelvoran>
+            $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin QUESTION)
   add_test(NAME app_main.QuitSignalEndsTheStartUpWizard
     COMMAND ${ZV_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/quit_over_startup_wizard.sh $<TARGET_FILE:zelvoran>)
   set_tests_properties(app_main.SmokeStartAndClose app_main.PreviewOpensTrackKmlWithTheDesktop app_main.StartExitAndLayout
     app_main.ReplayInWindowsEqualsZvtool app_main.QuitSignalDuringStartUpTakesTheClosePath
     app_main.QuitSignalOverTwoModalDialogsEndsCleanly app_main.SecondStartHandsItsFileToTheRunningProgram
     app_main.UnsavedSplitIsRecoveredAfterAKill app_main.UnsavedSplitIsRecoveredAfterAQuitSignal
+    app_main.UnsavedSplitIsRecoveredAfterAQuitSignalOverTheSaveQuestion
     app_main.QuitSignalEndsTheStartUpWizard PROPERTIES LABELS "gui")
+endif()
+
+# Under a window manager: the question about a killed run's unsaved work is in front of
+# the main window; Recover brings the work back as a normal open shows it, Discard opens
+# the project as last saved.
+if(ZV_GUI)
+  foreach(answer RECOVER DISCARD)
+    add_test(NAME app_main.UnsavedWorkQuestionInFrontUnderAWindowManager_${answer}
+      COMMAND ${ZV_OWN_DISPLAY} --window-manager bash ${CMAKE_CURRENT_LIST_DIR}/recovery_under_wm.sh
+              $<TARGET_FILE:zelvoran> $<TARGET_FILE:zvtool> ${PROJECT_SOURCE_DIR}/../shared/fixtures/logger/mtk_logger.bin
+              ${answer})
+    set_tests_properties(app_main.UnsavedWorkQuestionInFrontUnderAWindowManager_${answer} PROPERTIES LABELS "gui")
+  endforeach()
 endif()
 
 # WebKit comes only with the module opened for the first web view.

@@ -1,6 +1,7 @@
 // PhotoCmd_test.cpp: the photo commands through their registered entries, as a replayed
 // journal runs them: the journal lines they write, the bus events and the page shown,
-// the time-period and rule texts, and the lines they refuse (status 0, no journal line).
+// the time-period and rule texts, the lines they refuse (status 0, no journal line), and
+// the leftovers of a killed write that an add or a geotag removes (only those).
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/PhotoTime.h"
 #include "app/photos/photoCmdObj_C.h"
@@ -9,6 +10,7 @@
 #include "app/shell/cmdMgr_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "platform/SideFiles.h"
 #include "projdb/qorvPOI_C.h"
 #include "tests/app/photos/PhotoTestUtil.h"
 
@@ -188,4 +190,55 @@ TEST_F(PhotoCmd, RefusedLinesWriteNothing)
   ASSERT_EQ(Play("photoGeoTag();"), kCmdOk);
   EXPECT_EQ(NewLines(), "photoGeoTag();\r\r\n");
   EXPECT_EQ(Codes(), (std::vector<int32_t>{303}));
+}
+
+
+TEST_F(PhotoCmd, AddAndGeotagRemoveTheLeftoversOfAKilledWriteAndNothingElse)
+{
+  const fs::path photos = Dir() / "photos", sub = photos / "sub";
+  fs::create_directories(sub);
+  const fs::path a = MakePhoto(photos / "a.jpg", "2008:05:01 10:00:00");
+  const fs::path b = MakePhoto(sub / "b.jpg", "2008:05:01 11:00:00");
+  // The user's own files that look like ours.
+  fs::create_directories(photos / ".zvphoto-abc");
+  zvtest::WriteFileBytes(photos / ".zvphoto-abc" / "a.jpg", "mine");
+  zvtest::WriteFileBytes(photos / ".zvphoto-Abc1234", "mine");
+  zvtest::WriteFileBytes(photos / ".zvphoto-Abc123", "a file, never a staging folder");
+  zvtest::WriteFileBytes(photos / "zvcopy-Abc123", "mine");
+  zvtest::WriteFileBytes(sub / ".b.jpg.zvAbc123", "mine");
+  // Another program's write in progress: its staging folder is held.
+  ZvFs::StageFolder_C held;
+  ASSERT_TRUE(held.Make(photos.string(), ZvFs::kPhotoStagePrefix));
+  fs::copy_file(a, fs::path(held.Path()) / "a.jpg");
+  const std::map<std::string, std::string> users = FolderTree(photos);
+  // What a killed write leaves: its staging folder with the photo's copy and exiftool's
+  // backup, a copy's side file.
+  auto leave = [](const fs::path& folder) {
+    fs::create_directories(folder / ".zvphoto-K1lled");
+    fs::copy_file(folder / (folder.filename() == "sub" ? "b.jpg" : "a.jpg"), folder / ".zvphoto-K1lled" / "x.jpg");
+    zvtest::WriteFileBytes(folder / ".zvphoto-K1lled" / "x.jpg_original", "backup");
+    zvtest::WriteFileBytes(folder / ".zvcopy-K1lled", "half a copy");
+  };
+  const std::string lines[] = {
+    "addPhotoFromFiles( { \"fileNameList\" :  [ " + Q(b) + " ]  } );",
+    "addPhotoFromFolder( { \"folderName\" : " + Q(photos) + " } );",
+    "photoGeoTag();",
+  };
+  for (const std::string& line : lines) {
+    leave(photos);
+    leave(sub);
+    ASSERT_EQ(Play(line), kCmdOk) << line;
+    const bool onlySub = line.starts_with("addPhotoFromFiles");
+    EXPECT_EQ(fs::exists(photos / ".zvcopy-K1lled"), onlySub) << line;
+    EXPECT_FALSE(fs::exists(sub / ".zvphoto-K1lled")) << line;
+    EXPECT_FALSE(fs::exists(sub / ".zvcopy-K1lled")) << line;
+    if (onlySub) {
+      fs::remove_all(photos / ".zvphoto-K1lled");
+      fs::remove(photos / ".zvcopy-K1lled");
+    }
+    EXPECT_EQ(FolderTree(photos), users) << line;
+  }
+  // Neither a leftover's copy nor the held one became a photo.
+  EXPECT_EQ(Mgr()->GetPhotoCount(), 2);
+  EXPECT_EQ(Mgr()->FindPhotoByPath(zqStrW_C::FromUtf8(held.Path() + "/a.jpg")), nullptr);
 }

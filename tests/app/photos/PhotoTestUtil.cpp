@@ -50,11 +50,37 @@ fs::path MakePhoto(const fs::path& path, const std::string& dto, const std::vect
   return path;
 }
 
+void MakePhotos(const std::vector<std::pair<fs::path, std::string>>& photos, int w, int h)
+{
+  if (photos.empty())
+    return;
+  MakeImage(photos.front().first, w, h);
+  // One exiftool reads the commands from a file, "-execute" after each.
+  zvtest::TempDir dir;
+  std::string commands;
+  for (const auto& [path, dto] : photos) {
+    if (path != photos.front().first)
+      fs::copy_file(photos.front().first, path, fs::copy_options::overwrite_existing);
+    commands += "-q\n-overwrite_original\n-DateTimeOriginal=" + dto + "\n" + path.string() + "\n-execute\n";
+  }
+  zvtest::WriteFileBytes(dir / "args", commands);
+  const zvtest::RunResult_S r = zvtest::RunCaptured({"exiftool", "-@", (dir / "args").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 std::string ExifValue(const fs::path& path, const std::string& tag)
 {
   std::string out = zvtest::RunCaptured({"exiftool", "-n", "-s", "-s", "-s", "-" + tag, path.string()}).out;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
     out.pop_back();
+  return out;
+}
+
+std::map<std::string, std::string> FolderTree(const fs::path& folder)
+{
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out[fs::relative(e.path(), folder).string()] = e.is_directory() ? "/" : zvtest::ReadFileBytes(e.path());
   return out;
 }
 

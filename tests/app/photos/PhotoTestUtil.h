@@ -35,10 +35,15 @@ bool Tag(const fs::path& path, const std::vector<std::string>& args);
 // A JPEG with DateTimeOriginal set (and more tags when given).
 fs::path MakePhoto(const fs::path& path, const std::string& dateTimeOriginal, const std::vector<std::string>& more = {},
                    int w = 64, int h = 48);
+// Copies of one w x h JPEG, each with its DateTimeOriginal: one convert and one exiftool
+// run for them all.
+void MakePhotos(const std::vector<std::pair<fs::path, std::string>>& photos, int w, int h);
 // exiftool -n -s -s -s -TAG: the value text, "" when missing.
 std::string ExifValue(const fs::path& path, const std::string& tag);
 // "exiftool -a -G1 -n -s" lines keyed by "[group] name".
 std::map<std::string, std::string> ExifAll(const fs::path& path);
+// Every entry below folder: its path from there and its bytes ("/" for a folder).
+std::map<std::string, std::string> FolderTree(const fs::path& folder);
 // The UTC moment.
 zqTime_S Utc(int y, int mo, int d, int h, int mi, int s);
 

@@ -2,7 +2,9 @@
 // read back by exiftool, every other tag and the scan data unchanged, the exiv2 way when
 // exiftool fails, read-only photos and folders left alone with no side file; lossless
 // turns equal jpegtran's, none where a turn can not be exact (the Orientation tag turns
-// what is shown); real camera photos; resized copies and thumbnails.
+// what is shown); real camera photos; phone photos keeping what follows their image
+// (a Samsung trailer, a second image, an MPF index) through turns and writes; resized
+// copies and thumbnails.
 #include <cmath>
 #include <sys/stat.h>
 
@@ -10,6 +12,7 @@
 #include "app/photos/PhotoSideFile.h"
 #include "app/photos/PhotoTime.h"
 #include "platform/ImageLayer.h"
+#include "platform/JpegLayout.h"
 #include "tests/app/photos/PhotoTestUtil.h"
 
 using namespace phototest;
@@ -345,6 +348,70 @@ TEST_F(PhotoWrite, TurningARealCameraPhotoKeepsItsMakerNote)
   EXPECT_EQ(Pixels(p), right);
   EXPECT_EQ(ExifValue(p, "ExifImageWidth"), height);
   EXPECT_EQ(Without(ExifAll(p), kTurnTags), Without(before, kTurnTags));
+}
+
+// A phone photo held sideways, with what phones keep after the image's end marker: a
+// Samsung trailer with its time stamp, a second image appended, a second image named by
+// an MPF index.  Made from the Canon fixture by tests/platform/data/phone_jpeg.py.
+fs::path MakePhonePhoto(const fs::path& p, const std::string& kind)
+{
+  const fs::path camera = p.parent_path() / "camera.jpg";
+  fs::copy_file(zvtest::FixturePath("photos/canon-ixus400-nogps.jpg"), camera, fs::copy_options::overwrite_existing);
+  fs::permissions(camera, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(Tag(camera, {"-Orientation#=6"}));
+  const zvtest::RunResult_S r = zvtest::RunCaptured(
+    {"python3", zvtest::TestDataPath("platform/data/phone_jpeg.py").string(), kind, camera.string(), p.string(),
+     zvtest::FixturePath("photos/kodak-dc210.jpg").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  fs::remove(camera);
+  return p;
+}
+
+// The bytes after the main image's end marker.
+std::string Trailer(const fs::path& p)
+{
+  const std::string bytes = zvtest::ReadFileBytes(p);
+  const size_t end = ZvImage::JpegImageEnd(bytes);
+  return end == std::string::npos ? std::string("no end marker") : bytes.substr(end);
+}
+
+TEST_F(PhotoWrite, WhatFollowsAPhonePhotosImageIsKeptThroughTurnsAndWrites)
+{
+  // The MPF index is layout: it points at the second image wherever the turn puts it.
+  std::vector<std::string> layout = kTurnTags;
+  layout.insert(layout.end(), {"[GPS]", "[MPImage1] MPImageLength", "[MPImage2] MPImageStart"});
+  const std::string second = zvtest::ReadFileBytes(zvtest::FixturePath("photos/kodak-dc210.jpg"));
+  for (const char* kind : {"samsung", "image", "mpf-le"}) {
+    const fs::path p = MakePhonePhoto(Dir() / (std::string(kind) + ".jpg"), kind);
+    const std::string trailer = Trailer(p);
+    ASSERT_GT(trailer.size(), 60u) << kind;
+    const auto before = Without(ExifAll(p), layout);
+    // exiftool reads what the trailer holds (compared with every other tag below).
+    const char* kept = std::string(kind) == "samsung" ? "[Samsung] TimeStamp" : "[MPImage2] MPImageType";
+    EXPECT_EQ(before.count(kept), std::string(kind) == "image" ? 0u : 1u) << kind;
+    const std::string right = Jpegtran(p, Dir() / "ref.jpg", "90");
+    auto photo = Load(p); // turned upright at load
+    EXPECT_EQ(photo->GetShownOrientation(), 1) << kind;
+    EXPECT_EQ(Pixels(p), right) << kind;
+    EXPECT_TRUE(Trailer(p) == trailer) << kind;
+    EXPECT_EQ(Without(ExifAll(p), layout), before) << kind;
+    // Then the user's turns and both ways of writing tags.
+    for (bool failingExiftool : {false, true}) {
+      std::unique_ptr<FailingExiftool> standIn;
+      if (failingExiftool)
+        standIn = std::make_unique<FailingExiftool>();
+      photo->SetPosition(48.858222, 2.2945, 35.5);
+      ASSERT_TRUE(photo->SaveGPSData()) << kind << failingExiftool;
+      ASSERT_TRUE(photo->Rotate(failingExiftool ? kRotateRight : kRotateLeft)) << kind << failingExiftool;
+      EXPECT_TRUE(Trailer(p) == trailer) << kind << failingExiftool;
+    }
+    EXPECT_EQ(Pixels(p), right) << kind;
+    EXPECT_NEAR(std::stod(ExifValue(p, "Composite:GPSLatitude")), 48.858222, 1e-5) << kind;
+    EXPECT_EQ(Without(ExifAll(p), layout), before) << kind;
+    if (std::string(kind) == "mpf-le")
+      EXPECT_TRUE(zvtest::RunCaptured({"exiftool", "-b", "-MPImage2", p.string()}).out == second);
+    fs::remove(Dir() / "ref.jpg");
+  }
 }
 
 TEST_F(PhotoWrite, GpsVersionIsTwoTwoZeroZeroAndAKeptOneStays)

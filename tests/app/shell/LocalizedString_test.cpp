@@ -173,5 +173,10 @@ TEST_F(LocalizedDocument, SaveQuestionAndNewTitleInTheInterfaceLanguage)
   const auto& rec = GetHeadlessUi()->GetRecords();
   ASSERT_FALSE(rec.empty());
   EXPECT_EQ(rec[0].text.ToUtf8(), "Änderungen an Trip %s%d 100% speichern?");
+  // Yes found no file to save to (headless runs cancel the dialog): the project stays.
+  // With nothing left to save, the new project comes under its name.
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Trip %s%d 100%");
+  PrjDoc_C::GetInstance()->SetModifiedFlag(false);
+  PrjDoc_C::GetInstance()->OnFileNew();
   EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Unbenannt");
 }

@@ -20,6 +20,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
 #include "app/shell/ShellUi_V.h"
+#include "app/shell/prjCmdObj_C.h"
 #include "base/util/Registry.h"
 #include "platform/ZvPaths.h"
 #include "projdb/PrjDB_C.h"
@@ -374,6 +375,59 @@ TEST_F(ShellApp, AnUnattendedStartLeavesUnsavedChangesForTheNextStart)
   EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
   app.ExitInstance();
   mgr->CloseActiveProject();
+}
+
+// Discarded changes leave the project as last saved: its project file opened as File >
+// Open opens it, else its workspace folder (the file still the one a save writes), else,
+// with neither left, a message and a new project.
+TEST_F(ShellApp, DiscardedChangesLeaveTheProjectAsLastSaved)
+{
+  ShellApp_C& app = ShellApp_C::Get();
+  const fs::path file = m_home.Path() / "trip.qjm";
+  const std::u16string filePath = zqStrW_C::FromUtf8(file.string()).Std();
+  ASSERT_TRUE(app.RunHeadlessStartUp(Args({})));
+  ASSERT_TRUE(prjCmdObj_C::GetInstance()->ExportProject(filePath.c_str(), u"New Project")->IsTrue());
+  app.ExitInstance();
+  PrjMgr_C::GetInstance()->CloseActiveProject();
+  app.ResetForTest();
+  fs::copy_file(file, m_home.Path() / "kept.qjm");
+
+  const struct {
+    const char* what;
+    bool keepFile, keepFolder;
+    const char* project;
+    const char* message;
+  } cases[] = {
+    {"file and folder", true, true, "trip", nullptr},
+    {"folder only", false, true, "trip", nullptr},
+    {"neither", false, false, "New Project",
+     "The unsaved changes to the project 'trip' were discarded, but its saved state cannot be found: neither its "
+     "project file nor its folder in the workspace is there any more. A new project is opened instead."},
+  };
+  for (const auto& c : cases) {
+    fs::copy_file(m_home.Path() / "kept.qjm", file, fs::copy_options::overwrite_existing);
+    RunThatDies({file.string()});
+    if (!c.keepFile)
+      fs::remove(file);
+    if (!c.keepFolder)
+      fs::remove_all(Workspace() / "trip");
+    DiscardingUi ui;
+    SetShellUi(&ui);
+    const bool started = app.RunHeadlessStartUp(Args({}));
+    SetShellUi(nullptr);
+    ASSERT_TRUE(started) << c.what;
+    EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), c.project) << c.what;
+    EXPECT_FALSE(HasType(u"Unsaved Type")) << c.what;
+    EXPECT_FALSE(PrjDoc_C::GetInstance()->IsModified()) << c.what;
+    EXPECT_TRUE(PrjMgr_C::GetInstance()->FindUnsavedCopies().empty()) << c.what;
+    ASSERT_EQ(ui.GetRecords().size(), c.message ? 2u : 1u) << c.what;
+    if (c.message)
+      EXPECT_EQ(ui.GetRecords()[1].text.ToUtf8(), c.message);
+    EXPECT_EQ(PrjDoc_C::GetInstance()->GetProjectFilePath().Std(), c.message ? u"" : filePath) << c.what;
+    app.ExitInstance();
+    PrjMgr_C::GetInstance()->CloseActiveProject();
+    app.ResetForTest();
+  }
 }
 
 TEST_F(ShellApp, TimeOptionsBecomeBiases)

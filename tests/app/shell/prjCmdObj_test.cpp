@@ -185,13 +185,13 @@ TEST_F(PrjCmd, ModifiedProjectAsksToSaveBeforeANewOne)
   GetHeadlessUi()->ClearRecords();
   PrjDoc_C::GetInstance()->OnFileNew();
   // Yes is the default answer; a project without a file then asks for one, which
-  // headless runs cancel; the new project comes all the same.
+  // headless runs cancel: nothing was saved, so the project stays with its changes.
   const auto& rec = GetHeadlessUi()->GetRecords();
   ASSERT_GE(rec.size(), 2u);
   EXPECT_EQ(rec[0].text.ToUtf8(), "Save changes to New Project?");
   EXPECT_EQ(rec[1].kind, UiRecord_S::kFileDialog);
-  EXPECT_EQ(Mgr()->GetActiveProjectName().ToUtf8(), "Untitled");
-  EXPECT_FALSE(PrjDoc_C::GetInstance()->IsModified());
+  EXPECT_EQ(Mgr()->GetActiveProjectName().ToUtf8(), "New Project");
+  EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
 }
 
 TEST_F(PrjCmd, DocumentIgnoresItsOwnEventsAndOthersMarkItModified)

@@ -560,7 +560,7 @@ TEST_F(MainFrame, LayoutAndPlaceAreKeptAcrossAClose)
   EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
 }
 
-TEST_F(MainFrame, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
+TEST_F(MainFrame, ClosingAModifiedProjectAsksAndOnlyNoOrASaveLetsItGo)
 {
   PrjDoc_C::GetInstance()->SetModifiedFlag(true);
   EXPECT_NE(std::string(m_frame->GetTitle().utf8_str()).find("New Project*"), std::string::npos);
@@ -569,6 +569,13 @@ TEST_F(MainFrame, ClosingAModifiedProjectAsksAndCancelKeepsTheWindow)
   zvtest::PumpFor(100);
   ASSERT_EQ(CMainFrame::Get(), m_frame);
   EXPECT_EQ(Records().back(), "Save changes to New Project?");
+  // Yes, then the save's file dialog cancelled: nothing was saved, the window stays.
+  m_ui.m_answer = kIdYes;
+  m_ui.m_files.clear();
+  EXPECT_FALSE(m_frame->Close(false));
+  zvtest::PumpFor(100);
+  ASSERT_EQ(CMainFrame::Get(), m_frame);
+  EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
   m_ui.m_answer = kIdNo;
   m_frame->Close(false);
   zvtest::PumpFor(100);

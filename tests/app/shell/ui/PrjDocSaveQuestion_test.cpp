@@ -1,7 +1,9 @@
 // PrjDocSaveQuestion_test.cpp: New Project on a modified project asks "Save changes to
-// %s?" in the window form's message box: Cancel keeps the project and its changes;
-// Yes asks for the project file (answered by the test form) and saves the project
-// there before the new one comes (the saved database read with sqlite3).
+// %s?" in the window form's message box: Cancel keeps the project and its changes, and
+// so does a question nobody answered (the box ended from outside, as a quit signal ends
+// it) and a Yes whose file dialog was cancelled; Yes asks for the project file
+// (answered by the test form) and saves the project there before the new one comes
+// (the saved database read with sqlite3).
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,8 @@ protected:
     CloseDebugLog();
   }
 
-  // Runs New Project, answering the question with button; returns the question's text.
+  // Runs New Project, answering the question with button (0: the box is ended from
+  // outside, as the quit signal ends every modal dialog); returns the question's text.
   wxString NewProjectAnswering(int32_t button)
   {
     wxString question;
@@ -60,7 +63,10 @@ protected:
     drv.OnWindowWhere("the save question", IsBox, [&](wxWindow* box) {
       question = dynamic_cast<wxStaticText*>(FindCtrl(box, CXMessageBox::kIdText))->GetLabelText();
       ScreenshotAs("save-question", box);
-      Click(box, button);
+      if (button == 0)
+        static_cast<wxDialog*>(box)->EndModal(wxID_CANCEL);
+      else
+        Click(box, button);
     });
     drv.Start();
     PrjDoc_C::GetInstance()->OnFileNew();
@@ -72,11 +78,31 @@ protected:
   TempDir m_dir;
 };
 
-TEST_F(PrjDocSaveQuestion, CancelKeepsEverything)
+// Cancel, a box nobody answered, and Yes with its file dialog cancelled: the project
+// stays open with its changes, still marked as unsaved in its working copy.
+TEST_F(PrjDocSaveQuestion, CancelAndEveryNonAnswerKeepTheChanges)
 {
-  EXPECT_EQ(NewProjectAnswering(kIdCancel), "Save changes to New Project?");
-  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "New Project");
-  EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified());
+  const struct {
+    const char* what;
+    int32_t button;
+    size_t fileDialogs;
+  } cases[] = {{"Cancel", kIdCancel, 0}, {"ended from outside", 0, 0}, {"Yes, file dialog cancelled", kIdYes, 1}};
+  for (const auto& c : cases) {
+    const size_t before = m_scope.Ui().GetFileRequests().size();
+    EXPECT_EQ(NewProjectAnswering(c.button), "Save changes to New Project?") << c.what;
+    EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "New Project") << c.what;
+    EXPECT_TRUE(PrjDoc_C::GetInstance()->IsModified()) << c.what;
+    const fs::path work(PrjMgr_C::GetInstance()->GetActiveProjectFolder().ToUtf8());
+    EXPECT_TRUE(fs::exists(work / "qjuser.unsaved")) << c.what;
+    EXPECT_EQ(m_scope.Ui().GetFileRequests().size() - before, c.fileDialogs) << c.what;
+  }
+}
+
+TEST_F(PrjDocSaveQuestion, NoLetsTheChangesGo)
+{
+  EXPECT_EQ(NewProjectAnswering(kIdNo), "Save changes to New Project?");
+  EXPECT_EQ(PrjMgr_C::GetInstance()->GetActiveProjectName().ToUtf8(), "Untitled");
+  EXPECT_FALSE(PrjDoc_C::GetInstance()->IsModified());
   EXPECT_TRUE(m_scope.Ui().GetFileRequests().empty());
 }
 
