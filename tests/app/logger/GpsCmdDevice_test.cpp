@@ -496,7 +496,7 @@ TEST_F(GpsCmdDeviceOnSmallDisk, ReadLogOntoAFullDiskSaysSoAndWhereAndKeepsWhatWa
 // SQLite rolls back by itself when the disk is full (the new track's line then takes the
 // slot of the refused one as if its row were in the file, and the save holds its points
 // without their line).
-TEST_F(GpsCmdDeviceOnSmallDisk, DISABLED_AReadAfterOneTheDiskHadNoRoomForKeepsItsTrack)
+TEST_F(GpsCmdDeviceOnSmallDisk, AReadAfterOneTheDiskHadNoRoomForKeepsItsTrack)
 {
     ZV_MOUNT_OR_SKIP(*m_disk);
     zqPtrList_C lines;

@@ -100,13 +100,23 @@ TEST_F(IconPoolOnFullDisk, AnIconTheDiskHasNoRoomForSaysTheDiskIsFullAndWhere)
   EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 1);
 }
 
-// An icon that replaces one of the same name keeps the old one when the disk has no room
-// for the new. Disabled: the pool deletes the old file before it copies the new one.
-TEST_F(IconPoolOnFullDisk, DISABLED_AReplacementTheDiskHasNoRoomForKeepsTheOldIcon)
+// An icon that replaces one of the same name keeps the old one, and leaves nothing of the
+// new one beside it, when the disk has no room for the new; with room it replaces it.
+TEST_F(IconPoolOnFullDisk, AReplacementTheDiskHasNoRoomForKeepsTheOldIcon)
 {
   ZV_MOUNT_OR_SKIP(*m_disk);
-  EXPECT_EQ(ImportIconFiles(&m_pool, {Source("old.png", std::string(64 << 10, 'b'))}), 0);
+  const std::string bytes(64 << 10, 'b');
+  const zqStrW_C big = Source("old.png", bytes);
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 0);
   EXPECT_EQ(zvtest::ReadFileBytes(Pool() / "old.png"), "old");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Pool()))
+    if (e.path().filename() != "filler")
+      names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"old.png"});
+  m_disk->Empty();
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 1);
+  EXPECT_EQ(zvtest::ReadFileBytes(Pool() / "old.png"), bytes);
 }
 
 TEST_F(IconPoolEditTest, DeleteGoesOnAfterAFailureAndRenameReportsTheNewName)
