@@ -492,10 +492,9 @@ TEST_F(GpsCmdDeviceOnSmallDisk, ReadLogOntoAFullDiskSaysSoAndWhereAndKeepsWhatWa
 }
 
 // Tracks read once there is room again, after a read the disk had no room for, reach the
-// project and what it saves. Disabled: the object store does not follow the transaction
-// SQLite rolls back by itself when the disk is full (the new track's line then takes the
-// slot of the refused one as if its row were in the file, and the save holds its points
-// without their line).
+// project and what it saves. SQLite rolls the refused read's transaction back by itself;
+// the new track's line takes the refused line's id, whose row the file never got, and
+// the save must still hold that line with its points.
 TEST_F(GpsCmdDeviceOnSmallDisk, AReadAfterOneTheDiskHadNoRoomForKeepsItsTrack)
 {
     ZV_MOUNT_OR_SKIP(*m_disk);
