@@ -120,6 +120,7 @@ bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char
   m_directIndex = true;
   m_inTransaction = false;
   m_lost = false;
+  m_updated.clear();
   m_owner = owner;
   if (!owner || !types)
     return false;
@@ -181,6 +182,7 @@ void qorvDBStore_C::Close()
   m_directIndex = false;
   m_inTransaction = false;
   m_lost = false;
+  m_updated.clear();
 }
 
 bool qorvDBStore_C::i_Begin()
@@ -206,6 +208,7 @@ void qorvDBStore_C::i_NoteLost()
 
 void qorvDBStore_C::i_NoteCommitted()
 {
+  m_updated.clear();
   for (qorvTypeInfo_S& t : m_types)
     t.m_rowsCommitted = t.m_alloc ? t.m_alloc->GetIssued() : 0;
 }
@@ -249,12 +252,32 @@ bool qorvDBStore_C::CommitChanges()
   return i_Commit(true);
 }
 
-// Writes every record's row as memory holds it, after a transaction was lost: rows the
-// last commit left in the file are updated, the others inserted afresh (the rows this
-// transaction inserted since the loss go first, so a second try is no conflict). Rows
-// still deferred were never read, so never changed: the file holds them as they are.
+// Writes rows again from memory after a transaction was lost: those updated since the
+// last commit, and every id issued since it afresh (the rows this transaction inserted
+// since the loss go first, so a second try is no conflict).
+void qorvDBStore_C::i_NoteUpdated(qorvObject_C* const* records, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    if (records[i])
+      m_updated.push_back(records[i]);
+  }
+}
+
 bool qorvDBStore_C::i_RewriteAll()
 {
+  std::vector<qorvObject_C*> updated;
+  updated.swap(m_updated);
+  std::sort(updated.begin(), updated.end());
+  updated.erase(std::unique(updated.begin(), updated.end()), updated.end());
+  std::vector<qorvObject_C*> kept;
+  for (qorvObject_C* rec : updated) {
+    const qorvTypeInfo_S* t = i_Type(rec->GetTypeId());
+    // A record taken back since (Unissue) is no longer its id's record.
+    if (t && t->m_alloc && rec->GetId() <= t->m_rowsCommitted && t->m_alloc->Find(rec->GetId()) == rec)
+      kept.push_back(rec);
+  }
+  if (!UpdateObjects(kept.data(), kept.size()))
+    return false;
   for (qorvTypeInfo_S& t : m_types) {
     if (!t.m_alloc || !t.m_spec)
       continue;
@@ -265,14 +288,12 @@ bool qorvDBStore_C::i_RewriteAll()
     m_conn->Finalize();
     if (!dropped)
       return false;
-    std::vector<qorvObject_C*> kept;
     std::vector<qorvObject_C*> fresh;
-    const uint32_t first = t.m_alloc->HasDeferred() ? t.m_rowsAtOpen + 1 : 1;
-    for (uint32_t id = first; id <= t.m_alloc->GetIssued(); ++id) {
+    for (uint32_t id = t.m_rowsCommitted + 1; id <= t.m_alloc->GetIssued(); ++id) {
       if (qorvObject_C* rec = t.m_alloc->Find(id))
-        (id <= t.m_rowsCommitted ? kept : fresh).push_back(rec);
+        fresh.push_back(rec);
     }
-    if (!UpdateObjects(kept.data(), kept.size()) || !InsertObjects(fresh.data(), fresh.size()))
+    if (!InsertObjects(fresh.data(), fresh.size()))
       return false;
   }
   return true;
@@ -585,6 +606,7 @@ bool qorvDBStore_C::UpdateObject(qorvObject_C* rec)
   i_Begin();
   if (!m_conn->PrepareCached(t->m_updateSql.c_str()))
     return false;
+  m_updated.push_back(rec);
   m_conn->BindInt(1, rec->IsDeleted() ? 1 : 0);
   i_BindColumns(rec, *t->m_spec, 2);
   m_conn->BindInt(2 + t->m_spec->m_columnCount, static_cast<int32_t>(rec->GetId()));
@@ -625,6 +647,8 @@ bool qorvDBStore_C::i_WriteMany(qorvObject_C* const* records, std::size_t count,
 {
   if (!m_conn || (count > 0 && !records))
     return count == 0;
+  if (update)
+    i_NoteUpdated(records, count);
   std::size_t done = 0;
   while (done < count) {
     const qorvObject_C* head = records[done];
@@ -736,6 +760,7 @@ bool qorvDBStore_C::UpdateIntColumn(qorvObject_C* const* records, std::size_t co
   }
   if (!col)
     return false;
+  i_NoteUpdated(records, count);
   const std::u16string sql =
       u"UPDATE " + std::u16string(t->m_tableName) + u" SET " + col->m_name + u"=? WHERE fID BETWEEN ? AND ? ;";
   for (std::size_t done = 0, end = 0; done < count; done = end) {

@@ -5,9 +5,10 @@
 // Project database layer; owned by qorvDB_C.
 // Everything done to the file between two flushes is one SQLite transaction: nothing
 // reaches the file before Flush or Close. An open that fails leaves the file as it was.
-// The records in memory are the truth: when a transaction is lost (SQLite rolls a whole
-// transaction back by itself on a full disk, or a commit fails), the next commit writes
-// every record again, so the file never keeps rows that disagree with them.
+// When a transaction is lost (SQLite rolls a whole transaction back by itself on a full
+// disk, or a commit fails), the next commit writes again, from memory, every record
+// written since the last commit and every row issued since, so the file never keeps rows
+// that lean on rows it never got.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +138,7 @@ private:
   void i_NoteLost();
   void i_NoteCommitted();
   bool i_RewriteAll();
+  void i_NoteUpdated(qorvObject_C* const* records, std::size_t count);
   void i_AbandonOpen(bool createdFile, const char16_t* path);
   bool i_ValidateTypeTable(const PrjTypeSpec_S* types);
   bool i_BuildTypeInfo(const PrjTypeSpec_S* types);
@@ -173,6 +175,8 @@ private:
   bool m_inTransaction = false;
   // The writes of a transaction that never reached the file are still to be made again.
   bool m_lost = false;
+  // The records whose rows were updated since the last commit (repeats allowed).
+  std::vector<qorvObject_C*> m_updated;
   uint32_t m_typeCount = 0;
   qorvDB_C* m_owner = nullptr;
   std::vector<qorvTypeInfo_S> m_types;
