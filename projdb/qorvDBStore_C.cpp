@@ -119,6 +119,8 @@ bool qorvDBStore_C::Open(qorvDB_C* owner, const PrjTypeSpec_S* types, const char
   Close();
   m_directIndex = true;
   m_inTransaction = false;
+  m_lost = false;
+  m_updated.clear();
   m_owner = owner;
   if (!owner || !types)
     return false;
@@ -179,36 +181,122 @@ void qorvDBStore_C::Close()
   m_typeCount = 0;
   m_directIndex = false;
   m_inTransaction = false;
+  m_lost = false;
+  m_updated.clear();
 }
 
 bool qorvDBStore_C::i_Begin()
 {
+  // A statement that failed for a full disk (or an I/O error) can make SQLite roll the
+  // whole transaction back and go on in autocommit mode: every write since the last
+  // commit is gone from the file, and the next writes would each commit alone.
+  if (m_conn && m_inTransaction && !m_conn->InTransaction()) {
+    m_inTransaction = false;
+    i_NoteLost();
+  }
   if (m_conn && !m_inTransaction && m_conn->Transaction(true))
     m_inTransaction = true;
   return m_inTransaction;
 }
 
-bool qorvDBStore_C::i_Commit()
+void qorvDBStore_C::i_NoteLost()
 {
-  if (!m_inTransaction)
-    return true;
+  m_lost = true;
+  for (qorvTypeInfo_S& t : m_types)
+    t.m_summaryDirty = t.m_alloc != nullptr;
+}
+
+void qorvDBStore_C::i_NoteCommitted()
+{
+  m_updated.clear();
+  for (qorvTypeInfo_S& t : m_types)
+    t.m_rowsCommitted = t.m_alloc ? t.m_alloc->GetIssued() : 0;
+}
+
+bool qorvDBStore_C::i_CommitNow()
+{
+  if (!i_Begin())
+    return false;
+  if (m_lost && !i_RewriteAll())
+    return false;
+  // The transaction holds every write again; losing it again notes the loss anew.
+  m_lost = false;
   // Rows and the counters that count them reach the file together or not at all: a file
   // whose counters disagree with its tables would not open again.
-  const bool ok = i_WriteDirtySummaries() && m_conn->Transaction(false);
-  if (!ok)
+  if (!i_WriteDirtySummaries() || !m_conn->Transaction(false))
+    return false;
+  m_inTransaction = false;
+  i_NoteCommitted();
+  return true;
+}
+
+bool qorvDBStore_C::i_Commit(bool keepHeldUp)
+{
+  if (!m_inTransaction && !m_lost)
+    return true;
+  if (i_CommitNow())
+    return true;
+  // A commit another reader holds up (SQLITE_BUSY) may keep the transaction for the next
+  // try; otherwise its writes are gone from the file, and the next commit makes them again.
+  if (keepHeldUp && m_conn->InTransaction())
+    return false;
+  if (m_conn->InTransaction())
     m_conn->Rollback();
   m_inTransaction = false;
-  return ok;
+  i_NoteLost();
+  return false;
 }
 
 bool qorvDBStore_C::CommitChanges()
 {
-  if (!m_inTransaction)
-    return true;
-  const bool ok = i_WriteDirtySummaries() && m_conn->Transaction(false);
-  if (ok || !m_conn->InTransaction())
-    m_inTransaction = false; // committed, or SQLite ended the transaction itself
-  return ok;
+  return i_Commit(true);
+}
+
+// Writes rows again from memory after a transaction was lost: those updated since the
+// last commit, and every id issued since it afresh (the rows this transaction inserted
+// since the loss go first, so a second try is no conflict).
+void qorvDBStore_C::i_NoteUpdated(qorvObject_C* const* records, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i) {
+    if (records[i])
+      m_updated.push_back(records[i]);
+  }
+}
+
+bool qorvDBStore_C::i_RewriteAll()
+{
+  std::vector<qorvObject_C*> updated;
+  updated.swap(m_updated);
+  std::sort(updated.begin(), updated.end());
+  updated.erase(std::unique(updated.begin(), updated.end()), updated.end());
+  std::vector<qorvObject_C*> kept;
+  for (qorvObject_C* rec : updated) {
+    const qorvTypeInfo_S* t = i_Type(rec->GetTypeId());
+    // A record taken back since (Unissue) is no longer its id's record.
+    if (t && t->m_alloc && rec->GetId() <= t->m_rowsCommitted && t->m_alloc->Find(rec->GetId()) == rec)
+      kept.push_back(rec);
+  }
+  if (!UpdateObjects(kept.data(), kept.size()))
+    return false;
+  for (qorvTypeInfo_S& t : m_types) {
+    if (!t.m_alloc || !t.m_spec)
+      continue;
+    const std::u16string drop = u"DELETE FROM " + std::u16string(t.m_tableName) + u" WHERE fID > ? ;";
+    bool hasRow = false;
+    const bool dropped = m_conn->Prepare(drop.c_str()) &&
+                         m_conn->BindInt(1, static_cast<int32_t>(t.m_rowsCommitted)) && m_conn->Step(hasRow);
+    m_conn->Finalize();
+    if (!dropped)
+      return false;
+    std::vector<qorvObject_C*> fresh;
+    for (uint32_t id = t.m_rowsCommitted + 1; id <= t.m_alloc->GetIssued(); ++id) {
+      if (qorvObject_C* rec = t.m_alloc->Find(id))
+        fresh.push_back(rec);
+    }
+    if (!InsertObjects(fresh.data(), fresh.size()))
+      return false;
+  }
+  return true;
 }
 
 bool qorvDBStore_C::Flush()
@@ -376,6 +464,7 @@ bool qorvDBStore_C::i_ReadTypeRows()
     if (isNull || typeId != t.m_typeId || kind != t.m_kind || m_owner->InternView(name) != t.m_tableName)
       return false;
     t.m_rowsAtOpen = static_cast<uint32_t>(m_conn->ColumnInt(3));
+    t.m_rowsCommitted = t.m_rowsAtOpen;
     t.m_freeAtOpen = static_cast<uint32_t>(m_conn->ColumnInt(4));
   }
   return true;
@@ -517,6 +606,7 @@ bool qorvDBStore_C::UpdateObject(qorvObject_C* rec)
   i_Begin();
   if (!m_conn->PrepareCached(t->m_updateSql.c_str()))
     return false;
+  m_updated.push_back(rec);
   m_conn->BindInt(1, rec->IsDeleted() ? 1 : 0);
   i_BindColumns(rec, *t->m_spec, 2);
   m_conn->BindInt(2 + t->m_spec->m_columnCount, static_cast<int32_t>(rec->GetId()));
@@ -557,6 +647,8 @@ bool qorvDBStore_C::i_WriteMany(qorvObject_C* const* records, std::size_t count,
 {
   if (!m_conn || (count > 0 && !records))
     return count == 0;
+  if (update)
+    i_NoteUpdated(records, count);
   std::size_t done = 0;
   while (done < count) {
     const qorvObject_C* head = records[done];
@@ -668,6 +760,7 @@ bool qorvDBStore_C::UpdateIntColumn(qorvObject_C* const* records, std::size_t co
   }
   if (!col)
     return false;
+  i_NoteUpdated(records, count);
   const std::u16string sql =
       u"UPDATE " + std::u16string(t->m_tableName) + u" SET " + col->m_name + u"=? WHERE fID BETWEEN ? AND ? ;";
   for (std::size_t done = 0, end = 0; done < count; done = end) {

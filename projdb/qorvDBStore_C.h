@@ -5,6 +5,10 @@
 // Project database layer; owned by qorvDB_C.
 // Everything done to the file between two flushes is one SQLite transaction: nothing
 // reaches the file before Flush or Close. An open that fails leaves the file as it was.
+// When a transaction is lost (SQLite rolls a whole transaction back by itself on a full
+// disk, or a commit fails), the next commit writes again, from memory, every record
+// written since the last commit and every row issued since, so the file never keeps rows
+// that lean on rows it never got.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,7 @@ struct qorvTypeInfo_S {
   uint32_t m_recordSize = 0;
   uint32_t m_rowsAtOpen = 0;   // fObjNo read at open: rows the table had then
   uint32_t m_freeAtOpen = 0;   // fObjFreeNo read at open (kept, not trusted)
+  uint32_t m_rowsCommitted = 0; // ids issued at the last commit: the rows the file holds
   const char16_t* m_tableName = nullptr;  // interned in the owner's pool
   const qorvKindSpec_S* m_spec = nullptr;
   std::unique_ptr<qorvObjAlloc_C> m_alloc;  // null in entry 0
@@ -125,7 +130,15 @@ public:
 
 private:
   bool i_Begin();
-  bool i_Commit();
+  // keepHeldUp: a commit another reader holds up keeps the transaction (CommitChanges).
+  bool i_Commit(bool keepHeldUp = false);
+  // The transaction's writes reach the file: the lost ones written again, the counters,
+  // then the commit. False when any step failed.
+  bool i_CommitNow();
+  void i_NoteLost();
+  void i_NoteCommitted();
+  bool i_RewriteAll();
+  void i_NoteUpdated(qorvObject_C* const* records, std::size_t count);
   void i_AbandonOpen(bool createdFile, const char16_t* path);
   bool i_ValidateTypeTable(const PrjTypeSpec_S* types);
   bool i_BuildTypeInfo(const PrjTypeSpec_S* types);
@@ -160,6 +173,10 @@ private:
 
   bool m_directIndex = false;
   bool m_inTransaction = false;
+  // The writes of a transaction that never reached the file are still to be made again.
+  bool m_lost = false;
+  // The records whose rows were updated since the last commit (repeats allowed).
+  std::vector<qorvObject_C*> m_updated;
   uint32_t m_typeCount = 0;
   qorvDB_C* m_owner = nullptr;
   std::vector<qorvTypeInfo_S> m_types;

@@ -1,10 +1,26 @@
-// ExportFile.cpp: the side file of an export. Headless export layer.
+// ExportFile.cpp: the side file of an export. Headless export layer. A write, sync or
+// rename that fails because the disk is full notes the target (PrjErrors.h), so that the
+// command that reports the failure can say so.
 #include "app/export/ExportFile.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "app/shell/PrjErrors.h"
+#include "base/zqSys/zqStrW_C.h"
 #include "base/zqSys/zqUtf.h"
 #include "platform/OsFile.h"
+
+namespace {
+
+// Called right after the failed call, while errno still says why.
+void i_NoteFailure(const std::string& target)
+{
+    NoteIfDiskFull(errno, zqStrW_C::FromUtf8(target));
+}
+
+}  // namespace
 
 ExportSideFile_C::ExportSideFile_C() : m_file(std::make_unique<ZvFs::OsFile_C>()) {}
 
@@ -24,8 +40,10 @@ bool ExportSideFile_C::Open(const char16_t* path)
     if (replacing && old.isDir)
         return false;
     std::string side;
-    if (!ZvFs::CreateSideFile(*m_file, target, replacing ? (old.mode & 0777) : 0666, side))
+    if (!ZvFs::CreateSideFile(*m_file, target, replacing ? (old.mode & 0777) : 0666, side)) {
+        i_NoteFailure(target);
         return false;
+    }
     if (replacing)
         fchmod(m_file->Fd(), old.mode & 07777);
     m_target = target;
@@ -36,15 +54,21 @@ bool ExportSideFile_C::Open(const char16_t* path)
 
 bool ExportSideFile_C::Write(std::string_view bytes)
 {
-    if (m_ok && !bytes.empty())
+    if (m_ok && !bytes.empty()) {
         m_ok = m_file->WriteAll(bytes.data(), bytes.size());
+        if (!m_ok)
+            i_NoteFailure(m_target);
+    }
     return m_ok;
 }
 
 bool ExportSideFile_C::WriteWith(const std::function<bool(int fd)>& write)
 {
-    if (m_ok)
+    if (m_ok) {
         m_ok = write(m_file->Fd());
+        if (!m_ok)
+            i_NoteFailure(m_target);
+    }
     return m_ok;
 }
 
@@ -57,6 +81,8 @@ bool ExportSideFile_C::Commit()
         return false;
     }
     const bool done = ZvFs::CommitSideFile(*m_file, m_side, m_target);  // removes the side file on failure
+    if (!done)
+        i_NoteFailure(m_target);
     m_side.clear();
     m_ok = false;
     return done;

@@ -2,7 +2,8 @@
 // Headless export layer; ExportBuf_C saves (or streams) every export through it.
 // The side file (unique, ".zvcopy-XXXXXX") lies in the target's folder and is synced
 // and renamed over the target only when complete: a failed export never leaves a cut-off file in place
-// of the user's old one, and an abandoned one leaves nothing behind.
+// of the user's old one, and an abandoned one leaves nothing behind. Whatever fails
+// because the disk is full notes the target (NoteIfDiskFull, app/shell/PrjErrors.h).
 #pragma once
 
 #include <functional>

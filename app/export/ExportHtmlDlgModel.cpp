@@ -5,6 +5,7 @@
 #include "app/export/ExportWizardModel_C.h"
 #include "app/export/HtmlExportPage.h"
 #include "app/shell/LocalizedString.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "platform/FileOps.h"
@@ -64,6 +65,7 @@ HtmlSaveResult SaveExportHtml(const HtmlPreview_C& preview)
   const std::u16string path = WithDefaultExt(paths[0].GetText(), u"mht");
   const std::u16string ext = ExportPathExt(path);
   GetShellUi()->BeginWaitCursor();
+  ClearDiskFullNote();
   bool ok = false;
   if (ext == u"htm" || ext == u"html")
     ok = SavePage(path);

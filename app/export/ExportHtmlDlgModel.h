@@ -44,5 +44,6 @@ enum class HtmlSaveResult { kNotChosen, kSaved, kFailed };
 // The dialog's Save: asks for the file through ShellUi_V (MHT and HTML filters), for
 // ".htm"/".html" also for the map key, and writes the page or the archive of the
 // preview.  kNotChosen when the file dialog was cancelled; kFailed when nothing usable
-// was written (another extension, no preview, an unwritable folder).
+// was written (another extension, no preview, an unwritable folder; a full disk noted
+// for the message: NoteIfDiskFull, app/shell/PrjErrors.h).
 HtmlSaveResult SaveExportHtml(const HtmlPreview_C& preview);

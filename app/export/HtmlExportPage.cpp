@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "app/map/ZoomProjection_C.h"
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/util/GeoBounds_S.h"
 #include "base/util/JsonValue_C.h"
@@ -281,39 +283,52 @@ std::string WebFolder()
     return (ZvPaths::ShareDir() / "web").string();
 }
 
-void CopyLeaflet(const std::string& files)
+// A step of filling the files folder: false only when it failed because the disk is
+// full (the files folder noted, for the message). A resource missing here leaves the
+// page without it, as it always did; a full disk fails the export, whose page would
+// otherwise miss its files.
+bool RoomFor(bool done, const std::string& files)
 {
-    const std::string target = files + "/leaflet";
-    ZvFs::MakeDirs(target + "/images");
-    for (const char* name : {"leaflet.js", "leaflet.css"})
-        ZvFs::CopyFileReplacing(std::string(kMapLeafletFolder) + "/" + name, target + "/" + name);
-    ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images");
+    return done || !NoteIfDiskFull(errno, zqStrW_C::FromUtf8(files));
 }
 
-// The page's files of a program folder, its folders made as needed. The developers'
-// notes beside them (README.md) are no part of any page and stay behind.
-void CopyPageFiles(const std::string& source, const std::string& target)
+// The page's files of a program folder, its folders made as needed; false only when
+// the disk is full. The developers' notes beside them (README.md) are no part of any
+// page and stay behind.
+bool CopyPageFiles(const std::string& source, const std::string& target, const std::string& files)
 {
     std::error_code ec;
-    ZvFs::MakeDirs(target);
-    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+    bool room = RoomFor(ZvFs::MakeDirs(target), files);
+    for (auto it = fs::recursive_directory_iterator(source, ec); room && !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path rel = it->path().lexically_relative(source);
         const std::string to = (fs::path(target) / rel).string();
         if (it->is_directory(ec))
-            ZvFs::MakeDirs(to);
+            room = RoomFor(ZvFs::MakeDirs(to), files);
         else if (it->is_regular_file(ec) && rel.filename() != "README.md")
-            ZvFs::CopyFileReplacing(it->path().string(), to);
+            room = RoomFor(ZvFs::CopyFileReplacing(it->path().string(), to), files);
     }
+    return room;
 }
 
-void CopyWebResources(const std::string& files)
+bool CopyLeaflet(const std::string& files)
+{
+    const std::string target = files + "/leaflet";
+    bool room = RoomFor(ZvFs::MakeDirs(target + "/images"), files);
+    for (const char* name : {"leaflet.js", "leaflet.css"}) {
+        const std::string source = std::string(kMapLeafletFolder) + "/" + name;
+        room = room && RoomFor(ZvFs::CopyFileReplacing(source, target + "/" + name), files);
+    }
+    return room && RoomFor(ZvFs::CopyTree(std::string(kMapLeafletFolder) + "/images", target + "/images"), files);
+}
+
+bool CopyWebResources(const std::string& files)
 {
     const std::string web = WebFolder();
-    CopyPageFiles(web, files + "/web");
-    CopyPageFiles(web + "/js/imgctrl/images", files + "/images");
-    ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png");
-    CopyLeaflet(files);
+    bool room = CopyPageFiles(web, files + "/web", files);
+    room = room && CopyPageFiles(web + "/js/imgctrl/images", files + "/images", files);
+    room = room && RoomFor(ZvFs::CopyFileReplacing(web + "/vornix_logo.png", files + "/vornix_logo.png"), files);
+    return room && CopyLeaflet(files);
 }
 
 std::unique_ptr<JsonValue_C> Icon(int32_t ax, int32_t ay, const char16_t* file, int32_t size)
@@ -524,8 +539,9 @@ zqStrW_C OwnIconFile(ProjectIconMgr* icons, const std::u16string& name)
 // The icons of the placemarks' styles, as "icon/<name>" in the files folder, where the
 // page's markers ask for them: the project's own file, else the page's picture of that
 // name (a logger waypoint's "push_to_log.png"). A name that is no plain file name, or
-// an icon neither has, is left out (the page then shows its plain placemark).
-void CopyPlacemarkIcons(const std::string& files, const std::vector<qorvPOI_C*>& pois)
+// an icon neither has, is left out (the page then shows its plain placemark). False only
+// when the disk is full.
+bool CopyPlacemarkIcons(const std::string& files, const std::vector<qorvPOI_C*>& pois)
 {
     ProjectIconMgr* icons = GetProjectIconMgr();
     std::set<std::u16string> done;
@@ -539,9 +555,11 @@ void CopyPlacemarkIcons(const std::string& files, const std::vector<qorvPOI_C*>&
         std::error_code ec;
         if (!fs::is_regular_file(source, ec))
             continue;
-        ZvFs::MakeDirs(files + "/icon");
-        ZvFs::CopyFileReplacing(source, files + "/icon/" + Utf8(name));
+        if (!RoomFor(ZvFs::MakeDirs(files + "/icon"), files) ||
+            !RoomFor(ZvFs::CopyFileReplacing(source, files + "/icon/" + Utf8(name)), files))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -566,8 +584,8 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
     const std::u16string filesName = prefix + u".files";
     const std::string filesPath = folder + "/" + Utf8(filesName);
     const std::string files = HtmlAddressOf(filesName);  // the folder as the page addresses it
-    ZvFs::MakeDir(filesPath);
-    CopyWebResources(filesPath);
+    if (!RoomFor(ZvFs::MakeDir(filesPath), filesPath) || !CopyWebResources(filesPath))
+        return false;
 
     PrjDB_C* prj = PrjMgr_C::GetInstance()->GetPrjDB();
     zqPtrList_C lineList, poiList, photoFiles;
@@ -591,7 +609,8 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
     for (CPhoto* p : chosen)
         photoFiles.AddTail(p->GetLinkObject());
     CopyPhotos(filesPath, photoSize, chosen);
-    CopyPlacemarkIcons(filesPath, pois);
+    if (!CopyPlacemarkIcons(filesPath, pois))
+        return false;
 
     ExportFolders_S folders;
     folders.m_mode = 2;
@@ -618,7 +637,14 @@ bool SaveHtmlExportPage(const std::u16string& mapKey, int32_t photoSize, const s
                         const std::string& pagePath, const std::u16string& prefix,
                         const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos)
 {
-    return WriteHtmlExportPage(folder, pagePath, prefix, false, lines, photos, photoSize, mapKey);
+    const std::string files = folder + "/" + Utf8(prefix + u".files");
+    const bool made = IsPlainName(prefix) && ZvFs::GetPathKind(files) == ZvFs::PathKind::kNone;
+    const bool saved = WriteHtmlExportPage(folder, pagePath, prefix, false, lines, photos, photoSize, mapKey);
+    // A files folder this export made goes with its failure (on a full disk it holds
+    // what fitted, and takes the room); one that was there before stays.
+    if (!saved && made)
+        ZvFs::RemoveTree(files);
+    return saved;
 }
 
 std::string ShowHtmlExportPreview(const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos,

@@ -63,10 +63,14 @@ std::string HtmlAddressOf(std::u16string_view name);
 // mhtSource the gallery files and map script are embedded and every image is named by
 // an img tag, so that an MHT archive holds them. lines/photos null: the whole project.
 // The map key (empty, or "&key=" and the key) fills the tile address's {key}. False
-// when the page was not saved (a bad prefix, an unwritable folder).
+// when the page was not saved (a bad prefix, an unwritable folder), or when the files
+// folder could not be filled because the disk is full (the folder noted: NoteIfDiskFull,
+// app/shell/PrjErrors.h); a missing resource only leaves the page without it.
 bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath, const std::u16string& prefix,
                          bool mhtSource, const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos,
                          int32_t photoSize, const std::u16string& mapKey);
+// The export's page (no MHT source); on failure a files folder it made itself is removed
+// again, one that was there before is left.
 bool SaveHtmlExportPage(const std::u16string& mapKey, int32_t photoSize, const std::string& folder,
                         const std::string& pagePath, const std::u16string& prefix,
                         const std::vector<qorvLine_C*>* lines, const std::vector<CPhoto*>* photos);

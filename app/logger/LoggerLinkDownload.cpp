@@ -5,6 +5,7 @@
 #include "app/logger/LoggerLink_C.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 namespace {
@@ -138,6 +139,7 @@ void LoggerLink_C::i_OnMemoryData(int64_t address, const std::string& data)
                           static_cast<std::size_t>(n);
         }
         if (!written) {
+            m_dumpError = errno;  // this thread's: the caller asks for it afterwards
             m_dumpFailed = true;
             i_EndTransfer();
             return;
@@ -255,6 +257,7 @@ int32_t LoggerLink_C::DownloadMemory(std::FILE* dump, LoggerStatus_S& status,
         m_nextAddr = m_recvAddr = 0;
         m_requestSize = kSector;
         m_done = m_dumpFailed = false;
+        m_dumpError = 0;
         if (status.m_recordCount > 0 && end > 0) {
             if (SupportsFastDownload(status.m_firmware.View()))
                 rc = i_EnterFastMode();

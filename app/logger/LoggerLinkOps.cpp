@@ -320,6 +320,7 @@ int32_t LoggerLink_C::Connect(LogProgress_S& progress)
                 m_dump = nullptr;
             }
             m_dataSeen = m_fastMode = m_done = m_sentenceSeen = m_dumpFailed = false;
+            m_dumpError = 0;
             m_startAddr = m_endAddr = m_nextAddr = m_recvAddr = m_requestSize = 0;
             m_waitState = kIdle;
             i_ResetReceiver();

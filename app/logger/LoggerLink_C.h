@@ -170,6 +170,9 @@ public:
     // `status` receives the device status read first; `logName` its log name, if any.
     int32_t DownloadMemory(std::FILE* dump, LoggerStatus_S& status, LogProgress_S& progress,
                            zqStrA_C& logName);
+    // Why the last DownloadMemory could not write its dump (the error number of the
+    // failed write); 0 when every write went in.
+    int GetDumpWriteError() const { return m_dumpError; }
 
     // ---- Text helpers ---------------------------------------------------------------
     // Hexadecimal value of the whole text; characters other than hex digits count as 0;
@@ -273,6 +276,7 @@ private:
     std::atomic<int64_t> m_recvAddr {0};
     std::atomic<int64_t> m_requestSize {0};
     std::atomic<bool> m_dumpFailed {false};
+    std::atomic<int> m_dumpError {0};  // errno of the failed dump write (reader thread)
 
     // Guarded by m_lock: status, lists, timers, dump file.
     std::mutex m_lock;

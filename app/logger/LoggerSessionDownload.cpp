@@ -1,7 +1,8 @@
 // LoggerSessionDownload.cpp: the memory download of the logger session: the dump file in
 // the raw-log folder (never replacing an existing one), the download, decoding and track
 // building; and "the last dump" of a raw-log folder. Headless logger layer.
-// A dump that has no folder to go to lives in memory only and leaves nothing on disk.
+// A dump that has no folder to go to lives in memory only and leaves nothing on disk; one
+// that the disk had no room for goes again, its path noted for the message.
 #include "app/logger/LoggerSession_C.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 
 #include "app/logger/LogPointList_C.h"
 #include "app/logger/LoggerLink_C.h"
+#include "app/shell/PrjErrors.h"
 
 namespace {
 
@@ -127,6 +129,7 @@ int32_t LoggerSession_C::DownloadLog(PrjDB_C* prj, qorvType_C* parent, zqPtrList
 {
     m_progress.Reset();
     m_lastDumpPath.Empty();
+    m_dumpError = 0;
     zqStrW_C dumpPath;
     std::FILE* dump = CreateDumpFile(rawFolder, i_LocalNow(), dumpPath);
     if (!dump)
@@ -146,6 +149,10 @@ int32_t LoggerSession_C::DownloadLog(PrjDB_C* prj, qorvType_C* parent, zqPtrList
     i_FreeLink();
     if (dump)
         std::fclose(dump);
+    if (!dumpPath.IsEmpty() && NoteIfDiskFull(m_dumpError, dumpPath)) {
+        unlink(dumpPath.ToUtf8().c_str());
+        dumpPath.Empty();
+    }
     m_lastDumpPath = dumpPath;
     i_FinalReport(kLoggerProgressRead);
     return rc;
@@ -160,14 +167,17 @@ int32_t LoggerSession_C::i_DownloadSteps(std::FILE* dump, PrjDB_C* prj, qorvType
     device.Reset();
     zqStrA_C namePrefix;
     const int32_t rc = m_link->DownloadMemory(dump, device, m_progress, namePrefix);
+    m_dumpError = m_link->GetDumpWriteError();
     const int32_t family = m_link->GetDeviceFamily();
     if (status)
         status->CopyFrom(device);
     i_FreeLink();
     if (rc != LoggerLink_C::kOk)
         return rc;
-    if (std::fflush(dump) != 0)
+    if (std::fflush(dump) != 0) {
+        m_dumpError = errno;
         return kLoggerIncomplete;
+    }
     m_progress.SetRange(90, 100);
     LogPointList_C points;
     DecodeDump(dump, points, family);

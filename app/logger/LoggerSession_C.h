@@ -115,7 +115,10 @@ public:
     // or cannot take the file), decodes it and builds tracks under parent; newLines
     // receives the new lines; status (optional) the device status read first.
     // 0, 1, 2, 3, 10, 11 (not even a memory dump could be had), 12, 13, 14. When no link
-    // could be opened the (empty) dump file is removed again.
+    // could be opened the (empty) dump file is removed again. A dump that could not be
+    // written because the disk is full gives 3, notes the dump's path (NoteIfDiskFull,
+    // app/shell/PrjErrors.h) and is removed: it is cut where the disk filled, and the
+    // logger still holds the data.
     int32_t DownloadLog(PrjDB_C* prj, qorvType_C* parent, zqPtrList_C& newLines,
                         int32_t separateMinutes, LoggerStatus_S* status,
                         const zqStrW_C& rawFolder);
@@ -179,6 +182,7 @@ private:
     int32_t m_agpsConnectSec = 15;
     int32_t m_agpsTotalSec = 60;
     zqStrW_C m_lastDumpPath;
+    int m_dumpError = 0;  // errno of the dump write that failed in DownloadLog
 };
 
 // ---- Temporary folders and dump files ------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "app/export/ExportFile.h"
 #include "app/logger/LoggerSession_C.h"
 #include "app/logger/RawLogFormat.h"
+#include "app/shell/PrjErrors.h"
+#include "app/shell/ShellUi_V.h"
 #include "projdb/project/PrjMgr_C.h"
 
 namespace
@@ -107,6 +110,7 @@ RawCsvSave_E SaveRawCsvFile(const RawLogStore_C& store, const char16_t* path, co
                             int32_t offsetMinutes, int& errorNo)
 {
   errorNo = 0;
+  ClearDiskFullNote();
   ExportSideFile_C file;
   errno = 0;
   if (!file.Open(path)) {
@@ -148,4 +152,14 @@ RawCsvSave_E SaveRawCsvFile(const RawLogStore_C& store, const char16_t* path, co
     return RawCsvSave_E::kWriteFailed;
   }
   return RawCsvSave_E::kOk;
+}
+
+void ReportRawCsvSave(RawCsvSave_E result, int errorNo)
+{
+  if (result == RawCsvSave_E::kOk || ReportDiskFullNote())
+    return;
+  if (result == RawCsvSave_E::kCannotCreate)
+    ShellMessageBox(u"Failed to open file!", kMbOk);
+  else
+    ShellMessageBox(zqStrW_C::FromUtf8(std::strerror(errorNo)).GetText(), kMbOk | kMbIconError);
 }

@@ -33,6 +33,11 @@ enum class RawCsvSave_E { kOk, kCannotCreate, kWriteFailed };
 // Writes the store as CSV (RawLogStore_C::ExportCsv's lines) to a side file beside path
 // and renames it over path.  An empty store writes an empty file.  kCannotCreate when
 // the side file cannot be made; kWriteFailed (errorNo set, the old file kept) when a
-// write, the sync or the rename fails.
+// write, the sync or the rename fails.  The disk-full note (app/shell/PrjErrors.h) is
+// cleared first and names path when the disk had no room for it.
 RawCsvSave_E SaveRawCsvFile(const RawLogStore_C& store, const char16_t* path, const LogFormat_S& columns,
                             int32_t offsetMinutes, int& errorNo);
+// Tells the user why SaveRawCsvFile failed: a full disk as such, with the file's path;
+// else "Failed to open file!" when the file could not be made, and the system's reason
+// for errorNo when a write failed.  Nothing for kOk.
+void ReportRawCsvSave(RawCsvSave_E result, int errorNo);

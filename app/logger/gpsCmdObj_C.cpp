@@ -14,6 +14,7 @@
 #include "app/logger/LoggerSession_C.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
 #include "base/zqSys/zqPtrList_C.h"
@@ -270,6 +271,7 @@ CmdResult_S* gpsCmdObj_C::ReadLog(zqPtrList_C& newLines, bool selectTracks)
   static CmdResult_S s_result;
   CmdBegin(s_result);
   i_Mgr()->RecordCmd(u"gpsReadLog", JsonValue_C());
+  ClearDiskFullNote();
   i_ShowConnectNotice();
   UiWaitCursor_C wait;
   PrjMgr_C* mgr = PrjMgr_C::GetInstance();
@@ -290,7 +292,11 @@ CmdResult_S* gpsCmdObj_C::ReadLog(zqPtrList_C& newLines, bool selectTracks)
                                            LoadSeparateTrackMinuteFromReg(), &status, rawFolder);
   if (code != kLoggerOk) {
     progress->Hide();
-    ShowError(code);
+    // A dump or tracks the disk had no room for: say so, with the path.
+    if (code == kLoggerLineRefused)
+      NoteIfWorkingCopyFull();
+    if (!ReportDiskFullNote())
+      ShowError(code);
     return CmdEnd(s_result, false);
   }
   progress.reset();

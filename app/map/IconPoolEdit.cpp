@@ -1,10 +1,13 @@
 // IconPoolEdit.cpp: the icon manager's pool edits (IconPoolEdit.h).
 #include "app/map/IconPoolEdit.h"
 
+#include <cerrno>
+
 #include "app/shell/LocalizedString.h"
 #include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "projdb/project/IconMgr.h"
+#include "projdb/project/PrjPaths.h"
 
 namespace
 {
@@ -27,6 +30,19 @@ bool i_AskReplace(const zqStrW_C& path)
   zqStrW_C question;
   question.Format(LoadLocalizedMessage(kStrReplaceIcon).GetText(), path.GetText());
   return GetShellUi()->MessageBox(question.GetText(), nullptr, kMbOkCancel | kMbIconQuestion) == kIdOk;
+}
+
+// The icon could not be copied into the pool (err: why): a full disk is told as such,
+// with the pool's folder.
+void i_ReportImportFailure(const IconMgr* pool, const zqStrW_C& path, int err)
+{
+  ClearDiskFullNote();
+  if (pool) {
+    zqStrW_C folder = pool->GetFolder();
+    AdjustPathBackslash(folder, true);
+    NoteIfDiskFull(err, folder);
+  }
+  ReportWriteFailure(path.GetText(), kErrCreateFile);
 }
 
 } // namespace
@@ -55,8 +71,9 @@ int32_t ImportIconFiles(IconMgr* pool, const std::vector<zqStrW_C>& paths)
   for (const zqStrW_C& path : paths) {
     if (IconMgr_IsIconFileExist(pool, path.GetText()) && !i_AskReplace(path))
       continue;
+    errno = 0;
     if (IconMgr_ImportIconFile(pool, path.GetText()).IsEmpty())
-      ReportPrjMgrError(path.GetText(), kErrCreateFile);
+      i_ReportImportFailure(pool, path, errno);
     else
       ++copied;
   }

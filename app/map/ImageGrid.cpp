@@ -5,10 +5,12 @@
 #include "app/map/ImageGrid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/PrjDB_C.h"
@@ -23,12 +25,17 @@ namespace
 constexpr int kJpegQuality = 90;
 constexpr size_t kMaxIndexBytes = 256;
 
+// A file the disk had no room for notes the grid's folder, for the message.
 bool i_WriteFileDefault(const fs::path& path, const std::string& bytes)
 {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  return !out.fail();
+  if (!out.fail())
+    return true;
+  NoteIfDiskFull(errno, zqStrW_C::FromUtf8(path.parent_path().string()));
+  return false;
 }
 
 ImageGridWriteFn& i_Writer()
@@ -231,6 +238,7 @@ bool BuildImageGrid(const fs::path& projectFolder)
 qorvMap_C* AddRasterMapImage(PrjMgr_C* manager, const fs::path& file, int& status)
 {
   status = 4;
+  ClearDiskFullNote();
   if (!manager)
     return nullptr;
   ImageGridList_S& list = manager->GetImageGridList();
@@ -247,6 +255,8 @@ qorvMap_C* AddRasterMapImage(PrjMgr_C* manager, const fs::path& file, int& statu
   qorvMap_C* map = PrjDB_C::AddMap(db, name.GetText(), name.GetText(), nullptr, nullptr);
   if (map)
     status = 0;
+  else
+    NoteIfWorkingCopyFull();
   return map;
 }
 

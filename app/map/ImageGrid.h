@@ -57,7 +57,9 @@ bool BuildImageGridForFile(const std::filesystem::path& folder, const std::files
 bool BuildImageGrid(const std::filesystem::path& projectFolder);
 
 // Adds an image file to the open project as a raster-map object.  status is 0 on success
-// and 4 on failure (nothing is left of a grid that failed).
+// and 4 on failure (nothing is left of a grid that failed).  The disk-full note
+// (app/shell/PrjErrors.h) is cleared first and, when the disk had no room for the grid
+// or the map object, names the grid's folder or the project's working folder.
 qorvMap_C* AddRasterMapImage(PrjMgr_C* manager, const std::filesystem::path& file, int& status);
 
 // Writes "Gfull" from the level-0 tiles and "index"; false (and no "Gfull") when the index

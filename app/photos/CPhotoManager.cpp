@@ -13,6 +13,7 @@
 #include "app/photos/PhotoSideFile.h"
 #include "app/photos/PhotoTime.h"
 #include "app/shell/NotifyHub_C.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "platform/ExiftoolRunner.h"
@@ -471,10 +472,11 @@ bool CPhotoManager::i_Shift(const std::vector<CPhoto*>& photos, int64_t span, Ph
   int32_t done = 0;
   ZvExiftool::Session_C session;
   for (CPhoto* photo : photos) {
+    ClearDiskFullNote();
     if (!photo->ShiftTime(span, &session) && progress) {
       zqStrW_C text;
       text.Format(u"Can not change time of %s", photo->GetFileName().GetText());
-      if (!progress(done * 100 / total, text.GetText(), data))
+      if (!progress(done * 100 / total, WriteFailureMessage(text).GetText(), data))
         return false;
       m_pause(3000);
     }
@@ -554,10 +556,11 @@ void CPhotoManager::SaveAllGPSData(PhotoProgressFn progress, void* data)
   RemoveLeftoversBeside(paths);
   ZvExiftool::Session_C session;
   for (CPhoto* p = GetFirstPhoto(); p; p = p->m_pNext) {
+    ClearDiskFullNote();
     if (!p->SaveGPSData(&session)) {
       zqStrW_C text;
       text.Format(u"Can not save GPS data to %s", p->GetFileName().GetText());
-      GetShellUi()->MessageBox(text.GetText(), nullptr, kMbOk | kMbIconError);
+      GetShellUi()->MessageBox(WriteFailureMessage(text).GetText(), nullptr, kMbOk | kMbIconError);
     }
     if (progress) {
       ++done;

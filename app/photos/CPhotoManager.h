@@ -91,7 +91,9 @@ public:
                        int32_t minutes, int32_t seconds, PhotoProgressFn progress, void* data);
   bool RotatePhoto(CPhoto* photo, int32_t transform);
   // Writes every photo's unsaved position (one exiftool process for the batch); each
-  // failure is shown as "Can not save GPS data to %s".  The photos' folders are first
+  // failure is shown as "Can not save GPS data to %s", one the disk had no room for as a
+  // full disk with the photo's path (a time shift's failure likewise, as its progress
+  // text).  The photos' folders are first
   // rid of leftovers (RemoveLeftoversBeside).
   void SaveAllGPSData(PhotoProgressFn progress, void* data);
   // The pause after a failed time shift (3000 ms); tests put in their own.

@@ -5,12 +5,14 @@
 // preview's folder stays for the viewer; its thread copies from a snapshot of
 // {path, file id} pairs and writes each copy under a temporary name first.
 #include <algorithm>
+#include <cerrno>
 
 #include "app/export/KmlExport.h"
 #include "app/export/qorvProjExport_C.h"
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/PhotoPlacemark.h"
 #include "app/photos/PhotoSideFile.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/util/GeoBounds_S.h"
 #include "base/util/ZipWriter.h"
@@ -57,11 +59,15 @@ bool i_Prepare(const std::string& folder, PhotoProgressFn progress, void* data)
   return ZvFs::CopyTree(source, folder + "/icon");
 }
 
+// The archive, replacing kmzPath only when whole; a failure for a full disk notes the
+// path (NoteIfDiskFull) for the command's message.
 bool i_Zip(const zqStrW_C& kmzPath, const std::string& folder)
 {
   ZipWriter_S* zip = nullptr;
-  if (ZipCreateFile(kmzPath.GetText(), &zip) != kZipOk)
+  if (ZipCreateFile(kmzPath.GetText(), &zip) != kZipOk) {
+    NoteIfDiskFull(errno, kmzPath);
     return false;
+  }
   const zqStrW_C base = zqStrW_C::FromUtf8(folder + "/");
   auto path = [&](const char16_t* name) {
     zqStrW_C p = base;
@@ -77,11 +83,16 @@ bool i_Zip(const zqStrW_C& kmzPath, const std::string& folder)
     rc = ZipAddFolder(zip, u"icon");
   if (rc == kZipOk)
     rc = ZipAddFolderTree(zip, path(u"icon/").GetText(), u"icon", 2);
-  if (rc != kZipOk) {
+  int err = errno; // why an entry failed, before the abandon's own calls
+  if (rc == kZipOk) {
+    rc = ZipClose(zip);
+    err = errno;
+  } else {
     ZipAbandon(zip);
-    return false;
   }
-  return ZipClose(zip) == kZipOk;
+  if (rc != kZipOk)
+    NoteIfDiskFull(err, kmzPath);
+  return rc == kZipOk;
 }
 
 void i_CopyThread(std::string photoFolder, int32_t largestSide, std::vector<i_CopyJob> jobs)

@@ -6,6 +6,7 @@
 #include "app/photos/PhotoStrings.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
@@ -32,8 +33,11 @@ CmdResult_S* photoCmdObj_C::ExportKMZ(const zqStrW_C& kmzFile, const std::vector
   CmdArgAddInt(args, u"photoSize", photoSize);
   cmdMgr_C::GetInstance()->RecordCmd(u"exportKMZ", args);
   std::unique_ptr<UiProgress_V> progress = BeginPhotoProgress(kStrGeneratingKmz);
+  ClearDiskFullNote();
   const bool ok = CPhotoManager::GetInstance()->ExportKMZ(kmzFile, lines, photos, photoSize, PhotoCmdProgress,
                                                          progress.get());
   progress.reset();
+  if (!ok)
+    ReportDiskFullNote(); // other failures are told by the caller (the wizard's last page)
   return CmdEnd(s_result, ok);
 }

@@ -154,6 +154,7 @@ PhotoSideFile_C::~PhotoSideFile_C()
 bool PhotoSideFile_C::Create(const std::string& photoPath)
 {
   Discard();
+  m_error = 0;
   // A photo or folder marked read-only stays untouched, also for a user the system would
   // let write (root): the mark is the owner's wish.
   struct stat st{}, folder{};
@@ -162,8 +163,10 @@ bool PhotoSideFile_C::Create(const std::string& photoPath)
       !(folder.st_mode & S_IWUSR))
     return false;
   auto stage = std::make_unique<ZvFs::StageFolder_C>();
-  if (!stage->Make(i_Folder(photoPath), ZvFs::kPhotoStagePrefix))
+  if (!stage->Make(i_Folder(photoPath), ZvFs::kPhotoStagePrefix)) {
+    m_error = errno;
     return false;
+  }
   m_stage = std::move(stage);
   m_photo = photoPath;
   m_side = m_stage->Path() + "/" + i_Name(photoPath);
@@ -171,6 +174,8 @@ bool PhotoSideFile_C::Create(const std::string& photoPath)
   m_copied = i_IdentityOf(st);
   const int fd = open(m_side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && i_CopyInto(fd, photoPath);
+  if (!ok)
+    m_error = errno; // before close and the clean-up
   if (fd >= 0)
     close(fd);
   // A copy taken while another program wrote the photo is no copy of it.
@@ -196,8 +201,10 @@ bool PhotoSideFile_C::Commit()
     Discard();
     return false;
   }
+  m_error = 0;
   if (!i_SyncPath(m_side, O_RDONLY) ||
       chmod(m_side.c_str(), st.st_mode & 07777) != 0 || rename(m_side.c_str(), m_photo.c_str()) != 0) {
+    m_error = errno;
     Discard();
     return false;
   }

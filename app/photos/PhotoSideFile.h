@@ -35,6 +35,9 @@ public:
   // size or modification time) is left alone: false, and PhotoChanged tells.
   bool Commit();
   bool PhotoChanged() const { return m_changed; }
+  // Why the last Create or Commit failed (the failed call's error number; ENOSPC: the
+  // disk has no room for the copy); 0 after a success or a failure without one.
+  int GetError() const { return m_error; }
   // Removes the side file and its staging folder (also done by the destructor when not
   // committed).
   void Discard();
@@ -59,6 +62,7 @@ private:
   static Identity_S i_IdentityOf(const struct stat& st);
   Identity_S m_copied;
   bool m_changed = false;
+  int m_error = 0;
 };
 
 // True for a name a folder walk passes over: our side files and staging folders, and the

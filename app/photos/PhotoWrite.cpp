@@ -2,7 +2,9 @@
 // capture times and GPS tags (exiftool first, exiv2 second, each on a verified side
 // file), exact lossless turns through the same side file and check (a turn that can not
 // be exact is only shown: the Orientation tag says it), resized copies and thumbnails
-// (CPhoto.h).  A photo is never decoded and encoded again.  Headless photo layer.
+// (CPhoto.h).  A photo is never decoded and encoded again.  A side file the disk has no
+// room for notes the photo's path (NoteIfDiskFull, app/shell/PrjErrors.h) for the message.
+// Headless photo layer.
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "app/photos/CPhoto.h"
 #include "app/photos/PhotoSideFile.h"
 #include "app/photos/PhotoTime.h"
+#include "app/shell/PrjErrors.h"
 #include "platform/ExifData.h"
 #include "platform/ExiftoolRunner.h"
 #include "platform/FileOps.h"
@@ -88,8 +91,10 @@ i_Outcome i_TryWrite(const std::string& photo, const i_TagWrite& w, ZvExiftool::
 {
   for (int way = 0; way < 2; ++way) {
     PhotoSideFile_C side;
-    if (!side.Create(photo))
+    if (!side.Create(photo)) {
+      NoteIfDiskFull(side.GetError(), zqStrW_C::FromUtf8(photo));
       return i_Outcome::kFailed;
+    }
     // The tags of the copy: the photo as it was when copied.
     std::map<std::string, std::string> before;
     if (!ZvExif::ReadAllText(side.GetPath(), before))
@@ -104,6 +109,7 @@ i_Outcome i_TryWrite(const std::string& photo, const i_TagWrite& w, ZvExiftool::
                        (way == 0 ? i_ExiftoolWay(w, side.GetPath(), session) : ZvExif::Write(side.GetPath(), w.edits));
     if (wrote && i_Verify(side.GetPath(), before, scan, w) && side.Commit())
       return i_Outcome::kWritten;
+    NoteIfDiskFull(side.GetError(), zqStrW_C::FromUtf8(photo));
     if (side.PhotoChanged())
       return i_Outcome::kPhotoChanged;
   }

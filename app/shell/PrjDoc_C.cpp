@@ -362,7 +362,7 @@ void PrjDoc_C::OnInsertMap()
     int32_t status = 0;
     qorvMap_C* map = services.addRasterMapImage(path, status);
     if (!map) {
-      ReportPrjMgrError(path.GetText(), status ? status : kPrjErrCreateMap);
+      ReportWriteFailure(path.GetText(), status ? status : kPrjErrCreateMap);
       return;
     }
     if (m_pViews)

@@ -1,14 +1,17 @@
 // PrjErrors.cpp: project error messages (PrjErrors.h).  Headless shell layer.  Each
 // code has its string id; the save failure (20) has a named text of its own, and so has
-// a failure the manager traced to a full disk, whatever its code.
+// a failure the manager traced to a full disk, whatever its code.  The disk-full note is
+// one path behind a mutex: a log download's reader thread notes it.
 #include "app/shell/PrjErrors.h"
 
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include "app/shell/LocalizedString.h"
 #include "app/shell/ShellUi_V.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "projdb/project/PrjPaths.h"
 
 namespace
 {
@@ -16,6 +19,17 @@ namespace
 constexpr uint32_t kSaveFailedText = 0; // code 20: see kSaveFailedKey
 constexpr const char* kSaveFailedKey = "text:SaveProjectFailed";
 constexpr const char* kDiskFullKey = "text:DiskFull";
+
+struct i_DiskFullNote_S {
+  std::mutex lock;
+  zqStrW_C path;
+};
+
+i_DiskFullNote_S& i_Note()
+{
+  static i_DiskFullNote_S s_note;
+  return s_note;
+}
 
 // String ids of the codes 1 to 24 (index 0 unused).
 const uint32_t kMessageIds[] = {
@@ -80,4 +94,61 @@ bool ReportPrjMgrFailure(const char16_t* text, int32_t code)
   if (!full.IsEmpty())
     return i_ShowError(FormatDiskFullError(full.GetText()));
   return ReportPrjMgrError(text, code);
+}
+
+// ---- The disk-full note ---------------------------------------------------------------
+
+void ClearDiskFullNote()
+{
+  std::lock_guard<std::mutex> g(i_Note().lock);
+  i_Note().path.Empty();
+}
+
+void NoteDiskFull(const zqStrW_C& path)
+{
+  std::lock_guard<std::mutex> g(i_Note().lock);
+  if (i_Note().path.IsEmpty())
+    i_Note().path = path;
+}
+
+bool NoteIfDiskFull(int err, const zqStrW_C& path)
+{
+  if (!PrjIsDiskFullError(err) || path.IsEmpty())
+    return false;
+  NoteDiskFull(path);
+  return true;
+}
+
+bool NoteIfWorkingCopyFull()
+{
+  const PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+  if (!mgr->IsWorkingCopyFull())
+    return false;
+  zqStrW_C folder = mgr->GetActiveProjectFolder();
+  AdjustPathBackslash(folder, true);
+  NoteDiskFull(folder);
+  return true;
+}
+
+zqStrW_C GetDiskFullNote()
+{
+  std::lock_guard<std::mutex> g(i_Note().lock);
+  return i_Note().path;
+}
+
+zqStrW_C WriteFailureMessage(const zqStrW_C& message)
+{
+  const zqStrW_C full = GetDiskFullNote();
+  return full.IsEmpty() ? message : FormatDiskFullError(full.GetText());
+}
+
+bool ReportDiskFullNote()
+{
+  const zqStrW_C full = GetDiskFullNote();
+  return !full.IsEmpty() && i_ShowError(FormatDiskFullError(full.GetText()));
+}
+
+bool ReportWriteFailure(const char16_t* text, int32_t code)
+{
+  return ReportDiskFullNote() || ReportPrjMgrError(text, code);
 }

@@ -15,6 +15,7 @@
 #include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
 #include "app/shell/PrjDoc_C.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellApp_C.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/cmdMgr_C.h"
@@ -310,8 +311,9 @@ CmdResult_S* prjCmdObj_C::ExportTrack(const char16_t* ext, const char16_t* expor
   CmdArgAddText(args, u"exportFileName", exportFile);
   CmdArgAddIdArray(args, u"exportTrackIdList", lines);
   i_Mgr()->RecordCmd(u"exportTrack", args);
+  ClearDiskFullNote();
   const bool ok = i_WriteTracks(zqStrW_C(ext), exportFile, lines, kml);
-  if (!ok)
+  if (!ok && !ReportDiskFullNote())
     GetShellUi()->MessageBox(LoadLocalizedString(kStrExportFailed).GetText(), nullptr, kMbOk | kMbIconError);
   return CmdEnd(s_result, ok);
 }
@@ -332,8 +334,11 @@ CmdResult_S* prjCmdObj_C::ExportHtml(const char16_t* ext, const char16_t* export
   CmdArgAddTextArray(args, u"exportPhotoList", PhotoPaths(photos));
   CmdArgAddInt(args, u"photoSize", photoSize);
   i_Mgr()->RecordCmd(u"exportHtml", args);
-  return CmdEnd(s_result, i_WriteHtml(i_HtmlKind(ext), exportFile, htmlUrl, filePrefix, lines, photos, photoSize,
-                                      mapKey));
+  ClearDiskFullNote();
+  const bool ok = i_WriteHtml(i_HtmlKind(ext), exportFile, htmlUrl, filePrefix, lines, photos, photoSize, mapKey);
+  if (!ok)
+    ReportDiskFullNote(); // other failures are told by the caller (the wizard's last page)
+  return CmdEnd(s_result, ok);
 }
 
 zqStrW_C prjCmdObj_C::ImportProjectFile(const char16_t* projectFile)

@@ -238,9 +238,9 @@ zqStrW_C IconMgr_ImportIconFile(IconMgr* mgr, const char16_t* sourcePath)
   if (!mgr || !IsValidItemName(name) || !IsFileExist(sourcePath))
     return zqStrW_C();
   EnsureFolderExist(mgr->GetFolder().GetText());
+  // The copy replaces the old file whole (written beside it, then renamed over it), so a
+  // copy that fails, for a full disk say, leaves the old icon as it was.
   const zqStrW_C target = JoinPath(mgr->GetFolder(), name.GetText());
-  if (IsFileExist(target.GetText()))
-    SysDeleteFile(target.GetText());
   if (!FsCopyFiles(sourcePath, target.GetText(), true))
     return zqStrW_C();
   return PathFileTitle(name.GetText());

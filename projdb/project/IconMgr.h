@@ -106,7 +106,8 @@ bool SeedIconPool(const char16_t* poolFolder, const char16_t* shippedFolder);
 // The manager's folder already holds a file with the same name and extension.
 bool IconMgr_IsIconFileExist(IconMgr* mgr, const char16_t* filePath);
 // Copies the file into the manager's folder under its own name (replacing one of that
-// name); returns the icon name (the file name without extension), "" on failure.
+// name whole: a failed copy leaves the old file); returns the icon name (the file name
+// without extension), "" on failure.
 zqStrW_C IconMgr_ImportIconFile(IconMgr* mgr, const char16_t* sourcePath);
 // Renames the icon's file (found by name with or without extension) to newName with its
 // old extension: 0, 9 when newName is not a valid name or a file or folder of that name

@@ -1,6 +1,7 @@
 // qorvDBStore_test.cpp: opening, loading and writing back real files: mismatching summary
 // tables, counters against rows, id reuse after reopen, the one-transaction rule, failed
-// inserts, and files that are no project database at all.
+// inserts, a transaction a full disk takes back, and files that are no project database
+// at all.
 #include "projdb/qorvDBStore_C.h"
 
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "projdb/qorvDB_C.h"
 #include "projdb/qorvPOI_C.h"
 #include "tests/projdb/ProjdbTestUtil.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ZvTest.h"
 
 using projdbtest::FileDigest;
@@ -181,6 +183,57 @@ TEST_F(StoreFixture, CommitHeldUpByAReaderKeepsItsChangesForTheNextTry)
             "P1,first,second,third\n4");
   db.Close();
   EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+}
+
+// A commit the disk has no room for makes SQLite take the whole transaction back, and
+// the writes after it would each commit alone. The records stay as the user left them,
+// and the next commit with room writes them all: an old row changed, new rows, a new id
+// deleted and reused, with counters that agree with the rows.
+TEST_F(StoreFixture, TransactionAFullDiskTookBackIsWrittenWholeByTheNextCommit)
+{
+  const std::filesystem::path at = dir / "disk";
+  zvtest::SmallDisk_C disk(at, "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  file = at / "s.poi";
+  path = U16(file.string());
+  MakeFileWithPOIs(2);
+  ASSERT_TRUE(Open());
+  disk.FillLeaving(64 << 10);
+  ASSERT_TRUE(db.FindObject(kTypePOI, 1)->SetName(u"renamed", true));
+  // More new rows than the disk holds (refused when SQLite's cache spills, at the latest
+  // by the commit), as a download meets it.
+  const std::u16string big(2000, u'x');
+  int made = 0;
+  while (made < 150 && db.NewPOI(kTypePOI, big.c_str(), IntPoint_S(made, made), GeoPoint_S(), nullptr, nullptr, 0))
+    ++made;
+  EXPECT_FALSE(db.CommitChanges());
+  // A new id deleted after the loss: its id is reused once there is room.
+  qorvObject_C* gone = db.NewPOI(kTypePOI, u"gone", IntPoint_S(0, 0), GeoPoint_S(), nullptr, nullptr, 0);
+  ASSERT_NE(gone, nullptr);
+  const uint32_t goneId = gone->GetId();
+  db.DeleteObject(gone, false);
+  EXPECT_FALSE(db.CommitChanges());
+  EXPECT_FALSE(db.GetStore()->GetConn()->InTransaction());
+  EXPECT_EQ(Sqlite(file, "SELECT group_concat(fName) FROM POI; SELECT fObjNo FROM QJ_QORVLib WHERE fUserType = 9;"),
+            "P1,P2\n2");
+
+  disk.Empty();
+  const qorvObject_C* back = db.NewPOI(kTypePOI, u"back", IntPoint_S(0, 0), GeoPoint_S(), nullptr, nullptr, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetId(), goneId);
+  EXPECT_TRUE(db.CommitChanges());
+  const std::string counts = "SELECT count(*), sum(length(fName) = 2000) FROM POI WHERE fZero = 0; "
+                             "SELECT group_concat(fName) FROM POI WHERE fID IN (1, 2, " +
+                             std::to_string(goneId) + "); SELECT fObjNo, fObjFreeNo FROM QJ_QORVLib WHERE fUserType = 9;";
+  const std::string all = std::to_string(3 + made);
+  const std::string want = all + "|" + std::to_string(made) + "\nrenamed,P2,back\n" + all + "|0";
+  EXPECT_EQ(Sqlite(file, counts), want);
+  db.Close();
+  EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+  EXPECT_EQ(Sqlite(file, counts), want);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(db.CountObjects(kTypePOI, true), 3u + made);
+  db.Close();
 }
 
 TEST_F(StoreFixture, FailedInsertGivesItsIdBackAndTheFileStillOpens)

@@ -17,6 +17,7 @@
 #include "app/logger/LogProgress_S.h"
 #include "app/logger/LogToTracks.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "base/zqSys/zqStrW_C.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
@@ -99,14 +100,11 @@ PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
 }
 
 // The tracks could not go into the project; the working copy's disk may be full.
-void i_TracksFailed(const PrjMgr_C& mgr, int32_t code)
+void i_TracksFailed(int32_t code)
 {
-  zqStrW_C fullAt;
-  if (mgr.IsWorkingCopyFull()) {
-    fullAt = mgr.GetActiveProjectFolder();
-    AdjustPathBackslash(fullAt, true);
-  }
-  i_Error(i_TracksError(code), fullAt);
+  ClearDiskFullNote();
+  NoteIfWorkingCopyFull();
+  i_Error(i_TracksError(code), GetDiskFullNote());
 }
 
 void i_PrintLines(zqPtrList_C& lines)
@@ -153,7 +151,7 @@ int ZvToolImport(const std::vector<std::string>& args)
   const int32_t code =
       BuildTracks(prj, GetRouteType(prj), points, prefix.c_str(), lines, separate, progress);
   if (code != kTracksOk) {
-    i_TracksFailed(*mgr, code);
+    i_TracksFailed(code);
     mgr->CloseActiveProject();
     mgr->SetActiveDoc(nullptr);
     return 1;
@@ -162,6 +160,7 @@ int ZvToolImport(const std::vector<std::string>& args)
   doc.SetModifiedFlag(true);
   const int32_t saved = mgr->SaveProject();
   const std::string gpx = a.Get("--gpx");
+  ClearDiskFullNote();
   const bool exported = gpx.empty() || PrjExportGpx(prj, zqStrW_C::FromUtf8(gpx).GetText(), lines);
   mgr->CloseActiveProject();
   mgr->SetActiveDoc(nullptr);
@@ -170,7 +169,7 @@ int ZvToolImport(const std::vector<std::string>& args)
     return 1;
   }
   if (!exported) {
-    ZvToolError("cannot export the tracks to '" + gpx + "'");
+    i_Error("cannot export the tracks to '" + gpx + "'", GetDiskFullNote());
     return 1;
   }
   return 0;

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/ui/WxText.h"
 #include "platform/ui/CWebBrowser2.h"
@@ -53,7 +54,7 @@ void CExportHtmlDlg::i_OnSave()
   case HtmlSaveResult::kNotChosen:
     return; // the dialog stays for another try
   case HtmlSaveResult::kFailed:
-    ShellMessageBox(LoadLocalizedText("text:ExportHtmlFailed").GetText(), kMbOk | kMbIconError);
+    ShellMessageBox(WriteFailureMessage(LoadLocalizedText("text:ExportHtmlFailed")).GetText(), kMbOk | kMbIconError);
     return;
   case HtmlSaveResult::kSaved:
     EndModal(wxID_OK);

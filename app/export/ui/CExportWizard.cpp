@@ -22,7 +22,9 @@
 #include "app/export/ui/WizardPages.h"
 #include "app/photos/CPhoto.h"
 #include "app/photos/CPhotoManager.h"
+#include "app/shell/LocalizedString.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "app/shell/ui/WxText.h"
 #include "platform/ui/CWebBrowser2.h"
@@ -227,7 +229,9 @@ void CExportWizard::i_RunExport()
   m_resultText->SetLabel(ok ? WxString(kStrExported)
                             : m_result == ExportWizardModel_C::RunResult::kBadPhotoSize
                               ? Wx(LoadLocalizedText("text:PhotoSizeInvalid"))
-                              : WxString(kStrExportFailed));
+                              : Wx(WriteFailureMessage(LoadLocalizedString(kStrExportFailed))));
+  // A failure's text (a full disk names its file) is broken into lines at the page's width.
+  m_resultText->Wrap(m_resultText->GetParent()->GetClientSize().GetWidth());
   m_openResult->Show(ok && !m_model.HidesOpenOption());
   m_resultText->GetParent()->Layout();
 }

@@ -2,7 +2,6 @@
 #include "app/logger/ui/CRawDataMgrDlg.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <wx/button.h>
 #include <wx/dc.h>
@@ -221,10 +220,7 @@ void CRawDataMgrDlg::OnSave()
     UiWaitCursor_C wait;
     result = SaveRawCsvFile(m_store, paths[0].GetText(), choice, -GetDisplayZoneBias(), errorNo);
   }
-  if (result == RawCsvSave_E::kCannotCreate)
-    ShellMessageBox(u"Failed to open file!", kMbOk);
-  else if (result == RawCsvSave_E::kWriteFailed)
-    ShellMessageBox(zqStrW_C::FromUtf8(std::strerror(errorNo)).GetText(), kMbOk | kMbIconError);
+  ReportRawCsvSave(result, errorNo);
 }
 
 CRawDataMgrDlg* ShowRawDataManager(wxWindow* parent)

@@ -28,6 +28,7 @@
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ZvTest.h"
 
 namespace fs = std::filesystem;
@@ -398,6 +399,116 @@ TEST_F(GpsCmdDevice, NoOpenProjectLeavesTheDeviceAlone)
     sim.Stop();
     for (const std::string& l : zvtest::ReadLines(trace.string()))
         EXPECT_NE(l.rfind("IN->", 0), 0u) << l;
+}
+
+// ---- A full disk ----------------------------------------------------------------------------
+
+// The project's working copy on a small disk of its own, the logger on port 5, and the
+// logger's tracks read once while there is room.
+class GpsCmdDeviceOnSmallDisk : public GpsCmdDevice {
+protected:
+    void SetUp() override
+    {
+        GpsCmdDevice::SetUp();
+        m_disk = std::make_unique<zvtest::SmallDisk_C>(m_home / "data", "2m");
+        if (!m_disk->Mounted())
+            return;
+        m_sim = std::make_unique<LoggerSim>(zvtest::SimArgs(Image()));
+        ASSERT_TRUE(m_sim->Started());
+        m_sim->Bind(kPort);
+        ASSERT_TRUE(OpenProject());
+        zqPtrList_C lines;
+        ASSERT_TRUE(gpsCmdObj_C::GetInstance()->ReadLog(lines, false)->IsTrue());
+        ASSERT_EQ(LineCount(), 1);
+    }
+    void TearDown() override
+    {
+        GpsCmdDevice::TearDown();
+        m_sim.reset();
+        m_disk.reset();
+    }
+
+    std::unique_ptr<zvtest::SmallDisk_C> m_disk;
+    std::unique_ptr<LoggerSim> m_sim;
+};
+
+// The working copy on a disk that fills up: a dump the disk has no room for, then tracks
+// it has no room for, each say that the disk is full and where (the dump, the working
+// folder), where they said "Failed to read data from GPS module!" and "Failed to write
+// data into current project!"; the cut dump goes, and the tracks already read stay whole
+// in the project and in what it saves.
+TEST_F(GpsCmdDeviceOnSmallDisk, ReadLogOntoAFullDiskSaysSoAndWhereAndKeepsWhatWasRead)
+{
+    ZV_MOUNT_OR_SKIP(*m_disk);
+    const zvtest::SmallDisk_C& disk = *m_disk;
+    PrjMgr_C* mgr = PrjMgr_C::GetInstance();
+    std::string working = mgr->GetActiveProjectFolder().ToUtf8();
+    while (!working.empty() && working.back() == '/')
+        working.pop_back();
+    ASSERT_EQ(working.rfind((m_home / "data").string(), 0), 0u) << working;
+    auto dumps = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(working))
+            if (e.path().extension() == ".bin")
+                out.push_back(zvtest::ReadFileBytes(e.path()));
+        return out;
+    };
+    const std::string image = zvtest::ReadFileBytes(Image()).substr(0, 0x10000);
+
+    struct Case {
+        const char* what;
+        uint64_t leave;      // bytes left free: less than the 64 KiB dump, or room for it only
+        std::string fullAt;  // how the path the message names starts
+        std::string end;     // how the message ends (after the dump's own name)
+        size_t dumps;        // complete dumps in the working folder afterwards
+    };
+    const std::string tail = ". Please free some space on it and try again.";
+    const Case cases[] = {
+        {"no room for the dump", 16 << 10, working + "/", ".bin" + tail, 1},
+        {"no room for the tracks", 96 << 10, working, tail, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.FillLeaving(c.leave);
+        GetHeadlessUi()->ClearRecords();
+        zqPtrList_C none;
+        EXPECT_FALSE(gpsCmdObj_C::GetInstance()->ReadLog(none, false)->IsTrue());
+        const auto messages = Messages();
+        ASSERT_EQ(messages.size(), 2u) << testing::PrintToString(messages);
+        const std::string start = "The disk is full: there is no room left to write " + c.fullAt;
+        EXPECT_EQ(messages[1].rfind(start, 0), 0u) << messages[1];
+        EXPECT_TRUE(messages[1].ends_with(c.end)) << messages[1];
+        EXPECT_EQ(messages[1].find('/', start.size()), std::string::npos) << messages[1];
+        EXPECT_EQ(LineCount(), 1);
+        EXPECT_EQ(dumps(), std::vector<std::string>(c.dumps, image));
+        disk.Empty();
+    }
+    m_doc.SetModifiedFlag(true);
+    ASSERT_EQ(mgr->SaveProject(), kPrjOk);
+    EXPECT_EQ(Sqlite(Workspace() / "Trips" / "qjuser.poi",
+                     "PRAGMA integrity_check; SELECT count(*) FROM Line WHERE fZero=0; "
+                     "SELECT count(*) FROM WP WHERE fZero=0; SELECT count(*) FROM WP WHERE fZero=0 AND fParentID=1;"),
+              "ok\n1\n803\n803");
+}
+
+// Tracks read once there is room again, after a read the disk had no room for, reach the
+// project and what it saves. SQLite rolls the refused read's transaction back by itself;
+// the new track's line takes the refused line's id, whose row the file never got, and
+// the save must still hold that line with its points.
+TEST_F(GpsCmdDeviceOnSmallDisk, AReadAfterOneTheDiskHadNoRoomForKeepsItsTrack)
+{
+    ZV_MOUNT_OR_SKIP(*m_disk);
+    zqPtrList_C lines;
+    m_disk->FillLeaving(96 << 10);
+    EXPECT_FALSE(gpsCmdObj_C::GetInstance()->ReadLog(lines, false)->IsTrue());
+    m_disk->Empty();
+    ASSERT_TRUE(gpsCmdObj_C::GetInstance()->ReadLog(lines, false)->IsTrue());
+    EXPECT_EQ(LineCount(), 2);
+    m_doc.SetModifiedFlag(true);
+    ASSERT_EQ(PrjMgr_C::GetInstance()->SaveProject(), kPrjOk);
+    EXPECT_EQ(Sqlite(Workspace() / "Trips" / "qjuser.poi",
+                     "SELECT count(*) FROM Line WHERE fZero=0; SELECT count(*) FROM WP WHERE fZero=0;"),
+              "2\n1606");
 }
 
 // ---- The memory question -------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // RawDataView_test.cpp: the raw data manager without windows: the text of every grid
 // column, time cells of a record without time, and the CSV save through a side file
 // (same bytes as the store's own CSV, an empty dump saving an empty file, a folder that
-// cannot take the file, a write failure keeping the old file).
+// cannot take the file, a write failure keeping the old file); what the user is told of
+// a failure, a full disk as such with the file's path.
 #include "app/logger/RawDataView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <sys/resource.h>
 
 #include "LoggerTestUtil.h"
+#include "app/shell/ShellUi_V.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ZvTest.h"
 
 namespace
@@ -31,6 +34,14 @@ std::string i_StoreCsv(const RawLogStore_C& store, const LogFormat_S& columns, i
   store.ExportCsv(f, columns, offset);
   std::fclose(f);
   return zvtest::ReadFileBytes(dir / "ref.csv");
+}
+
+std::vector<std::string> i_Messages()
+{
+  std::vector<std::string> out;
+  for (const UiRecord_S& r : GetHeadlessUi()->GetRecords())
+    out.push_back(r.text.ToUtf8());
+  return out;
 }
 
 } // namespace
@@ -96,7 +107,9 @@ TEST(RawDataView, SaveFailuresKeepTheOldFile)
   const LogFormat_S columns(LogFormat_S::kPresetAll);
   int err = 0;
   const zqStrW_C missing = zqStrW_C::FromUtf8((dir / "no such folder" / "x.csv").string());
+  GetHeadlessUi()->ClearRecords();
   EXPECT_EQ(SaveRawCsvFile(store, missing.GetText(), columns, 0, err), RawCsvSave_E::kCannotCreate);
+  ReportRawCsvSave(RawCsvSave_E::kCannotCreate, err);
 
   // Files may grow to 4 KiB only: the write fails part way (EFBIG).
   const auto path = dir / "keep.csv";
@@ -115,4 +128,32 @@ TEST(RawDataView, SaveFailuresKeepTheOldFile)
   EXPECT_EQ(err, EFBIG);
   EXPECT_EQ(zvtest::ReadFileBytes(path), "old contents");
   EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  ReportRawCsvSave(result, err);
+  EXPECT_EQ(i_Messages(), (std::vector<std::string>{"Failed to open file!", "File too large"}));
+}
+
+// A CSV the disk has no room for says that the disk is full and names the file, where it
+// said "No space left on device"; the old file stays and no side file is left.
+TEST(RawDataView, ASaveTheDiskHasNoRoomForSaysTheDiskIsFullAndWhere)
+{
+  zvtest::TempDir dir;
+  zvtest::SmallDisk_C disk(dir / "stick", "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  RawLogStore_C store;
+  for (int i = 0; i < 8000; ++i)
+    store.Add(logtest::RawSample());
+  const auto path = dir / "stick" / "raw.csv";
+  zvtest::WriteFileBytes(path, "old contents");
+  disk.FillLeaving(16 << 10);
+  GetHeadlessUi()->ClearRecords();
+  int err = 0;
+  const RawCsvSave_E result = SaveRawCsvFile(store, zqStrW_C::FromUtf8(path.string()).GetText(),
+                                             LogFormat_S(LogFormat_S::kPresetAll), 0, err);
+  EXPECT_EQ(result, RawCsvSave_E::kWriteFailed);
+  EXPECT_EQ(err, ENOSPC);
+  ReportRawCsvSave(result, err);
+  EXPECT_EQ(i_Messages(), (std::vector<std::string>{"The disk is full: there is no room left to write " +
+                                                    path.string() + ". Please free some space on it and try again."}));
+  EXPECT_EQ(zvtest::ReadFileBytes(path), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "stick"), {}), 2); // raw.csv, filler
 }

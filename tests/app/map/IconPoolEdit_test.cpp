@@ -1,13 +1,17 @@
 // IconPoolEdit_test.cpp: the icon pool edits without a window, on a pool in the test's
 // own ZELVORAN_HOME, with the headless interface answering: a file whose copy fails is
-// reported with its path and the other files still import; an existing file is asked
-// about once (the default answer replaces it); an empty old name renames nothing.
+// reported with its path and the other files still import, one the disk has no room for
+// as a full disk; an existing file is asked about once (the default answer replaces it);
+// an empty old name renames nothing.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "app/map/IconPoolEdit.h"
 #include "app/shell/ShellUi_V.h"
 #include "projdb/project/IconMgr.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,25 @@ protected:
   SystemPoolIconMgr m_pool;
 };
 
+// The pool on a small disk of its own holding "old.png", filled to 16 KiB of room.
+class IconPoolOnFullDisk : public IconPoolEditTest
+{
+protected:
+  void SetUp() override
+  {
+    IconPoolEditTest::SetUp();
+    m_disk = std::make_unique<zvtest::SmallDisk_C>(Pool(), "1m");
+    if (!m_disk->Mounted())
+      return;
+    zvtest::WriteFileBytes(Pool() / "old.png", "old");
+    m_disk->FillLeaving(16 << 10);
+  }
+  void TearDown() override { m_disk.reset(); }
+  fs::path Pool() const { return m_home.Path() / "icon"; }
+
+  std::unique_ptr<zvtest::SmallDisk_C> m_disk;
+};
+
 } // namespace
 
 TEST_F(IconPoolEditTest, AFailedCopyIsReportedAndTheOthersStillImport)
@@ -59,6 +82,41 @@ TEST_F(IconPoolEditTest, AFailedCopyIsReportedAndTheOthersStillImport)
   EXPECT_EQ(zvtest::ReadFileBytes(m_home.Path() / "icon" / "old.png"), "new");
   EXPECT_EQ(zvtest::ReadFileBytes(m_home.Path() / "icon" / "fresh.png"), "fresh");
   EXPECT_FALSE(fs::exists(m_home.Path() / "icon" / "gone.png"));
+}
+
+// An icon the pool's disk has no room for says that the disk is full and names the pool's
+// folder, where it said "Failed to create file - <icon>!"; the icons already there stay.
+TEST_F(IconPoolOnFullDisk, AnIconTheDiskHasNoRoomForSaysTheDiskIsFullAndWhere)
+{
+  ZV_MOUNT_OR_SKIP(*m_disk);
+  const fs::path pool = Pool();
+  const zqStrW_C big = Source("big.png", std::string(64 << 10, 'b'));
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"The disk is full: there is no room left to write " +
+                                                  pool.string() + ". Please free some space on it and try again."}));
+  EXPECT_EQ(zvtest::ReadFileBytes(pool / "old.png"), "old");
+  EXPECT_FALSE(fs::exists(pool / "big.png"));
+  m_disk->Empty();
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 1);
+}
+
+// An icon that replaces one of the same name keeps the old one, and leaves nothing of the
+// new one beside it, when the disk has no room for the new; with room it replaces it.
+TEST_F(IconPoolOnFullDisk, AReplacementTheDiskHasNoRoomForKeepsTheOldIcon)
+{
+  ZV_MOUNT_OR_SKIP(*m_disk);
+  const std::string bytes(64 << 10, 'b');
+  const zqStrW_C big = Source("old.png", bytes);
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 0);
+  EXPECT_EQ(zvtest::ReadFileBytes(Pool() / "old.png"), "old");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Pool()))
+    if (e.path().filename() != "filler")
+      names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"old.png"});
+  m_disk->Empty();
+  EXPECT_EQ(ImportIconFiles(&m_pool, {big}), 1);
+  EXPECT_EQ(zvtest::ReadFileBytes(Pool() / "old.png"), bytes);
 }
 
 TEST_F(IconPoolEditTest, DeleteGoesOnAfterAFailureAndRenameReportsTheNewName)

@@ -5,7 +5,8 @@
 // turned upright and tagged with what follows their image kept; and zvtool killed at
 // random while tagging, run after run over one folder, leaves every photo either as it
 // was or completely written, and each run removes the leftover of the killed one before
-// it and nothing else.
+// it and nothing else; a geotag on a full disk says so with each photo's path and leaves
+// the photos alone.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include "platform/JpegLayout.h"
 #include "platform/SideFiles.h"
 #include "tests/app/photos/PhotoTestUtil.h"
+#include "tests/support/SmallDisk.h"
 
 extern char** environ;
 
@@ -355,6 +357,52 @@ TEST_F(PhotoReplay, RealCameraPhotosAreGeotaggedWithEveryOtherTagKept)
     EXPECT_EQ(ExifValue(p, "GPSVersionID"), "2 2 0 0") << name;
     EXPECT_EQ(kept(ExifAll(p)), before[name]) << name;
     EXPECT_EQ(ScanData(zvtest::ReadFileBytes(p)), scans[name]) << name;
+  }
+}
+
+// Photos geotagged on a disk without room for their copies: each photo's message says
+// that the disk is full and names the photo, where it said "Can not save GPS data to
+// NAME"; the photos are as they were and nothing of ours is left beside them. Once there
+// is room the same journal tags them.
+TEST_F(PhotoReplay, GeotagOnAFullDiskSaysSoAndWhereAndLeavesThePhotosAlone)
+{
+  zvtest::SmallDisk_C disk(m_dir / "stick", "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  const fs::path photos = m_dir / "stick" / "photos";
+  fs::create_directories(photos);
+  const std::vector<std::pair<std::string, size_t>> shots = {{"canon-ixus400-nogps.jpg", 120},
+                                                             {"kodak-dc210.jpg", 300}};
+  std::map<std::string, std::string> bytes;
+  for (const auto& [name, point] : shots) {
+    const fs::path p = photos / name;
+    fs::copy_file(zvtest::FixturePath("photos/" + name), p);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Tag(p, {"-DateTimeOriginal=" + CameraTime(m_points[point].time)}));
+    bytes[name] = zvtest::ReadFileBytes(p);
+  }
+  const fs::path journal =
+      Journal({"addPhotoFromFolder( { \"folderName\" : " + Q(photos) + " } );", "photoGeoTag();"});
+  disk.FillLeaving(8 << 10); // less than either photo
+  const zvtest::RunResult_S full = Tool({"play", journal.string(), m_qjm.string()});
+  for (const auto& [name, point] : shots) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(full.err.find("message: The disk is full: there is no room left to write " +
+                            (photos / name).string() + ". Please free some space on it and try again.\n"),
+              std::string::npos)
+        << full.err;
+    EXPECT_EQ(zvtest::ReadFileBytes(photos / name), bytes[name]);
+  }
+  EXPECT_EQ(full.err.find("Can not save GPS data"), std::string::npos) << full.err;
+  EXPECT_EQ(Leftovers(photos, ""), std::set<std::string>{});
+
+  disk.Empty();
+  const zvtest::RunResult_S room = Tool({"play", journal.string(), m_qjm.string()});
+  EXPECT_EQ(room.exitCode, 0) << room.err;
+  EXPECT_EQ(room.err.find("message:"), std::string::npos) << room.err;
+  for (const auto& [name, point] : shots) {
+    const std::string lat = ExifValue(photos / name, "GPSLatitude");
+    ASSERT_NE(lat, "") << name;
+    EXPECT_NEAR(std::stod(lat), m_points[point].lat, 1e-6) << name;
   }
 }
 

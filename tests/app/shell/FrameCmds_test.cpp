@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/map/ImageGrid.h"
 #include "app/shell/CCmdLineParser.h"
 #include "app/shell/DebugLog.h"
 #include "app/shell/FrameServices.h"
@@ -24,6 +26,7 @@
 #include "projdb/project/PrjMgr_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tests/app/shell/FrameTestUtil.h"
+#include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -274,6 +277,78 @@ TEST_F(FrameCmds, InsertMapAddsTheChosenImageOpensItsViewAndMarksTheProjectModif
   m_fake.calls.clear();
   FrameCmds_C::Run(kIdInsertMap);
   EXPECT_TRUE(m_fake.calls.empty());
+  doc->SetViews(before);
+}
+
+// The shell started on a home whose per-user data folder (the working copies) is a small
+// disk of its own, with the real map insertion.
+class FrameCmdsOnSmallDisk : public FrameCmds
+{
+protected:
+  void SetUp() override
+  {
+    m_disk = std::make_unique<zvtest::SmallDisk_C>(m_home.Path() / "data", "2m");
+    FrameCmds::SetUp();
+    GetFrameServices().addRasterMapImage = [](const zqStrW_C& file, int32_t& status) {
+      int code = 0;
+      qorvMap_C* map = AddRasterMapImage(PrjMgr_C::GetInstance(), fs::path(file.ToUtf8()), code);
+      status = code;
+      return map;
+    };
+  }
+  void TearDown() override
+  {
+    FrameCmds::TearDown();
+    m_disk.reset();
+  }
+  std::unique_ptr<zvtest::SmallDisk_C> m_disk;
+};
+
+// Insert Map onto a full disk says that the disk is full and names the grid folder it
+// could not fill, where it said "Failed to create map - <picture>!"; no view opens, the
+// project is not marked modified, nothing of the refused grid stays and the map inserted
+// before keeps its tiles. Once there is room the same picture goes in.
+TEST_F(FrameCmdsOnSmallDisk, InsertMapOntoAFullDiskSaysSoAndWhere)
+{
+  ZV_MOUNT_OR_SKIP(*m_disk);
+  zvtest::TempDir pictures;
+  const fs::path picture = pictures / "town.png";
+  const auto made = zvtest::RunCaptured({"convert", "-size", "640x480", "plasma:fractal", picture.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  RecordingViews views;
+  PrjDoc_C* doc = PrjDoc_C::GetInstance();
+  PrjDocViews_V* before = doc->GetViews();
+  doc->SetViews(&views);
+  m_ui.m_files = {picture.string()};
+  FrameCmds_C::Run(kIdInsertMap);
+  ASSERT_EQ(views.calls.back(), "open:town");
+  std::string grids = PrjMgr_C::GetInstance()->GetActiveProjectFolder().ToUtf8();
+  grids = (fs::path(grids) / "imagegrid").lexically_normal().string();
+  auto files = [](const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      out[e.path().filename().string()] = zvtest::ReadFileBytes(e.path());
+    return out;
+  };
+  const auto town = files(fs::path(grids) / "town");
+  ASSERT_GT(town.size(), 3u);
+
+  m_disk->FillLeaving(16 << 10);
+  doc->SetModifiedFlag(false);
+  views.calls.clear();
+  m_ui.ClearRecords();
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_EQ(Records().back(), "The disk is full: there is no room left to write " + grids +
+                                "/town1. Please free some space on it and try again.");
+  EXPECT_EQ(views.calls, (std::vector<std::string>{"hidePopups"}));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(files(fs::path(grids) / "town1").empty());
+  EXPECT_EQ(files(fs::path(grids) / "town"), town);
+
+  m_disk->Empty();
+  FrameCmds_C::Run(kIdInsertMap);
+  EXPECT_EQ(views.calls.back(), "open:town2");
+  EXPECT_TRUE(doc->IsModified());
   doc->SetViews(before);
 }
 

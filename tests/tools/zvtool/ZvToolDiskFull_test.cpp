@@ -3,16 +3,13 @@
 // and a project file exported onto or imported into the full disk each say that the
 // disk is full and where, and leave what was there as it was. Mounting needs privileges
 // this machine may not give: the tests then skip.
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/zqSys/zqStrW_C.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ZvTest.h"
 
 namespace fs = std::filesystem;
@@ -20,46 +17,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A small file system of its own at a folder, for the object's lifetime.
-class SmallDisk_C
-{
-public:
-  SmallDisk_C(const fs::path& at, const std::string& size) : m_at(at)
-  {
-    fs::create_directories(at);
-    const std::string options = "size=" + size + ",mode=0755";
-    if (mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
-      m_mounted = true;
-    else
-      m_why = std::string("mounting a tmpfs is not allowed here: ") + std::strerror(errno);
-  }
-  ~SmallDisk_C()
-  {
-    if (m_mounted)
-      umount2(m_at.c_str(), MNT_DETACH);
-  }
-  SmallDisk_C(const SmallDisk_C&) = delete;
-  SmallDisk_C& operator=(const SmallDisk_C&) = delete;
-
-  bool Mounted() const { return m_mounted; }
-  const std::string& Why() const { return m_why; }
-
-  // Fills the disk with a file of its own so that about `leave` bytes stay free.
-  void FillLeaving(uint64_t leave) const
-  {
-    struct statvfs st {
-    };
-    ASSERT_EQ(statvfs(m_at.c_str(), &st), 0);
-    const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
-    ASSERT_GT(free, leave);
-    zvtest::WriteFileBytes(m_at / "filler", std::string(free - leave, 'f'));
-  }
-
-private:
-  fs::path m_at;
-  bool m_mounted = false;
-  std::string m_why;
-};
+using zvtest::SmallDisk_C;
 
 class ZvToolDiskFull : public testing::Test
 {
@@ -114,12 +72,26 @@ protected:
     return out;
   }
 
+  // Trip (the dump's tracks) packed into a project file on a disk with room; its saved
+  // database stays at TripDb().
+  fs::path MakeTripFile()
+  {
+    const fs::path qjm = m_dir.Path() / "Trip.qjm";
+    EXPECT_EQ(Tool({"import", Dump(), "--project", "Trip"}, Other()).exitCode, 0);
+    EXPECT_EQ(Play(u"exportProject({\"exportFileName\":\"" + qjm.u16string() + u"\",\"projectName\":\"Trip\"});\r\n",
+                   Other())
+                  .exitCode,
+              0);
+    EXPECT_TRUE(fs::exists(qjm));
+    return qjm;
+  }
+  fs::path Other() const { return m_dir.Path() / "other"; }
+  fs::path TripDb() const { return Other() / "ZelvoranV4_Workspace" / "Trip" / "qjuser.poi"; }
+
   zvtest::TempDir m_dir;
 };
 
-#define ZV_MOUNT_OR_SKIP(disk)                                                                               \
-  if (!(disk).Mounted())                                                                                     \
-  GTEST_SKIP() << (disk).Why()
+const std::string kFullText = "message: The disk is full: there is no room left to write ";
 
 } // namespace
 
@@ -172,19 +144,9 @@ TEST_F(ZvToolDiskFull, AnImportThatRunsOutOfRoomSaysTheDiskIsFullAndWhere)
 // create file", "project error 15" or "it would unpack to more than 0 MiB".
 TEST_F(ZvToolDiskFull, ProjectFilesAndNewProjectsSayTheDiskIsFullAndWhere)
 {
-  // A project file of Trip, made on a disk with room.
-  const fs::path other = m_dir.Path() / "other";
-  const fs::path qjm = m_dir.Path() / "Trip.qjm";
-  ASSERT_EQ(Tool({"import", Dump(), "--project", "Trip"}, other).exitCode, 0);
-  ASSERT_EQ(Play(u"exportProject({\"exportFileName\":\"" + std::u16string(qjm.u16string()) +
-                     u"\",\"projectName\":\"Trip\"});\r\n",
-                 other)
-                .exitCode,
-            0);
-  ASSERT_TRUE(fs::exists(qjm));
-
+  const fs::path qjm = MakeTripFile();
   const fs::path out = m_dir.Path() / "out";
-  const std::string fullText = "message: The disk is full: there is no room left to write ";
+  const std::string& fullText = kFullText;
   {
     SCOPED_TRACE("a project file saved onto a full disk");
     SmallDisk_C disk(out, "1m");
@@ -218,4 +180,73 @@ TEST_F(ZvToolDiskFull, ProjectFilesAndNewProjectsSayTheDiskIsFullAndWhere)
         << r.err;
     EXPECT_EQ(Leftovers(Workspace()), std::vector<std::string>{});
   }
+}
+
+// Tracks and map pages exported onto a full disk (exportTrack in its four formats,
+// exportHtml as a page and as an MHT file, exportKMZ): each says the disk is full and
+// names the file it could not write (the page: its files folder), where they said
+// "Failed to export track(s)!" or nothing at all; the files there before are as they
+// were, and no side file or half-filled files folder is left. Once there is room again
+// the same journal writes them all.
+TEST_F(ZvToolDiskFull, ExportsSayTheDiskIsFullAndWhere)
+{
+  const fs::path qjm = MakeTripFile();
+  std::string id = Sql(TripDb(), "SELECT min(fID) FROM Line WHERE fZero=0;");
+  id.erase(id.find_last_not_of('\n') + 1);
+  ASSERT_FALSE(id.empty());
+  const fs::path out = m_dir.Path() / "out";
+  auto q = [&](const std::string& name) { return "\"" + (out / name).string() + "\""; };
+  auto track = [&](const std::string& ext) {
+    return "exportTrack( { \"exportFileName\" : " + q("t." + ext) + " , \"exportTrackIdList\" : [ " + id +
+           " ] , \"ext\" : \"" + ext + "\" } );";
+  };
+  auto html = [&](const std::string& ext) {
+    return "exportHtml( { \"exportFileName\" : " + q("Page." + ext) +
+           " , \"exportPhotoList\" : [ ] , \"exportTrackIdList\" : [ " + id + " ] , \"ext\" : \"" + ext +
+           "\" , \"filePrefix\" : \"Page\" , \"htmlURL\" : \"" + out.string() + "\" , \"photoSize\" : 640 } );";
+  };
+  struct Case_S {
+    std::string target; // the file written, there before with "old" in it
+    std::string line;   // the journal line
+    std::string fullAt; // the path the message names
+  };
+  const Case_S cases[] = {
+      {"t.gpx", track("gpx"), "t.gpx"},
+      {"t.kml", track("kml"), "t.kml"},
+      {"t.nmea", track("nmea"), "t.nmea"},
+      {"t.csv", track("csv"), "t.csv"},
+      {"Page.htm", html("htm"), "Page.files"},
+      {"Page.mht", html("mht"), "Page.mht"},
+      {"t.kmz",
+       "exportKMZ( { \"exportPhotoList\" : [ ] , \"exportTrackIdList\" : [ " + id + " ] , \"kmzFile\" : " +
+           q("t.kmz") + " , \"photoSize\" : 640 } );",
+       "t.kmz"},
+  };
+  std::u16string journal;
+  for (const Case_S& c : cases)
+    journal += zqStrW_C::FromUtf8(c.line + "\r\r\n").View();
+
+  SmallDisk_C disk(out, "8m");
+  ZV_MOUNT_OR_SKIP(disk);
+  for (const Case_S& c : cases)
+    zvtest::WriteFileBytes(out / c.target, "old\n");
+  disk.FillLeaving(16 << 10);
+  const auto full = Play(journal, Home(), qjm.string());
+  EXPECT_EQ(full.exitCode, 1);
+  for (const Case_S& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_NE(full.err.find(kFullText + (out / c.fullAt).string() + "."), std::string::npos) << full.err;
+    EXPECT_EQ(zvtest::ReadFileBytes(out / c.target), "old\n");
+  }
+  EXPECT_EQ(full.err.find("Failed to export"), std::string::npos) << full.err;
+  EXPECT_FALSE(fs::exists(out / "Page.files"));
+  EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
+
+  disk.Empty();
+  const auto room = Play(journal, m_dir.Path() / "home2", qjm.string());
+  EXPECT_EQ(room.exitCode, 0) << room.err;
+  for (const Case_S& c : cases)
+    EXPECT_NE(zvtest::ReadFileBytes(out / c.target), "old\n") << c.target;
+  EXPECT_EQ(zvtest::ReadFileBytes(out / "t.kmz").substr(0, 2), "PK");
+  EXPECT_TRUE(fs::exists(out / "Page.files" / "leaflet" / "leaflet.js"));
 }

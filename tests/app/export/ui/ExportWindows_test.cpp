@@ -4,7 +4,8 @@
 // the save dialog named; a cancelled save ends it with nothing journalled; the HTML
 // types show their preview in a private folder that goes with the wizard; the import
 // wizard keeps the checked tracks on Finish and none on Cancel or Escape; the dialog
-// saves an MHT file, and after a failed save shows a message and stays open.
+// saves an MHT file, and after a failed save shows a message and stays open; a full disk
+// is told as such, with the file's path, by the wizard and the dialog alike.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/photos/CPhotoManager.h"
 #include "app/photos/photoCmdObj_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/ui/CXMessageBox.h"
 #include "app/tracks/ui/CSelectTrackDlg.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ui/CWebBrowser2.h"
@@ -29,6 +31,7 @@
 #include "projdb/qorvType_C.h"
 #include "projdb/track/qorvLine_C.h"
 #include "tests/app/shell/ShellTestUtil.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ui/TestShellUi.h"
 #include "tests/support/ui/UiDriver.h"
 
@@ -83,6 +86,22 @@ void ChooseType(wxWindow* wizard, int radioId)
   radio->GetEventHandler()->ProcessEvent(ev);
 }
 
+// A text as it was before it was broken into lines to fit its window.
+std::string Unwrapped(wxString text)
+{
+  text.Replace("\n", " ");
+  return text.ToStdString(wxConvUTF8);
+}
+
+// The welcome page's step: the type picked, then Next.
+UiDriver_C::Act ChooseTypeThenNext(int radioId)
+{
+  return [radioId](wxWindow* w) {
+    ChooseType(w, radioId);
+    Click(w, WizardSheet_C::kIdNext);
+  };
+}
+
 std::vector<std::u16string> TrackNames()
 {
   zqPtrList_C list;
@@ -122,10 +141,7 @@ TEST_F(ExportWindows, ExportWizardWritesTheCheckedTracksOfTheChosenType)
   // The opener hands over every track of the project.
   CExportWizard real(nullptr, ExportWizardModel_C::ProjectTracks(PrjMgr_C::GetInstance()->GetPrjDB()), {});
   UiDriver_C drv;
-  drv.OnWindow(kExportCaption, [](wxWindow* w) {
-       ChooseType(w, CExportWizard::kIdTypeGpx);
-       Click(w, WizardSheet_C::kIdNext);
-     })
+  drv.OnWindow(kExportCaption, ChooseTypeThenNext(CExportWizard::kIdTypeGpx))
     .OnWindowWhere("page 1", OnPage(real, 1), [&](wxWindow* w) {
       ASSERT_EQ(real.GetCurrentPage(), 1);
       CSelTrackGridListWnd* grid = real.GetTrackPage()->GetGrid();
@@ -157,16 +173,51 @@ TEST_F(ExportWindows, ExportWizardWritesTheCheckedTracksOfTheChosenType)
   EXPECT_EQ(m_ui.Ui().GetFileRequests()[0].defaultExt.ToUtf8(), "gpx");
 }
 
+// A GPX file exported onto a full disk: the message box and the last page say that the
+// disk is full and name the file, where both said "Failed to export track(s)!"; the file
+// there before is as it was.
+TEST_F(ExportWindows, ExportWizardOntoAFullDiskSaysSoAndWhere)
+{
+  Track(u"Morning", 9);
+  const fs::path stick = m_out.Path() / "stick";
+  SmallDisk_C disk(stick, "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  const fs::path file = stick / "a rather long name for the walks of the whole summer.gpx";
+  WriteFileBytes(file, "old");
+  disk.FillLeaving(0);
+  const std::string full = "The disk is full: there is no room left to write " + file.string() +
+                           ". Please free some space on it and try again.";
+  m_ui.Ui().QueueFileAnswer({zqStrW_C::FromUtf8(file.string())});
+  CExportWizard real(nullptr, ExportWizardModel_C::ProjectTracks(PrjMgr_C::GetInstance()->GetPrjDB()), {});
+  UiDriver_C drv;
+  drv.OnWindow(kExportCaption, ChooseTypeThenNext(CExportWizard::kIdTypeGpx))
+    .OnWindowWhere("page 1", OnPage(real, 1), [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
+    .OnWindowWhere("the message box", [](wxWindow* w) { return dynamic_cast<CXMessageBox*>(w) != nullptr; },
+                   [&](wxWindow* box) {
+      EXPECT_EQ(Unwrapped(GetText(box, CXMessageBox::kIdText)), full);
+      ScreenshotAs("export_full_disk_box", box);
+      Click(box, kIdOk);
+    })
+    .OnWindowWhere("the finish page after the export",
+                   [&](wxWindow* w) { return w == &real && real.LastResult() != ExportWizardModel_C::RunResult::kCancelled; },
+                   [&](wxWindow* w) {
+      EXPECT_EQ(Unwrapped(GetText(w, CExportWizard::kIdResult)), full);
+      ScreenshotAs("export_wizard_full_disk", w);
+      Click(w, WizardSheet_C::kIdFinish);
+    });
+  drv.Start();
+  real.ShowModal();
+  EXPECT_TRUE(drv.AllDone());
+  EXPECT_EQ(ReadFileBytes(file), "old");
+}
+
 TEST_F(ExportWindows, CancelledSaveEndsTheWizardWithNothingJournalled)
 {
   Track(u"Walk", 9);
   const std::string before = Journal();
   CExportWizard wizard(nullptr, ExportWizardModel_C::ProjectTracks(PrjMgr_C::GetInstance()->GetPrjDB()), {});
   UiDriver_C drv;
-  drv.OnWindow(kExportCaption, [](wxWindow* w) {
-       ChooseType(w, CExportWizard::kIdTypeKml);
-       Click(w, WizardSheet_C::kIdNext);
-     })
+  drv.OnWindow(kExportCaption, ChooseTypeThenNext(CExportWizard::kIdTypeKml))
     .OnWindowWhere("page 1", OnPage(wizard, 1), [](wxWindow* w) {
       // KML shows its waypoint option on the track page.
       EXPECT_TRUE(NeedCtrl(w, CWizardSelTrack::kIdWaypoints)->IsShown());
@@ -258,10 +309,7 @@ TEST_F(ExportWindows, PhotoPageRefusesABadSizeAndStoresTheTypedOne)
   m_ui.Ui().QueueFileAnswer({zqStrW_C::FromUtf8(kmz.string())});
   CExportWizard wizard(nullptr, {line}, photos);
   UiDriver_C drv;
-  drv.OnWindow(kExportCaption, [](wxWindow* w) {
-       ChooseType(w, CExportWizard::kIdTypeKmz);
-       Click(w, WizardSheet_C::kIdNext);
-     })
+  drv.OnWindow(kExportCaption, ChooseTypeThenNext(CExportWizard::kIdTypeKmz))
     .OnWindowWhere("page 1", OnPage(wizard, 1), [](wxWindow* w) { Click(w, WizardSheet_C::kIdNext); })
     .OnWindowWhere("page 2", OnPage(wizard, 2), [&](wxWindow* w) {
       EXPECT_EQ(GetText(w, CExportWizard::kIdPhotoCount), "2 / 2 selected");
@@ -387,6 +435,33 @@ TEST_F(ExportWindows, ExportHtmlDialogSavesOrStaysOpenWithAMessage)
   EXPECT_FALSE(fs::exists(m_out.Path() / "trip.files"));
   EXPECT_FALSE(previewFolder.empty());
   EXPECT_FALSE(fs::exists(previewFolder));
+}
+
+// An MHT file saved onto a full disk: the message says that the disk is full and names
+// the file, where it said "The page could not be saved there ..."; the dialog stays.
+TEST_F(ExportWindows, ExportHtmlDialogOntoAFullDiskSaysSoAndWhere)
+{
+  Track(u"Walk", 9);
+  const fs::path stick = m_out.Path() / "stick";
+  SmallDisk_C disk(stick, "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  disk.FillLeaving(0);
+  m_ui.Ui().QueueFileAnswer({zqStrW_C::FromUtf8((stick / "trip.mht").string())});
+  m_ui.Ui().QueueBoxAnswer(kIdOk);
+  {
+    CExportHtmlDlg dlg(nullptr);
+    UiDriver_C drv;
+    drv.OnWindow("Export Html...", [](wxWindow* w) { Click(w, CExportHtmlDlg::kIdSave); })
+      .OnWindow("Export Html...", [](wxWindow* w) { Click(w, wxID_CANCEL); });
+    drv.Start();
+    dlg.ShowModal();
+    EXPECT_TRUE(drv.AllDone());
+  }
+  ASSERT_EQ(m_ui.Ui().GetAnsweredBoxes().size(), 1u);
+  EXPECT_EQ(m_ui.Ui().GetAnsweredBoxes()[0].ToUtf8(), "The disk is full: there is no room left to write " +
+                                                         (stick / "trip.mht").string() +
+                                                         ". Please free some space on it and try again.");
+  EXPECT_FALSE(fs::exists(stick / "trip.mht"));
 }
 
 } // namespace
