@@ -43,8 +43,10 @@ other_window() {
 has_other_window() { [ -n "$(other_window)" ]; }
 no_other_window() { [ -z "$(other_window)" ]; }
 
-# Screen finder (screen_find.py): tool-bar buttons, the drawn track, colours.
-find_in() { python3 "$(dirname "$0")/../../support/screen_find.py" "$dir/$1.png" "${@:2}"; }
+# Screen finder (screen_find.py): tool-bar buttons, the drawn track, colours. Run by its
+# own first line (the system's python3): a python3 found on PATH may be a version
+# manager's shim, which costs seconds a call on a loaded machine, inside the waits.
+find_in() { "$(dirname "$0")/../../support/screen_find.py" "$dir/$1.png" "${@:2}"; }
 . "$(dirname "$0")/../../support/wait_for.sh"
 
 # The project file: the fixture's track and its stop placemarks.
