@@ -5,6 +5,9 @@
 // windows side by side, one per project, take turns: each step is a press of the + or -
 // button handled and painted, timed until the paint is done. Warm: a walk of two levels
 // in and out again; cold: the same after an edit notice (the view forgets what it kept).
+// The copies lie on top of each other; the "Distinct" cases move each copy by its own
+// offset within a box of about 4 x 4 km (zvbench::SpreadTracks), so that 1,280 different
+// tracks overlap in one view, as a real big project of one region does.
 // Goals: a step with 1M points at most 3x a step with 100k points, and at most 250 ms.
 // A case that cannot run fails the program (exit status 1).
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/<release>/bench/areamap_uibench;
@@ -78,16 +81,23 @@ struct Side_S {
   int64_t points = 0;
 };
 
+// Which tracks the projects hold: copies of one log lying on top of each other, or the
+// same copies each moved by its own offset.
+enum class Tracks_E { Copies, Distinct };
+
 struct Scene_S {
+  Tracks_E tracks = Tracks_E::Copies;
   std::string error;
   wxFrame* frame = nullptr;
   Side_S small, big;
   PaintCounter_C paints;
 };
 
-bool OpenSide(Side_S& side, const std::string& name, int downloads, const fs::path& dir)
+bool OpenSide(Side_S& side, const std::string& name, int downloads, const fs::path& dir, Tracks_E tracks)
 {
   if (!zvbench::MakeDownloadsProject(ZV_ZVTOOL_PATH, dir, name, downloads))
+    return false;
+  if (tracks == Tracks_E::Distinct && !zvbench::SpreadTracks(name))
     return false;
   side.prj = std::make_unique<PrjDB_C>();
   const std::u16string path = SysUtf8ToUtf16((zvbench::WorkspaceProject(name) / "qjuser.poi").string());
@@ -115,19 +125,47 @@ std::unique_ptr<Scene_S>& SceneSlot()
   return s_scene;
 }
 
-Scene_S& Scene()
+// Closes the scene there is: its windows, then its projects.
+void DropScene()
+{
+  std::unique_ptr<Scene_S>& s = SceneSlot();
+  if (s && s->frame) {
+    s->frame->Destroy();
+    wxTheApp->ProcessIdle(); // deletes the frame before its projects close
+  }
+  Pump();
+  s.reset();
+}
+
+// The benchmark's temporary folder with its home started in it, once per run; empty
+// when the start-up failed.
+const fs::path& BenchDir()
+{
+  static const fs::path s_dir = [] {
+    const fs::path dir = zvbench::FreshTempDir("areamap-bench");
+    return zvbench::StartHeadlessHome(dir / "home") ? dir : fs::path();
+  }();
+  return s_dir;
+}
+
+// The scene of the tracks asked for; one at a time, so that two 1M projects never share
+// the memory and the caches.
+Scene_S& Scene(Tracks_E tracks)
 {
   std::unique_ptr<Scene_S>& slot = SceneSlot();
-  if (slot)
+  if (slot && slot->tracks == tracks)
     return *slot;
+  DropScene();
   slot = std::make_unique<Scene_S>();
   Scene_S& s = *slot;
-  const fs::path dir = zvbench::FreshTempDir("areamap-bench");
-  if (!zvbench::StartHeadlessHome(dir / "home")) {
+  s.tracks = tracks;
+  const fs::path& dir = BenchDir();
+  if (dir.empty()) {
     s.error = "the headless start-up failed";
     return s;
   }
-  if (!OpenSide(s.small, "Tracks2", 2, dir) || !OpenSide(s.big, "Tracks20", 20, dir)) {
+  const std::string prefix = tracks == Tracks_E::Distinct ? "Distinct" : "Tracks";
+  if (!OpenSide(s.small, prefix + "2", 2, dir, tracks) || !OpenSide(s.big, prefix + "20", 20, dir, tracks)) {
     s.error = "zvtool import or the open of its project failed";
     return s;
   }
@@ -182,9 +220,9 @@ void EditNotice()
 // first of the two alternating), so that a change in the machine's load falls on both.
 // The time shown is the 1M window's mean step; the counters give the 100k window's mean
 // and the ratio of the two.
-void i_ZoomCase(benchmark::State& state, bool cold)
+void i_ZoomCase(benchmark::State& state, bool cold, Tracks_E tracks)
 {
-  Scene_S& s = Scene();
+  Scene_S& s = Scene(tracks);
   if (!s.error.empty()) {
     Fail(state, s.error);
     return;
@@ -227,35 +265,36 @@ void i_ZoomCase(benchmark::State& state, bool cold)
   state.SetLabel(std::to_string(s.big.points) + " beside " + std::to_string(s.small.points) + " points");
 }
 
-void BM_ZoomStepWarm(benchmark::State& state)
-{
-  i_ZoomCase(state, false);
-}
 int Rounds()
 {
   const char* v = std::getenv("AREAMAP_BENCH_ITERATIONS");
   return v && std::atoi(v) > 0 ? std::atoi(v) : 10;
 }
 
-BENCHMARK(BM_ZoomStepWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds());
-
-void BM_ZoomStepAfterEdit(benchmark::State& state)
-{
-  i_ZoomCase(state, true);
-}
-BENCHMARK(BM_ZoomStepAfterEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds());
+// The cases, by name: warm or after an edit, with copies or distinct tracks.
+[[maybe_unused]] const bool g_registered = [] {
+  struct Case_S {
+    const char* name;
+    bool cold;
+    Tracks_E tracks;
+  };
+  const Case_S cases[] = {{"BM_ZoomStepWarm", false, Tracks_E::Copies},
+                          {"BM_ZoomStepAfterEdit", true, Tracks_E::Copies},
+                          {"BM_ZoomStepWarmDistinct", false, Tracks_E::Distinct},
+                          {"BM_ZoomStepAfterEditDistinct", true, Tracks_E::Distinct}};
+  for (const Case_S& c : cases)
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) { i_ZoomCase(state, c.cold, c.tracks); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(Rounds());
+  return true;
+}();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  const int rc = zvbench::RunUiBenchmarks(argc, argv, "areamap_uibench", false, [] {
-    std::unique_ptr<Scene_S>& s = SceneSlot();
-    if (s && s->frame)
-      s->frame->Destroy();
-    Pump();
-    s.reset();
-  });
+  const int rc = zvbench::RunUiBenchmarks(argc, argv, "areamap_uibench", false, DropScene);
   if (g_failed)
     std::fprintf(stderr, "areamap_uibench: FAILED: a case could not run\n");
   return rc != 0 || g_failed ? 1 : 0;

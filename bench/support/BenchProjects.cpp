@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -85,6 +88,53 @@ bool MakeDownloadsProject(const fs::path& zvtool, const fs::path& dir, const std
       return false;
   }
   return true;
+}
+
+namespace
+{
+
+// Runs sql on db; true when it succeeded.
+bool Exec(sqlite3* db, const char* sql)
+{
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The offsets of every line: the line of id n at the n-th point of an additive
+// recurrence (the plastic number's), spread over about 4 km of longitude and latitude.
+bool FillOffsets(sqlite3* db)
+{
+  // The fractional part of x: x - CAST(x AS INTEGER) (SQLite's % works on integers).
+  const char* sql = "INSERT INTO temp.Offset_T (fLine, fLon, fLat) SELECT fID, "
+                    "?1 * (fID * 0.7548776662 - CAST(fID * 0.7548776662 AS INTEGER)), "
+                    "?2 * (fID * 0.5698402910 - CAST(fID * 0.5698402910 AS INTEGER)) FROM Line WHERE fIsGroup = 0";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    return false;
+  sqlite3_bind_double(st, 1, 0.065); // about 3.9 km at 57.7 N
+  sqlite3_bind_double(st, 2, 0.036); // about 4.0 km
+  const bool ok = sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_finalize(st);
+  return ok;
+}
+
+} // namespace
+
+bool SpreadTracks(const std::string& name)
+{
+  sqlite3* db = nullptr;
+  const std::string file = (WorkspaceProject(name) / "qjuser.poi").string();
+  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  ok = ok && Exec(db, "BEGIN; CREATE TEMP TABLE Offset_T (fLine INT PRIMARY KEY, fLon DOUBLE, fLat DOUBLE)");
+  ok = ok && FillOffsets(db);
+  ok = ok && Exec(db, "UPDATE WP SET fLongitude = fLongitude + o.fLon, fLatitude = fLatitude + o.fLat "
+                      "FROM temp.Offset_T o WHERE o.fLine = WP.fParentID");
+  ok = ok && Exec(db, "UPDATE POI SET fRealLong = fRealLong + o.fLon, fRealLati = fRealLati + o.fLat "
+                      "FROM VP JOIN temp.Offset_T o ON o.fLine = VP.fParentID WHERE VP.fPOIID = POI.fID");
+  // A placemark's name tells its place, as the download named it.
+  ok = ok && Exec(db, "UPDATE POI SET fName = printf('Lat:%.6f, Lon:%.6f, Ele:%.6f', fRealLati, fRealLong, fAltitude)");
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
 }
 
 } // namespace zvbench

@@ -32,4 +32,13 @@ std::filesystem::path WorkspaceProject(const std::string& name);
 bool MakeDownloadsProject(const std::filesystem::path& zvtool, const std::filesystem::path& dir,
                           const std::string& name, int downloads);
 
+// Moves each track of the project of name (its points and the placemarks on it) by its
+// own offset within a box of about 4 x 4 km, so that copies of one log become different
+// tracks that still share one view: track n gets the n-th point of a low-discrepancy
+// sequence, so a project of 128 tracks and one of 1,280 cover the same box alike. The
+// offsets are about 100 m or more apart, so no two tracks lie on top of each other;
+// each placemark is named after its new place, as a download names it.
+// Written straight into the project's file; false when it could not be.
+bool SpreadTracks(const std::string& name);
+
 } // namespace zvbench
