@@ -98,7 +98,8 @@ public:
     frame->AcceptDroppedFiles();
     // The start-up's questions (unsaved changes to recover, the import wizard) are the
     // main window's children: it is on the screen first, so that they come above it.
-    WaitUntilOnScreen(frame, kOnScreenWaitMs);
+    if (!WaitUntilOnScreen(frame, kOnScreenWaitMs))
+      WriteDebugLog(u">>main window not on the screen yet\n");
     if (!app.RunStartUpAfterFrame())
       return i_FailStart(frame);
 

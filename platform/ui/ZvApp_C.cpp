@@ -22,6 +22,10 @@
 
 #include "platform/ui/CWebBrowser2.h"
 
+// Last: Xlib's macros (None, Status, Bool) must not meet the headers above.  Only its
+// types and constants are used; its calls, like GTK's, are looked up at run time.
+#include <X11/Xlib.h>
+
 namespace
 {
 
@@ -68,12 +72,60 @@ void ZvApp_C::ResetNumericLocale()
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// GTK's own call is looked up at run time: nothing here includes GTK's headers.
+namespace
+{
+
+template <typename Fn>
+Fn i_Lookup(const char* name)
+{
+  return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The X server's own word on a top-level window: viewable once the window manager has
+// framed and mapped it (without a manager, once the server has mapped it, at once).
+// GTK's mapped flag is set as GTK asks for the map, before any manager has acted on
+// it; a dialog mapped by the manager before its parent is stacked on its own (the
+// manager knows no parent to keep it above), and the parent, mapped after it, covers it.
+// Empty when the display is not X11 or GTK's X11 calls are not there.
+std::optional<bool> i_ViewableOnServer(void* widget)
+{
+  using TypeFn = unsigned long (*)(); // GType
+  static const auto s_windowOf = i_Lookup<void* (*)(void*)>("gtk_widget_get_window");
+  static const auto s_x11Window = i_Lookup<TypeFn>("gdk_x11_window_get_type");
+  static const auto s_isA = i_Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  static const auto s_displayOf = i_Lookup<void* (*)(void*)>("gdk_window_get_display");
+  static const auto s_xDisplay = i_Lookup<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  static const auto s_xid = i_Lookup<::Window (*)(void*)>("gdk_x11_window_get_xid");
+  static const auto s_attributes = i_Lookup<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+  if (!s_windowOf || !s_x11Window || !s_isA || !s_displayOf || !s_xDisplay || !s_xid || !s_attributes)
+    return std::nullopt;
+  void* gdkWindow = s_windowOf(widget);
+  if (!gdkWindow) // not realized yet
+    return false;
+  if (!s_isA(gdkWindow, s_x11Window()))
+    return std::nullopt;
+  XWindowAttributes attributes{};
+  if (s_attributes(s_xDisplay(s_displayOf(gdkWindow)), s_xid(gdkWindow), &attributes) == 0)
+    return false;
+  return attributes.map_state == IsViewable;
+}
+
+// On the screen as far as the display can tell: the server's map state on X11, GTK's
+// own flag elsewhere (a Wayland compositor maps a surface as it is committed).
+bool i_OnScreen(void* widget)
+{
+  static const auto s_mapped = i_Lookup<int (*)(void*)>("gtk_widget_get_mapped");
+  if (const std::optional<bool> viewable = i_ViewableOnServer(widget))
+    return *viewable;
+  return !s_mapped || s_mapped(widget) != 0;
+}
+
+} // namespace
+
+// GTK's own calls are looked up at run time: nothing here includes GTK's headers.
 bool ZvApp_C::WaitUntilOnScreen(wxWindow* window, int timeoutMs)
 {
-  using MappedFn = int (*)(void*);
-  static const auto s_mapped = reinterpret_cast<MappedFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-  if (!s_mapped || !window || !window->GetHandle() || !window->IsShown())
+  if (!window || !window->GetHandle() || !window->IsShown())
     return true;
   // The start-up runs before the main loop: a loop of our own handles the events then.
   wxGUIEventLoop own;
@@ -84,7 +136,7 @@ bool ZvApp_C::WaitUntilOnScreen(wxWindow* window, int timeoutMs)
     loop = &own;
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!s_mapped(window->GetHandle())) {
+  while (!i_OnScreen(window->GetHandle())) {
     if (std::chrono::steady_clock::now() >= end)
       return false;
     loop->DispatchTimeout(50);

@@ -23,9 +23,12 @@ public:
   // LC_NUMERIC back to "C" (GTK's start-up set every category from the environment).
   static void ResetNumericLocale();
   // Handles events until the top-level window, shown already, is on the screen (at most
-  // timeoutMs); false when it is not by then.  Under a window manager GTK maps a window
-  // only once the manager has told it the size of its frame: a dialog shown over it
-  // before that would be mapped first and stacked below it.  At once without one.
+  // timeoutMs); false when it is not by then.  On X11 "on the screen" is the server's
+  // map state (viewable: the window manager has framed and mapped it), not GTK's mapped
+  // flag, which is set as GTK asks for the map; GTK asks only once the manager has told
+  // it the size of its frame, and the manager maps it later still.  A dialog whose
+  // parent the manager has not mapped yet is stacked on its own, and the parent covers
+  // it.  Without a manager the server maps a window at once.
   static bool WaitUntilOnScreen(wxWindow* window, int timeoutMs);
 
 protected:

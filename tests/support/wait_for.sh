@@ -107,6 +107,15 @@ zv_pixel_is() {
 }
 # zv_window_picture WID: a hash of what window WID shows.
 zv_window_picture() { import -window "$1" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# zv_window_painted WID: window WID shows more than one colour (a window not painted yet
+# is one flat colour) and its picture holds for 0.3 s.
+zv_window_painted() {
+  local before
+  [ "$(import -window "$1" -depth 8 -format '%k' info:- 2>/dev/null)" -gt 1 ] 2>/dev/null || return 1
+  before=$(zv_window_picture "$1")
+  sleep 0.3
+  [ "$(zv_window_picture "$1")" = "$before" ]
+}
 i_zv_picture_changed() { [ "$(zv_window_picture "$1")" != "$2" ]; }
 # zv_file_dialog_type WID PATH: types PATH into GTK's file dialog WID, which has the
 # focus then: Ctrl+L shows its location field, which takes the path; each step waits

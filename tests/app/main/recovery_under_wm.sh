@@ -4,8 +4,8 @@
 # goes unsaved: RECOVER inserts a picture as a raster map (the Insert Map button and its
 # file dialog), DISCARD splits a track (a replayed journal).  Once the work is in the
 # working copy, kill -9.  The next start shows its main window and the question above
-# it, the manager's active window with the keyboard's focus (the root's stacking order,
-# _NET_ACTIVE_WINDOW, the focus).  RECOVER (Return: the default button) brings the work
+# it as its modal child, the manager's active window with the keyboard's focus (the
+# root's stacking order, WM_TRANSIENT_FOR, _NET_ACTIVE_WINDOW, the focus).  RECOVER (Return: the default button) brings the work
 # back: the Track Editor draws the inserted picture as it did when it was inserted (as
 # an open draws a saved one), and Ctrl+S writes the picture's tiles into the project
 # file.
@@ -17,6 +17,10 @@ exe=$1 zvtool=$2 dump=$3 mode=$4 shots=${5:-}
 . "$(dirname "$0")/fresh_home.sh"
 . "$(dirname "$0")/waits.sh"
 . "$(dirname "$0")/project_fixture.sh"
+# waits.sh scales its deadlines by ZV_WAIT_SCALE: the suite's time factor, rounded up (the
+# exit after SIGTERM took more than its 30 s on a loaded machine).
+ZV_WAIT_SCALE=${ZV_WAIT_SCALE:-$(awk -v f="${ZV_TEST_TIME_FACTOR:-1}" \
+  'BEGIN { f += 0; s = int(f); if (s < f) s++; if (s < 1) s = 1; print s }')}
 [ "${ZV_WINDOW_MANAGER:-}" = openbox ] || fail "no window manager: run under own_display.sh --window-manager"
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
@@ -112,6 +116,11 @@ wait_window $pid " - $app_title\$" 60 || fail "no main window at the next start"
 main=$wid
 wait_window $pid "^$app_title\$" 60 || fail "no question about the unsaved work"
 question=$wid
+# The manager keeps a dialog above the window it is the modal child of.
+owner=$(xprop -id "$question" WM_TRANSIENT_FOR 2>/dev/null | awk '/window id/ {print $NF}')
+[ -n "$owner" ] && [ "$((owner))" = "$((main))" ] ||
+  fail "the question is not the main window's child (its WM_TRANSIENT_FOR: ${owner:-none}, main $main)"
+xprop -id "$question" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL || fail "the question is not modal"
 question_in_front() { zv_shown "$main" && zv_above "$question" "$main" && zv_on_top "$question" && zv_has_focus "$question"; }
 until_ok 20 question_in_front || {
   shot question

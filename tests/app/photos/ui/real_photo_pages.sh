@@ -17,8 +17,13 @@ fi
 pid=0
 fail() { echo "FAIL: $*"; cat "$dir/out.log" 2>/dev/null | tail -20; exit 1; }
 . "$(dirname "$0")/../../../support/wait_for.sh"
-# A picture when ZV_SCREENSHOTS names a folder (after a second for the windows to paint).
-shot() { [ -n "${ZV_SCREENSHOTS:-}" ] && { sleep 1; import -window root "$ZV_SCREENSHOTS/$1.png"; }; return 0; }
+# shot NAME WID: a picture of the screen when ZV_SCREENSHOTS names a folder, once window
+# WID has painted (more than one colour) and holds still; taken anyway after the deadline.
+shot() {
+  [ -n "${ZV_SCREENSHOTS:-}" ] || return 0
+  zv_wait 20 zv_window_painted "$2" || echo "shot $1: window $2 still unpainted"
+  import -window root "$ZV_SCREENSHOTS/$1.png"
+}
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 wait_window() { zv_wait_window 30 $pid "$1"; } # title
 journal_has() { [ "$(zv_journal_count "$dir/home" "$1")" -gt 0 ]; }
@@ -46,7 +51,7 @@ ZELVORAN_HOME=$dir/home "$exe" "-play:$dir/add.cmd" > "$dir/out.log" 2>&1 &
 pid=$!
 main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did not appear"
 zv_wait 60 journal_has '^addPhotoFromFiles\(' || fail "the photos were not added"
-shot real_photo_list
+shot real_photo_list "$main"
 
 # The "Photo View" tab: the third of the right tabs, where the screen shows it (the shot
 # is only looked at; a font so large that the tab lies behind the strip's scroll buttons
@@ -55,7 +60,7 @@ zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 import -window root "$dir/tabs.png"
 if read -r vx vy < <(python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/tabs.png" tab 2 3); then
   xdotool mousemove "$vx" "$vy" click 1
-  shot real_photo_view
+  shot real_photo_view "$main"
 fi
 
 # Photo/Media > Shift Photo/Media Time...: 90 minutes, OK.
@@ -64,7 +69,7 @@ xdotool key --window "$main" alt+p
 zv_wait 10 more_visible_than "$before" || fail "alt+p opened no menu"
 xdotool key s
 dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
-shot real_shift_dialog
+shot real_shift_dialog "$dlg"
 zv_focus "$dlg" 2>/dev/null || fail "the shift dialog took no focus"
 xdotool key Tab Tab Tab ctrl+a
 xdotool type --delay 50 90
