@@ -17,10 +17,6 @@ exe=$1 zvtool=$2 dump=$3 mode=$4 shots=${5:-}
 . "$(dirname "$0")/fresh_home.sh"
 . "$(dirname "$0")/waits.sh"
 . "$(dirname "$0")/project_fixture.sh"
-# waits.sh scales its deadlines by ZV_WAIT_SCALE: the suite's time factor, rounded up (the
-# exit after SIGTERM took more than its 30 s on a loaded machine).
-ZV_WAIT_SCALE=${ZV_WAIT_SCALE:-$(awk -v f="${ZV_TEST_TIME_FACTOR:-1}" \
-  'BEGIN { f += 0; s = int(f); if (s < f) s++; if (s < 1) s = 1; print s }')}
 [ "${ZV_WINDOW_MANAGER:-}" = openbox ] || fail "no window manager: run under own_display.sh --window-manager"
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT

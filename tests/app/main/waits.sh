@@ -1,6 +1,9 @@
 # waits.sh: sourced after fresh_home.sh by the runs that wait for the program's states.
-# Every wait polls with a deadline (seconds, scaled by ZV_WAIT_SCALE when set) and
-# fails the test with what it waited for.
+# Every wait polls with a deadline (seconds, scaled by ZV_WAIT_SCALE: by default the
+# suite's time factor rounded up, as a loaded machine needs) and fails the test with what
+# it waited for.
+ZV_WAIT_SCALE=${ZV_WAIT_SCALE:-$(awk -v f="${ZV_TEST_TIME_FACTOR:-1}" \
+  'BEGIN { f += 0; s = int(f); if (s < f) s++; if (s < 1) s = 1; print s }')}
 fail() { echo "FAIL: $*"; for f in "$home"/out*.log; do [ -f "$f" ] && { echo "--- $f"; tail -40 "$f"; }; done; exit 1; }
 deadline() { echo $(( $1 * ${ZV_WAIT_SCALE:-1} * 10 )); }
 # wait_window PID NAME-REGEX SECONDS: sets wid to a shown window of PID with that name.
