@@ -103,11 +103,16 @@ trap 'kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
 zv_wait 10 grep -q '^connected' "$home/trickle.log" || fail "the trickling client did not connect"
 
 # The window answers while the trickle runs: the File menu opens and closes again.
+# Alt+F again while no menu shows: a key sent before the window takes input is lost.
 windows=$(zv_shown_windows)
-zv_focus "$win" 2>/dev/null
+menu_opened() {
+  zv_shown_windows_above "$windows" && return 0
+  zv_focus "$win" 2>/dev/null
+  xdotool key --window "$win" alt+f
+  within 2 zv_shown_windows_above "$windows"
+}
 t0=$(now_ms)
-xdotool key --window "$win" alt+f
-within 10 zv_shown_windows_above "$windows" || fail "the File menu did not open during the trickle"
+within 10 menu_opened || fail "the File menu did not open during the trickle"
 echo "the File menu opened after $(($(now_ms) - t0)) ms"
 shot menu
 xdotool key Escape
