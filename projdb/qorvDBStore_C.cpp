@@ -252,9 +252,7 @@ bool qorvDBStore_C::CommitChanges()
   return i_Commit(true);
 }
 
-// Writes rows again from memory after a transaction was lost: those updated since the
-// last commit, and every id issued since it afresh (the rows this transaction inserted
-// since the loss go first, so a second try is no conflict).
+// Noted before the rows are written: a transaction lost later writes them again.
 void qorvDBStore_C::i_NoteUpdated(qorvObject_C* const* records, std::size_t count)
 {
   for (std::size_t i = 0; i < count; ++i) {
@@ -263,6 +261,10 @@ void qorvDBStore_C::i_NoteUpdated(qorvObject_C* const* records, std::size_t coun
   }
 }
 
+// Writes rows again from memory after a transaction was lost: those updated since the
+// last commit, and every id issued since it afresh (the rows this transaction inserted
+// since the loss go first, so a second try is no conflict). The records updated again
+// are noted again (UpdateObjects), so a rewrite that fails keeps them for the next try.
 bool qorvDBStore_C::i_RewriteAll()
 {
   std::vector<qorvObject_C*> updated;
