@@ -177,12 +177,17 @@ void i_RemoveLeftoversBelow(const std::string& folder, int depth)
 
 } // namespace
 
-void PrjMgr_C::i_RemoveLeftoverSideFiles()
+void PrjMgr_C::i_RemoveProjectLeftovers(const std::string& projectFolder)
 {
   // A project folder's side files lie beside its data files, icons, attachments and
-  // image-grid tiles: {workspace}/{project}/{sub}/{map}/.
-  // Only project folders are entered: a workspace set to a larger folder is not searched.
+  // image-grid tiles: {project}/{sub}/{map}/.
   constexpr int kProjectDepth = 3;
+  i_RemoveLeftoversBelow(projectFolder, kProjectDepth);
+}
+
+void PrjMgr_C::i_RemoveLeftoverSideFiles()
+{
+  // Only project folders are entered: a workspace set to a larger folder is not searched.
   const std::string ws = i_WorkspaceUtf8();
   ZvFs::RemoveStaleLeftovers(ws);
   std::vector<ZvFs::EntryInfo_S> entries;
@@ -191,7 +196,7 @@ void PrjMgr_C::i_RemoveLeftoverSideFiles()
   for (const ZvFs::EntryInfo_S& e : entries) {
     const std::string folder = ws + "/" + e.name;
     if (e.isDir && !e.isLink && ZvFs::GetPathKind(folder + "/qjuser.qjx") == ZvFs::PathKind::kFile)
-      i_RemoveLeftoversBelow(folder, kProjectDepth);
+      i_RemoveProjectLeftovers(folder);
   }
 }
 

@@ -266,6 +266,9 @@ private:
   uint64_t i_FreeWorkspaceBytes() const;
   std::string i_WorkspaceUtf8() const;
   void i_RemoveLeftoverSideFiles();
+  // The side files and staging folders no program holds in a project folder or a
+  // working copy (killed copies, exports, imports), down to its image grids' tiles.
+  static void i_RemoveProjectLeftovers(const std::string& projectFolder);
   int32_t i_SaveDatabase();
   bool i_SaveDatabaseByLog();
   void i_NoteDiskFull(const zqStrW_C& path, bool full);

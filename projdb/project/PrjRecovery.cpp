@@ -136,6 +136,9 @@ PrjFile_C* PrjMgr_C::OpenUnsavedCopy(const UnsavedCopy_S& copy, int32_t& code)
     code = kPrjErrOpenProject;
     return nullptr;
   }
+  // The dead run may have been killed inside a copy into its working copy: what it left
+  // half-written is no icon or tile of the project, and never reaches the saved one.
+  i_RemoveProjectLeftovers(copy.folder.ToUtf8());
   m_savedFolder = saved;
   m_bDamaged = !PrjDatabaseQuickCheck(JoinPath(copy.folder, kPrjDBFile));
   if (!m_pPrjFile)

@@ -238,12 +238,15 @@ TEST_F(PrjRecovery, AnUnattendedRunLeavesAnotherRunsUnsavedCopyAlone)
 }
 
 // What the dead run added beside its database: a pool icon (placemarks of photos and of
-// the map page take theirs so) and an inserted picture's image grid.
+// the map page take theirs so) and an inserted picture's image grid; and the side files
+// of the copies it was killed inside (an icon's, a tile's), half-written.
 bool AddIconAndGrid(ProjectEnv& env)
 {
   const bool icon = GetProjectIconMgr()->AddPoolIcon(u"camera") == u"camera";
   const bool grid = ImageGridList_Add(env.Mgr().GetImageGridList(), u"/maps/Coast.jpg") == u"Coast";
   zvtest::WriteFileBytes(env.WorkCopy() / "imagegrid/Coast/0_0.jpg", "tile");
+  zvtest::WriteFileBytes(env.WorkCopy() / "icon/.zvcopy-Ab12Cd", "half an icon");
+  zvtest::WriteFileBytes(env.WorkCopy() / "imagegrid/Coast/.zvcopy-Ef34Gh", "half a tile");
   return icon && grid;
 }
 
@@ -276,6 +279,9 @@ TEST_F(PrjRecovery, IconsAndImageGridsTheDeadRunAddedAreListedAndSaved)
   EXPECT_TRUE(icons->IsModified());
   EXPECT_EQ(U8(ImageGridList_GetPath(m_env.Mgr().GetImageGridList(), u"Coast")),
             (m_env.WorkCopy() / "imagegrid/Coast").string());
+  EXPECT_EQ(Tree(m_env.WorkCopy() / "icon"), (std::set<std::string>{"camera.png"})) << "no half-written icon";
+  EXPECT_EQ(Tree(m_env.WorkCopy() / "imagegrid/Coast"), (std::set<std::string>{"0_0.jpg"}))
+      << "no half-written tile";
 
   FakeDoc doc;
   doc.m_modified = true;
@@ -285,6 +291,7 @@ TEST_F(PrjRecovery, IconsAndImageGridsTheDeadRunAddedAreListedAndSaved)
   EXPECT_EQ(zvtest::ReadFileBytes(m_env.Saved("Trip") / "icon/camera.png"),
             zvtest::ReadFileBytes(m_env.Data() / "icon/camera.png"));
   EXPECT_EQ(zvtest::ReadFileBytes(m_env.Saved("Trip") / "imagegrid/Coast/0_0.jpg"), "tile");
+  EXPECT_EQ(Tree(m_env.Saved("Trip") / "imagegrid/Coast"), (std::set<std::string>{"0_0.jpg"}));
   m_env.Mgr().SetWorkingCopyUnsaved(false, u"");
   m_env.Mgr().SetActiveDoc(nullptr);
   m_env.Restart();
