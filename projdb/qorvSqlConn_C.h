@@ -118,10 +118,13 @@ public:
   const char16_t* GetPath() const { return m_path; }
   // SQLite's message for the last failure, for logs and tests; the program shows none.
   std::u16string GetLastError() const;
-  // A statement since the last Open failed because the disk was full (SQLITE_FULL), so
-  // the caller can say that rather than a bare failure; kept through later statements
-  // (a rollback after the failure succeeds).
+  // A statement since the last Open or ForgetFullDisk failed because the disk was full
+  // (SQLITE_FULL), so the caller can say that rather than a bare failure; kept through
+  // later statements (a rollback after the failure succeeds).
   bool MetFullDisk() const { return m_metFullDisk; }
+  // Starts MetFullDisk afresh: a caller about to change the database asks only about
+  // its own statements.
+  void ForgetFullDisk() { m_metFullDisk = false; }
 
 private:
   bool i_SetPhase(uint8_t target);

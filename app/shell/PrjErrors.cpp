@@ -100,8 +100,13 @@ bool ReportPrjMgrFailure(const char16_t* text, int32_t code)
 
 void ClearDiskFullNote()
 {
-  std::lock_guard<std::mutex> g(i_Note().lock);
-  i_Note().path.Empty();
+  {
+    std::lock_guard<std::mutex> g(i_Note().lock);
+    i_Note().path.Empty();
+  }
+  // The working database's own note goes too: NoteIfWorkingCopyFull then tells only of a
+  // full disk this command met, never of one an earlier command met before room was made.
+  PrjMgr_C::GetInstance()->ForgetWorkingCopyFull();
 }
 
 void NoteDiskFull(const zqStrW_C& path)

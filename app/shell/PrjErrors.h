@@ -31,14 +31,15 @@ bool ReportPrjMgrFailure(const char16_t* text, int32_t code);
 // the disk was full; the command that reports the failure then shows the disk-full
 // message with that path in place of its own. A command clears the note before it starts
 // such work; the first note after the clear is kept (later failures follow from it). One
-// note for the process, safe to note from any thread.
+// note for the process, safe to note from any thread. The clear also starts the open
+// project's working-database note afresh (PrjMgr_C::ForgetWorkingCopyFull; UI thread).
 void ClearDiskFullNote();
 // Notes path when err is a full disk's error number (PrjIsDiskFullError); true then.
 bool NoteIfDiskFull(int err, const zqStrW_C& path);
 // Notes path as where the disk was full (a caller that learnt it otherwise, from SQLite).
 void NoteDiskFull(const zqStrW_C& path);
 // Notes the open project's working folder when its database could not be written for a
-// full disk (PrjMgr_C::IsWorkingCopyFull); true then.
+// full disk since the last clear (PrjMgr_C::IsWorkingCopyFull); true then.
 bool NoteIfWorkingCopyFull();
 // The path noted since the last clear; "" for none.
 zqStrW_C GetDiskFullNote();

@@ -163,6 +163,12 @@ bool PrjMgr_C::IsWorkingCopyFull() const
   return work && work->MetFullDisk();
 }
 
+void PrjMgr_C::ForgetWorkingCopyFull()
+{
+  if (qorvSqlConn_C* work = i_WorkConn())
+    work->ForgetFullDisk();
+}
+
 bool PrjMgr_C::i_SaveDatabaseByLog()
 {
   qorvSqlConn_C* work = i_WorkConn();

@@ -225,9 +225,13 @@ public:
   // "" when it did not fail for that. The document then says the disk is full, with this
   // path, in place of the code's own message.
   zqStrW_C GetDiskFullPath() const { return m_diskFullPath; }
-  // The open project's working database could not be written since the open because its
-  // disk was full (SQLite said so): for callers whose own change of the project failed.
+  // The open project's working database could not be written since the open (or the last
+  // ForgetWorkingCopyFull) because its disk was full (SQLite said so): for callers whose
+  // own change of the project failed.
   bool IsWorkingCopyFull() const;
+  // Starts IsWorkingCopyFull afresh, so that a full disk met by an earlier command is not
+  // taken for the reason of a later one's failure.
+  void ForgetWorkingCopyFull();
 
   // ---- Object operations on the open project ----
   qorvType_C* GetOrCreateType(uint8_t targetType, const char16_t* name);

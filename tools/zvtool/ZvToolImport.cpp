@@ -99,10 +99,10 @@ PrjDB_C* i_OpenProject(PrjMgr_C& mgr, const std::string& name)
   return mgr.GetPrjDB();
 }
 
-// The tracks could not go into the project; the working copy's disk may be full.
+// The tracks could not go into the project (the note cleared before they were built);
+// the working copy's disk may be full.
 void i_TracksFailed(int32_t code)
 {
-  ClearDiskFullNote();
   NoteIfWorkingCopyFull();
   i_Error(i_TracksError(code), GetDiskFullNote());
 }
@@ -148,6 +148,7 @@ int ZvToolImport(const std::vector<std::string>& args)
   zqPtrList_C lines;
   LogProgress_S progress;
   const std::string prefix = a.Get("--prefix");
+  ClearDiskFullNote();
   const int32_t code =
       BuildTracks(prj, GetRouteType(prj), points, prefix.c_str(), lines, separate, progress);
   if (code != kTracksOk) {

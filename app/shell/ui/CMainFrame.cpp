@@ -2,7 +2,6 @@
 #include "app/shell/ui/CMainFrame.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <wx/activityindicator.h>
 #include <wx/app.h>
@@ -33,6 +32,7 @@
 #include "base/zqSys/zqPtrList_C.h"
 #include "platform/ZvPaths.h"
 #include "platform/ui/ZvAccessible.h"
+#include "platform/ui/ZvApp_C.h"
 #include "platform/ui/ZvTextFit.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/qorvMap_C.h"
@@ -50,6 +50,9 @@ constexpr int kToolSide = 32;
 constexpr int kMapToolSide = 16;
 constexpr int kWndTabsWidth = 400;
 constexpr int kMinTrackSize = 200;
+// How long the first reset waits for the window manager to put the window on the screen
+// (start-up's own bound: a display without a manager maps it at once).
+constexpr int kOnScreenWaitMs = 10000;
 constexpr int kStatusHeight = 25;
 constexpr int32_t kIdShift = 30000;
 constexpr int32_t kShiftedLowest = 2000; // the lowest command id is 32771
@@ -485,20 +488,20 @@ void CMainFrame::Reset()
 }
 
 // The start project opens right after the first reset, on this thread: a shown window is
-// painted before, so that it never stays empty while a big project opens. Only paints and
-// layout are handled here (start-up runs before the main loop); input waits in the queue
-// for the loop.
+// painted before, so that it never stays empty while a big project opens. A window
+// manager maps the window some time after it was shown (seconds on a loaded machine),
+// and a paint before that draws nothing: the wait is start-up's own, which handles every
+// event until then (no input reaches a window that is not on the screen). Once it is on
+// the screen only paints and layout are handled here; input waits in the queue for the
+// main loop.
 void CMainFrame::i_PaintOnceShown()
 {
   if (!IsShown())
     return;
+  if (!ZvApp_C::WaitUntilOnScreen(this, kOnScreenWaitMs))
+    WriteDebugLog(u">>main window not on the screen before its first paint\n");
   wxGUIEventLoop startUp;
   wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &startUp;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!IsShownOnScreen() && std::chrono::steady_clock::now() < deadline) {
-    loop->YieldFor(wxEVT_CATEGORY_UI);
-    wxMilliSleep(1);
-  }
   loop->YieldFor(wxEVT_CATEGORY_UI);
   Update();
 }

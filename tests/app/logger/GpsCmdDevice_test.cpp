@@ -23,6 +23,7 @@
 #include "app/logger/gpsCmdObj_C.h"
 #include "app/shell/NotifyHub_C.h"
 #include "app/shell/Options.h"
+#include "app/shell/PrjErrors.h"
 #include "app/shell/ShellUi_V.h"
 #include "base/zqSys/zqPtrList_C.h"
 #include "projdb/PrjDB_C.h"
@@ -494,16 +495,20 @@ TEST_F(GpsCmdDeviceOnSmallDisk, ReadLogOntoAFullDiskSaysSoAndWhereAndKeepsWhatWa
 // Tracks read once there is room again, after a read the disk had no room for, reach the
 // project and what it saves. SQLite rolls the refused read's transaction back by itself;
 // the new track's line takes the refused line's id, whose row the file never got, and
-// the save must still hold that line with its points.
+// the save must still hold that line with its points. The full disk the refused read
+// met is no reason a later command can give for its own failure.
 TEST_F(GpsCmdDeviceOnSmallDisk, AReadAfterOneTheDiskHadNoRoomForKeepsItsTrack)
 {
     ZV_MOUNT_OR_SKIP(*m_disk);
     zqPtrList_C lines;
     m_disk->FillLeaving(96 << 10);
     EXPECT_FALSE(gpsCmdObj_C::GetInstance()->ReadLog(lines, false)->IsTrue());
+    EXPECT_TRUE(PrjMgr_C::GetInstance()->IsWorkingCopyFull());
     m_disk->Empty();
     ASSERT_TRUE(gpsCmdObj_C::GetInstance()->ReadLog(lines, false)->IsTrue());
     EXPECT_EQ(LineCount(), 2);
+    EXPECT_FALSE(NoteIfWorkingCopyFull()) << GetDiskFullNote().ToUtf8();
+    EXPECT_EQ(GetDiskFullNote().ToUtf8(), "");
     m_doc.SetModifiedFlag(true);
     ASSERT_EQ(PrjMgr_C::GetInstance()->SaveProject(), kPrjOk);
     EXPECT_EQ(Sqlite(Workspace() / "Trips" / "qjuser.poi",

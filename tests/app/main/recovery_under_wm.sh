@@ -34,7 +34,7 @@ client_origin() {
 }
 # find_in SHOT WHAT...: screen_find.py on a screenshot, from the main window's place (the
 # manager may still move a window just shown).
-find_in() { client_origin "$main" && python3 "$(dirname "$0")/../../support/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
+find_in() { client_origin "$main" && /usr/bin/python3 "$(dirname "$0")/../../support/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
 # until_ok SECONDS CMD...: runs CMD until it succeeds (each run takes a screenshot and
 # reads it: seconds, not tenths); false after the scaled deadline or once the program ended.
 until_ok() {

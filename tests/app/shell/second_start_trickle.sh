@@ -97,7 +97,7 @@ wait_window $pid "^trip - $app_title\$" 60 || fail "the first program did not op
 win=$wid
 before=$(journal_text)
 
-python3 "$home/trickle.py" "$home/state/instance.sock" 500 >"$home/trickle.log" 2>&1 &
+/usr/bin/python3 "$home/trickle.py" "$home/state/instance.sock" 500 >"$home/trickle.log" 2>&1 &
 tpid=$!
 trap 'kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
 zv_wait 10 grep -q '^connected' "$home/trickle.log" || fail "the trickling client did not connect"

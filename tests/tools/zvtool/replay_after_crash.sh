@@ -15,16 +15,8 @@ main=$(dirname "$0")/../../app/main
 . "$main/project_fixture.sh"
 saved=$home/ZelvoranV4_Workspace/trip/qjuser.poi
 
-# The point to split at: the 21st of the fixture's first track, as imported.
-"$zvtool" import "$dump" --project Probe >/dev/null 2>&1
-probe=$home/ZelvoranV4_Workspace/Probe/qjuser.poi
-wp=$(sqlite3 -batch "$probe" "SELECT fID FROM WP WHERE fZero = 0 AND fParentID =
-  (SELECT min(fID) FROM Line WHERE fZero = 0 AND fIsGroup = 0) ORDER BY fID LIMIT 1 OFFSET 20;")
-n=$(tracks "$probe")
-[ -n "$wp" ] && [ -n "$n" ] || fail "no track point to split at"
-rm -rf "$home/ZelvoranV4_Workspace/Probe"
-journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" \
-        "splitTrack( { \"wayPointId\" : $wp } );" "$home/split.cmd"
+# The split of the fixture's first track at its 21st point, as imported (n: its tracks).
+split_journal "$home/split.cmd"
 
 "$exe" "-play:$home/split.cmd" >"$home/out.log" 2>&1 &
 pid=$!

@@ -6,7 +6,7 @@
 # wait_until, a11y_box, click_at, page_tab, editor_tab; deadlines scale with
 # ZV_TEST_TIME_FACTOR.
 a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
-tab_py=${a11y_py%/*}/tab_find.py
+find_py=${a11y_py%/*}/../../../support/screen_find.py
 # The moment $1 seconds from now, scaled, in bash's SECONDS.
 i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
 
@@ -75,12 +75,14 @@ i_tab_strip() {
     }'
 }
 # A click on tab $1 of the left pane (1: Google Map, 2: Track Editor), found on the
-# screen; true once the pane below it is drawn anew.
+# screen by screen_find.py from the strip's place (the search starts a strip's height
+# above it, as the finder needs the rows over the tabs' top edge); true once the pane
+# below it is drawn anew.
 i_tab() {
   local sx sy sw sh ph xy before
   read -r sx sy sw sh ph < <(i_tab_strip) || return 1
   import -window root -depth 8 "$home/tabs.png" || return 1
-  xy=$(/usr/bin/python3 "$tab_py" "$home/tabs.png" "$sx" "$sy" "$sw" "$sh" "$1") || return 1
+  xy=$(/usr/bin/python3 "$find_py" "$home/tabs.png" --at "$sx" $((sy > sh ? sy - sh : 0)) tab 1 "$1") || return 1
   before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph")
   click_at $xy
   zv_wait 30 zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"

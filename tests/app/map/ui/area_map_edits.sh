@@ -32,7 +32,7 @@ shot() { import -window root "$dir/$1.png" && { [ -z "$shots" ] || cp "$dir/$1.p
 journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
 more_journalled() { [ "$(journalled "$1")" -gt "$2" ]; }
 # A picture $1 in which where.py finds what its other arguments ask for (printed).
-seen() { local png=$1; shift; shot "$png" && python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
+seen() { local png=$1; shift; shot "$png" && /usr/bin/python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
 visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
 more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
@@ -207,7 +207,7 @@ play_xy=$(a11y_wait "push button" Play 10) || fail "no Play button"
 click_at $track_xy
 click_at $play_xy
 shot play1
-map_moved() { shot play2 && python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
+map_moved() { shot play2 && /usr/bin/python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
 zv_wait 30 map_moved || fail "the area map did not follow the playback"
 click_at $play_xy
 

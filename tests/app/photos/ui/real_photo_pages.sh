@@ -58,7 +58,7 @@ shot real_photo_list "$main"
 # gets no shot).
 zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 import -window root "$dir/tabs.png"
-if read -r vx vy < <(python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/tabs.png" tab 2 3); then
+if read -r vx vy < <(/usr/bin/python3 "$(dirname "$0")/../../../support/screen_find.py" "$dir/tabs.png" tab 2 3); then
   xdotool mousemove "$vx" "$vy" click 1
   shot real_photo_view "$main"
 fi

@@ -31,6 +31,7 @@
 #include "app/shell/ui/WxText.h"
 #include "projdb/PrjDB_C.h"
 #include "projdb/project/PrjMgr_C.h"
+#include "platform/ui/ZvApp_C.h"
 #include "platform/ui/ZvDialog_C.h"
 #include "tests/app/shell/FrameTestUtil.h"
 #include "tests/support/ui/UiDriver.h"
@@ -191,6 +192,9 @@ TEST_F(MainFrame, TheFirstResetPaintsTheShownWindow)
   EXPECT_EQ(paints.m_paints, 0);
   m_frame->Reset();
   EXPECT_TRUE(m_frame->IsShownOnScreen());
+  // On the screen as the display tells it (a top-level window's IsShownOnScreen is only
+  // IsShown): a paint before the map draws nothing.
+  EXPECT_TRUE(ZvApp_C::WaitUntilOnScreen(m_frame, 0));
   EXPECT_GT(paints.m_paints, 0);
   // A later reset (another project) does not wait again.
   const int after = paints.m_paints;
