@@ -4,7 +4,9 @@
 // real 803-point log with 3,840 placemarks) beside 102,784 points (2 downloads). Two
 // windows side by side, one per project, take turns: each step is a press of the + or -
 // button handled and painted, timed until the paint is done. Warm: a walk of two levels
-// in and out again; cold: the same after an edit notice (the view forgets what it kept).
+// in and out again; after an edit: the same, each step after an edit notice (the view
+// forgets what it kept) and the repaint that notice asks for, which is not timed: the
+// step timed draws the new zoom from the lines the repaint read again.
 // The copies lie on top of each other; the "Distinct" cases move each copy by its own
 // offset within a box of about 4 x 4 km (zvbench::SpreadTracks), so that 1,280 different
 // tracks overlap in one view, as a real big project of one region does.
@@ -220,7 +222,7 @@ void EditNotice()
 // first of the two alternating), so that a change in the machine's load falls on both.
 // The time shown is the 1M window's mean step; the counters give the 100k window's mean
 // and the ratio of the two.
-void i_ZoomCase(benchmark::State& state, bool cold, Tracks_E tracks)
+void i_ZoomCase(benchmark::State& state, bool afterEdit, Tracks_E tracks)
 {
   Scene_S& s = Scene(tracks);
   if (!s.error.empty()) {
@@ -236,7 +238,7 @@ void i_ZoomCase(benchmark::State& state, bool cold, Tracks_E tracks)
       const bool big = (turn == 0) == (round % 2 == 0);
       Side_S& side = big ? s.big : s.small;
       for (int32_t button : walk) {
-        if (cold) {
+        if (afterEdit) {
           EditNotice();
           // Both windows repaint what the notice asks for before the clock starts.
           for (Side_S* each : {&s.small, &s.big})
@@ -271,11 +273,12 @@ int Rounds()
   return v && std::atoi(v) > 0 ? std::atoi(v) : 10;
 }
 
-// The cases, by name: warm or after an edit, with copies or distinct tracks.
+// The cases, by name: warm or after an edit (and its untimed repaint), with copies or
+// distinct tracks.
 [[maybe_unused]] const bool g_registered = [] {
   struct Case_S {
     const char* name;
-    bool cold;
+    bool afterEdit;
     Tracks_E tracks;
   };
   const Case_S cases[] = {{"BM_ZoomStepWarm", false, Tracks_E::Copies},
@@ -283,7 +286,7 @@ int Rounds()
                           {"BM_ZoomStepWarmDistinct", false, Tracks_E::Distinct},
                           {"BM_ZoomStepAfterEditDistinct", true, Tracks_E::Distinct}};
   for (const Case_S& c : cases)
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) { i_ZoomCase(state, c.cold, c.tracks); })
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) { i_ZoomCase(state, c.afterEdit, c.tracks); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(Rounds());
