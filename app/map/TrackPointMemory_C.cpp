@@ -21,7 +21,7 @@ bool i_Same(const TrackPointMemory_C::Segment_S& seg, const LineSegment_S* s)
   return seg.m_first == s->m_first && seg.m_last == s->m_last && seg.m_count == s->m_pointCount &&
          seg.m_box.m_minLon == s->m_minLon && seg.m_box.m_minLat == s->m_minLat &&
          seg.m_box.m_maxLon == s->m_maxLon && seg.m_box.m_maxLat == s->m_maxLat &&
-         seg.m_length == (s->m_lengthValid ? s->m_length : -1.0);
+         seg.m_length == s->m_length && seg.m_lengthValid == s->m_lengthValid;
 }
 
 void i_Read(TrackPointMemory_C::Segment_S& seg, const LineSegment_S* s)
@@ -116,7 +116,8 @@ TrackPointMemory_C::Segment_S& TrackPointMemory_C::i_Fresh(const LineSegment_S* 
   seg.m_last = s->m_last;
   seg.m_count = s->m_pointCount;
   seg.m_box = Box_S{s->m_minLon, s->m_minLat, s->m_maxLon, s->m_maxLat};
-  seg.m_length = s->m_lengthValid ? s->m_length : -1.0;
+  seg.m_length = s->m_length;
+  seg.m_lengthValid = s->m_lengthValid;
   i_Read(seg, s);
   i_Runs(seg);
   i_GiveContentId(seg, i_Hash(seg));

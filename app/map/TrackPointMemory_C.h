@@ -41,7 +41,10 @@ public:
     const qorvWayPoint_C* m_last = nullptr;
     int32_t m_count = -1;
     Box_S m_box{};
+    // The length as the segment carries it, summed or not: a move keeps it up to date
+    // even while it waits to be summed again.
     double m_length = -1.0;
+    uint8_t m_lengthValid = 0;
     std::vector<Point_S> m_points;
     // The points' detail levels, apart: a paint scans them for the points it shows and
     // reads only those points.

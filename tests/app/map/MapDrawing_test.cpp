@@ -365,6 +365,16 @@ TEST_F(MapDrawingTest, EditsUndoAndUntoldChangesShowAtTheNextPaint)
   now = Paint().m_polylines.at(0);
   EXPECT_TRUE(Contains(now, PixelOf(moved)));
   EXPECT_FALSE(Contains(now, PixelOf(points[50])));
+
+  // The same after an edit has left the segment's length to be summed again: a move told to
+  // nobody still changes the length the segment carries.
+  qorvWayPoint_C* again = objtest::Points(line)[50];
+  ASSERT_EQ(cmds->MoveObject(again, points[50])->status, kCmdOk);
+  ASSERT_TRUE(Contains(Paint().m_polylines.at(0), PixelOf(points[50])));
+  again->MoveTo(moved);
+  now = Paint().m_polylines.at(0);
+  EXPECT_TRUE(Contains(now, PixelOf(moved)));
+  EXPECT_FALSE(Contains(now, PixelOf(points[50])));
 }
 
 TEST_F(MapDrawingTest, HoverFindsTheDrawnTrackAfterZoomsAndEdits)
