@@ -134,8 +134,9 @@ if [ "$mode" = RECOVER ]; then
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture" \
     "(magenta: $magenta, cross: $dark)"
   [ "$magenta" = "$inserted" ] || fail "the recovered picture ($magenta magenta pixels) differs from the inserted one ($inserted)"
-  cp "$home/trip.qjm" "$home/before.qjm"
-  touch -d '-1 min' "$home/before.qjm"
+  # A copy with trip.qjm's own time: only a write after it makes trip.qjm newer (a copy
+  # dated a minute back was older than a trip.qjm made less than a minute ago).
+  cp -p "$home/trip.qjm" "$home/before.qjm"
   zv_focus "$main" key ctrl+s 2>/dev/null
   wait_window $pid "^trip - $app_title\$" 60 || fail "Ctrl+S did not save the recovered project"
   [ "$home/trip.qjm" -nt "$home/before.qjm" ] || fail "Ctrl+S did not write trip.qjm"
