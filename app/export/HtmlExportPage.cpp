@@ -516,11 +516,15 @@ std::string StaticGallery(const std::string& files, const zqPtrList_C& lines, co
     return raw + "</div>\n</noscript>\n";
 }
 
-void CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vector<CPhoto*>& photos)
+// The chosen photos' copies in the files folder; false only when the disk is full (a
+// cancelled copy leaves the page with the photos copied so far, as it always did).
+bool CopyPhotos(const std::string& filesPath, int32_t photoSize, const std::vector<CPhoto*>& photos)
 {
     std::unique_ptr<UiProgress_V> progress = BeginPhotoProgress(kStrPreparingPhotos);
-    CPhotoManager::GetInstance()->CopyPhotosForExport(zqStrW_C::FromUtf8(filesPath), photoSize, photos,
-                                                      PhotoCmdProgress, progress.get(), true, kThumbSide);
+    return RoomFor(CPhotoManager::GetInstance()->CopyPhotosForExport(zqStrW_C::FromUtf8(filesPath), photoSize,
+                                                                     photos, PhotoCmdProgress, progress.get(), true,
+                                                                     kThumbSide),
+                   filesPath);
 }
 
 // The project's file of an icon named with its extension (a style names "star.png"; the
@@ -608,8 +612,7 @@ bool WriteHtmlExportPage(const std::string& folder, const std::string& pagePath,
         poiList.AddTail(poi);
     for (CPhoto* p : chosen)
         photoFiles.AddTail(p->GetLinkObject());
-    CopyPhotos(filesPath, photoSize, chosen);
-    if (!CopyPlacemarkIcons(filesPath, pois))
+    if (!CopyPhotos(filesPath, photoSize, chosen) || !CopyPlacemarkIcons(filesPath, pois))
         return false;
 
     ExportFolders_S folders;

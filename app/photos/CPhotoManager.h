@@ -116,6 +116,9 @@ public:
   // Waits for the preview's copy threads (at exit, and in tests).
   void JoinPreviewThreads();
   void CollectExportPlacemarks(const std::vector<CPhoto*>& photos, std::vector<qorvPOI_C*>& placemarks);
+  // The photos' resized copies ("p" + file id + ".jpg", and "t..." thumbnails) in folder;
+  // false when cancelled (errno ECANCELED) or when a copy met a full disk (errno says so,
+  // PrjIsDiskFullError).
   bool CopyPhotosForExport(const zqStrW_C& folder, int32_t largestSide, const std::vector<CPhoto*>& photos,
                            PhotoProgressFn progress, void* data, bool withThumbs, int32_t thumbSide);
 

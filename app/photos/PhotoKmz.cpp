@@ -229,14 +229,20 @@ bool CPhotoManager::CopyPhotosForExport(const zqStrW_C& folder, int32_t largestS
     CPhoto* p = photos[i];
     zqStrW_C text;
     text.Format(u"Preparing %s", p->GetFileName().GetText());
-    if (progress && !progress(static_cast<int32_t>((i + 1) * 100 / n), text.GetText(), data))
+    if (progress && !progress(static_cast<int32_t>((i + 1) * 100 / n), text.GetText(), data)) {
+      errno = ECANCELED;
       return false;
+    }
     const zqStrW_C name = p->MakeCopyName(u"p");
     if (name.IsEmpty())
       continue;
-    p->SaveResizedCopy(i_CopyPath(dir, name), largestSide);
-    if (withThumbs)
-      p->SaveResizedCopy(i_CopyPath(dir, p->MakeCopyName(u"t")), thumbSide);
+    // A photo that cannot be read is left out; a full disk ends the copies (every later
+    // one would fail the same way).
+    if (!p->SaveResizedCopy(i_CopyPath(dir, name), largestSide) && PrjIsDiskFullError(errno))
+      return false;
+    if (withThumbs && !p->SaveResizedCopy(i_CopyPath(dir, p->MakeCopyName(u"t")), thumbSide) &&
+        PrjIsDiskFullError(errno))
+      return false;
   }
   return true;
 }

@@ -28,8 +28,7 @@ icons=$home/ZelvoranV4_Workspace/trip/icon
 "$exe" "-play:$home/split.cmd" >"$home/out.log" 2>&1 &
 pid=$!
 wait_window $pid "^trip\\* - $app_title\$" 60 || fail "the split did not mark the project modified"
-copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1)")
-[ -d "$copy" ] || fail "no unsaved note in the working copy"
+unsaved_copy || fail "no unsaved note in the working copy"
 split_in_copy() { [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ]; }
 wait_for 30 split_in_copy || fail "the split never reached the working copy"
 photo_in_copy() { [ -f "$copy/icon/camera.png" ] && [ "$(placemarks "$copy/qjuser.poi")" -gt "$(placemarks "$saved")" ]; }

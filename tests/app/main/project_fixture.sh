@@ -22,3 +22,10 @@ split_journal() {
   journal "openProject( { \"projectFileName\" : \"$home/trip.qjm\" } );" "splitTrack( { \"wayPointId\" : $wp } );" \
     "${@:2}" "$1"
 }
+# unsaved_copy: sets copy to the working copy whose note says it holds unsaved work; false
+# when no copy has one.
+unsaved_copy() {
+  copy=$(find "$home/data/ActiveProject" -name qjuser.unsaved 2>/dev/null | head -1)
+  copy=${copy%/qjuser.unsaved}
+  [ -n "$copy" ] && [ -d "$copy" ]
+}

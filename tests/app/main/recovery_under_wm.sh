@@ -90,17 +90,16 @@ if [ "$mode" = RECOVER ]; then
   wait_window $pid "^trip\\* - $app_title\$" 60 || fail "the inserted map did not mark the project modified"
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture"
   inserted=$magenta
-  copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1)")
+  unsaved_copy || fail "no unsaved note in the working copy"
   work_kept() { [ "$(sqlite3 -batch "$copy/qjuser.poi" "SELECT count(*) FROM Map WHERE fFile = 'town_map'" 2>/dev/null)" = 1 ]; }
 else
   split_journal "$home/split.cmd"
   "$exe" "-play:$home/split.cmd" >"$home/out.log" 2>&1 &
   pid=$!
   wait_window $pid "^trip\\* - $app_title\$" 60 || fail "the split did not mark the project modified"
-  copy=$(dirname "$(find "$home/data/ActiveProject" -name qjuser.unsaved | head -1)")
+  unsaved_copy || fail "no unsaved note in the working copy"
   work_kept() { [ "$(tracks "$copy/qjuser.poi")" = $((n + 1)) ]; }
 fi
-[ -d "$copy" ] || fail "no unsaved note in the working copy"
 until_ok 30 work_kept || { shot unsaved; fail "the work never reached the working copy $copy"; }
 kill -9 $pid
 wait $pid 2>/dev/null
@@ -134,8 +133,9 @@ if [ "$mode" = RECOVER ]; then
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture" \
     "(magenta: $magenta, cross: $dark)"
   [ "$magenta" = "$inserted" ] || fail "the recovered picture ($magenta magenta pixels) differs from the inserted one ($inserted)"
-  cp "$home/trip.qjm" "$home/before.qjm"
-  touch -d '-1 min' "$home/before.qjm"
+  # A copy with trip.qjm's own time: only a write after it makes trip.qjm newer (a copy
+  # dated a minute back was older than a trip.qjm made less than a minute ago).
+  cp -p "$home/trip.qjm" "$home/before.qjm"
   zv_focus "$main" key ctrl+s 2>/dev/null
   wait_window $pid "^trip - $app_title\$" 60 || fail "Ctrl+S did not save the recovered project"
   [ "$home/trip.qjm" -nt "$home/before.qjm" ] || fail "Ctrl+S did not write trip.qjm"

@@ -155,7 +155,9 @@ TEST_F(InstanceChannel, ARequestHasOneDeadlineFromItsAcceptHoweverItTrickles)
 
 TEST_F(InstanceChannel, ARequestPastTheSizeLimitIsDroppedAndTheNextServed)
 {
-  InstanceChannel_C channel;
+  // The size limit alone is tried: a deadline far beyond the time a loaded machine takes
+  // between the accept and the sender's close (the default second is not).
+  InstanceChannel_C channel(std::chrono::milliseconds(zvtest::ScaledMs(30000)));
   ASSERT_TRUE(channel.Listen(Socket()));
   const struct {
     size_t size;

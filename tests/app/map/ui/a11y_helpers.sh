@@ -77,7 +77,9 @@ i_tab_strip() {
 # A click on tab $1 of the left pane (1: Google Map, 2: Track Editor), found on the
 # screen by screen_find.py from the strip's place (the search starts a strip's height
 # above it, as the finder needs the rows over the tabs' top edge); true once the pane
-# below it is drawn anew.
+# below it is drawn anew, within $2 seconds (default 30; scaled, by the clock: each look
+# is a screenshot). A caller that clicks again while the pane does not change (a click
+# before the frame takes input is lost) gives a short one.
 i_tab() {
   local sx sy sw sh ph xy before
   read -r sx sy sw sh ph < <(i_tab_strip) || return 1
@@ -85,7 +87,7 @@ i_tab() {
   xy=$(/usr/bin/python3 "$find_py" "$home/tabs.png" --at "$sx" $((sy > sh ? sy - sh : 0)) tab 1 "$1") || return 1
   before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph")
   click_at $xy
-  zv_wait 30 zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"
+  wait_until "${2:-30}" zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"
 }
-page_tab() { i_tab 1; }
-editor_tab() { i_tab 2; }
+page_tab() { i_tab 1 "$@"; }
+editor_tab() { i_tab 2 "$@"; }

@@ -108,9 +108,9 @@ print(round(cx) - 1, round(cy) + 5)
 EOF
 # The area map drawn with the placemark: where it is.
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
-# The "Track Editor" tab (again while the pane does not change: a click before the frame
-# takes input is lost), then the placemark drawn there.
-wait_until 60 editor_tab || fail "the Track Editor tab did not show"
+# The "Track Editor" tab (again while the pane does not change for 5 s, scaled: a click
+# before the frame takes input is lost), then the placemark drawn there.
+wait_until 60 editor_tab 5 || fail "the Track Editor tab did not show"
 # The left pane, where where.py looks: "x y w h".
 read -r sx sy sw sh ph < <(i_tab_strip) || fail "no tab strip"
 export PANE="$sx $((sy + sh)) $sw $ph"

@@ -98,12 +98,18 @@ i_top_window() {
 # (Ctrl+L), "save" into its name field, replacing what the field holds, then Return;
 # again while the check (the rest of the arguments) does not hold: a key sent while the
 # chooser is still being built can be lost, and the field's completion can take a Return.
+# A chooser that has closed took its answer: the check is then only given more time (the
+# keys would go to the main window).
 # Usage: answer_chooser MODE TEXT CHECK [ARG ...]
 answer_chooser() {
   local mode=$1 text=$2 tries win
   shift 2
   a11y_wait "file chooser" "File Chooser Widget" >/dev/null || return 1
   for tries in 1 2 3; do
+    if [ $tries -gt 1 ]; then
+      i_find "file chooser" "File Chooser Widget" >/dev/null
+      [ $? = 1 ] && { wait_until 30 "$@"; return; }  # (not a walk that did not end)
+    fi
     win=$(i_top_window)
     [ -n "$win" ] && zv_focus "$win" 2>/dev/null
     [ "$mode" = open ] && xdotool key ctrl+l
