@@ -58,9 +58,12 @@ struct Edit_S {
   std::string text;
   bool remove = false;
 };
-// Applies the edits to the file's EXIF data and writes it back into that file.
+// Applies the edits to the file's EXIF data and writes it back into that file.  The file
+// is written over in place: when that write fails it is cut short, and the call is false
+// with errno telling why (ENOSPC for a full disk).
 bool Write(const std::string& path, const std::vector<Edit_S>& edits);
-// Puts the EXIF data of source into target (replacing target's), leaving the pixels.
+// Puts the EXIF data of source into target (replacing target's), leaving the pixels;
+// target is written over as by Write.
 bool CopyAll(const std::string& source, const std::string& target);
 
 } // namespace ZvExif

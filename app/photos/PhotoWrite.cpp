@@ -5,6 +5,7 @@
 // (CPhoto.h).  A photo is never decoded and encoded again.  A side file the disk has no
 // room for notes the photo's path (NoteIfDiskFull, app/shell/PrjErrors.h) for the message.
 // Headless photo layer.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/ExifData.h"
 #include "platform/ExiftoolRunner.h"
 #include "platform/FileOps.h"
+#include "projdb/project/PrjMgr_C.h"
 #include "projdb/qorvFile_C.h"
 
 namespace
@@ -263,10 +265,13 @@ int i_FileOrientation(const ZvExif::Info_S& info)
 
 bool i_CopyExifInto(const std::string& temp, const void* source)
 {
-  // A photo without EXIF data still gets its copy.  The copy's pixels stand upright.
-  ZvExif::CopyAll(*static_cast<const std::string*>(source), temp);
-  ZvExif::Write(temp, {{"Exif.Image.Orientation", ZvExif::kShort, "1"}});
-  return true;
+  // A photo without EXIF data still gets its copy; one the full disk cut short does not
+  // (errno tells the caller).  The copy's pixels stand upright.
+  errno = 0;
+  if (!ZvExif::CopyAll(*static_cast<const std::string*>(source), temp) && PrjIsDiskFullError(errno))
+    return false;
+  errno = 0;
+  return ZvExif::Write(temp, {{"Exif.Image.Orientation", ZvExif::kShort, "1"}}) || !PrjIsDiskFullError(errno);
 }
 
 // Sets one short tag of the main image to a value; exiftool's name for it.

@@ -3,7 +3,12 @@
 #include "platform/ExifModule.h"
 
 #include <exiv2/exiv2.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
 
 namespace ZvExif
 {
@@ -162,22 +167,83 @@ bool i_ApplyEdits(Exiv2::ExifData& data, const std::vector<Edit_S>& edits)
   return true;
 }
 
-bool i_Write(const std::string& path, const std::vector<Edit_S>& edits)
+// The file's bytes; false when it cannot be read whole.
+bool i_ReadWhole(const std::string& path, std::string& bytes)
 {
-  return i_WithFile(path, [&](Exiv2::Image& image) {
-    if (!i_ApplyEdits(image.exifData(), edits))
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0)
+    return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(bytes.data(), size));
+}
+
+// Puts bytes in place of the file's content; false (errno telling why) when the write
+// fails, the file then cut short.
+bool i_Overwrite(const std::string& path, const std::string& bytes)
+{
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      close(fd);
+      errno = err;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return close(fd) == 0;
+}
+
+// Changes the EXIF data of the file at path (change: false leaves it alone) and writes
+// the file back.  exiv2 writes a file back by cutting it short and writing it anew, and
+// does not report when that write fails: on a full disk the file stays cut short and the
+// call returns as if all were written.  So exiv2 writes the new file into memory here,
+// and the bytes go to the file by a write whose failure is told (errno set).
+template <class Change>
+bool i_Rewrite(const std::string& path, Change change)
+{
+  std::string old;
+  if (!i_IsRegular(path) || !i_ReadWhole(path, old))
+    return false;
+  std::string bytes;
+  const auto fromMemory = [&] {
+    return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(old.data()), static_cast<long>(old.size()));
+  };
+  const bool changed = i_WithOpened(fromMemory, [&](Exiv2::Image& image) {
+    if (!change(image))
       return false;
     image.writeMetadata();
-    return true;
+    Exiv2::BasicIo& io = image.io();
+    if (io.open() != 0)
+      return false;
+    const Exiv2::DataBuf buf = io.read(static_cast<long>(io.size()));
+    io.close();
+    bytes.assign(reinterpret_cast<const char*>(buf.pData_), static_cast<size_t>(buf.size_));
+    return !bytes.empty();
   });
+  return changed && i_Overwrite(path, bytes);
+}
+
+bool i_Write(const std::string& path, const std::vector<Edit_S>& edits)
+{
+  return i_Rewrite(path, [&](Exiv2::Image& image) { return i_ApplyEdits(image.exifData(), edits); });
 }
 
 bool i_CopyAll(const std::string& source, const std::string& target)
 {
   return i_WithFile(source, [&](Exiv2::Image& from) {
-    return i_WithFile(target, [&](Exiv2::Image& to) {
+    return i_Rewrite(target, [&](Exiv2::Image& to) {
       to.setExifData(from.exifData());
-      to.writeMetadata();
       return true;
     });
   });

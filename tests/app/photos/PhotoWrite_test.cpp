@@ -4,7 +4,8 @@
 // turns equal jpegtran's, none where a turn can not be exact (the Orientation tag turns
 // what is shown); real camera photos; phone photos keeping what follows their image
 // (a Samsung trailer, a second image, an MPF index) through turns and writes; resized
-// copies and thumbnails.
+// copies and thumbnails, and copies onto a full disk.
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include "platform/ImageLayer.h"
 #include "platform/JpegLayout.h"
 #include "tests/app/photos/PhotoTestUtil.h"
+#include "tests/support/SmallDisk.h"
 
 using namespace phototest;
 
@@ -63,6 +65,22 @@ std::string Pixels(const fs::path& p)
   EXPECT_TRUE(ZvImage::Load(p.string(), image)) << p;
   return std::string(image.rgb.begin(), image.rgb.end()) + std::to_string(image.width) + "x" +
          std::to_string(image.height);
+}
+
+// The bytes of a JPEG's EXIF segments (its APP1 segments, markers and lengths counted).
+uint64_t ExifSegmentBytes(const std::string& jpeg)
+{
+  uint64_t bytes = 0;
+  for (size_t at = 2; at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF;) {
+    const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
+    if (marker == 0xDA) // the scan data: no segments after it
+      break;
+    const size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+    if (marker == 0xE1)
+      bytes += 2 + length;
+    at += 2 + length;
+  }
+  return bytes;
 }
 
 } // namespace
@@ -554,4 +572,43 @@ TEST_F(PhotoWrite, ResizedCopiesAndThumbnails)
   ASSERT_TRUE(photo->SaveResizedCopy((Dir() / "same.jpg").string(), 0));
   EXPECT_EQ(zvtest::ReadFileBytes(Dir() / "same.jpg"), zvtest::ReadFileBytes(p));
   EXPECT_FALSE(photo->SaveResizedCopy((Dir() / "no" / "such" / "x.jpg").string(), 100));
+}
+
+// A resized copy onto a full disk (a small tmpfs of the test's own): whether its pixels or,
+// written into it after them, the photo's EXIF data find no room, the copy fails with
+// errno saying the disk is full and leaves nothing behind, where a copy whose EXIF data
+// did not fit was kept cut short and reported made. With room again it is made whole.
+TEST_F(PhotoWrite, AResizedCopyOntoAFullDiskFailsSayingSoAndLeavesNothing)
+{
+  const fs::path p = Dir() / "kodak.jpg";
+  fs::copy_file(zvtest::FixturePath("photos/kodak-dc210.jpg"), p);
+  auto photo = Load(p);
+  ASSERT_TRUE(photo->SaveResizedCopy((Dir() / "whole.jpg").string(), 640));
+  const std::string whole = zvtest::ReadFileBytes(Dir() / "whole.jpg");
+  constexpr uint64_t kPage = 4096;
+  const uint64_t pixelPages = (whole.size() - ExifSegmentBytes(whole) + kPage - 1) / kPage * kPage;
+  ASSERT_GT(whole.size(), pixelPages) << "the camera's EXIF data (with its thumbnail) takes pages of its own";
+
+  const fs::path stick = Dir() / "stick";
+  zvtest::SmallDisk_C disk(stick, "1m");
+  ZV_MOUNT_OR_SKIP(disk);
+  const std::string copy = (stick / "copy.jpg").string();
+  struct Case_S {
+    const char* what;
+    uint64_t room;
+  } const cases[] = {{"no room for its pixels", kPage}, {"room for its pixels, none for its EXIF data", pixelPages}};
+  for (const Case_S& c : cases) {
+    SCOPED_TRACE(c.what);
+    disk.FillLeaving(c.room);
+    errno = 0;
+    EXPECT_FALSE(photo->SaveResizedCopy(copy, 640));
+    EXPECT_EQ(errno, ENOSPC);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(stick))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"filler"});
+    disk.Empty();
+  }
+  ASSERT_TRUE(photo->SaveResizedCopy(copy, 640));
+  EXPECT_EQ(zvtest::ReadFileBytes(copy), whole);
 }
