@@ -1,8 +1,12 @@
 // ZvToolDiskFull_test.cpp: projects on a disk that is really full (a small tmpfs mounted
 // for the test), met through zvtool as a user meets them: a save, an open, a new project,
 // and a project file exported onto or imported into the full disk each say that the
-// disk is full and where, and leave what was there as it was. Mounting needs privileges
+// disk is full and where, and leave what was there as it was; so does a map page whose
+// photo copies find no room. Mounting needs privileges
 // this machine may not give: the tests then skip.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <string>
 #include <vector>
 
@@ -87,11 +91,40 @@ protected:
   }
   fs::path Other() const { return m_dir.Path() / "other"; }
   fs::path TripDb() const { return Other() / "ZelvoranV4_Workspace" / "Trip" / "qjuser.poi"; }
+  // The id of Trip's first track ("" when there is none).
+  std::string TripTrackId() const
+  {
+    std::string id = Sql(TripDb(), "SELECT min(fID) FROM Line WHERE fZero=0;");
+    id.erase(id.find_last_not_of('\n') + 1);
+    return id;
+  }
 
   zvtest::TempDir m_dir;
 };
 
 const std::string kFullText = "message: The disk is full: there is no room left to write ";
+
+// The bytes a file, a folder's files or a whole disk take (whole pages, as a tmpfs counts
+// them).
+uint64_t Taken(const fs::path& file)
+{
+  struct stat st {
+  };
+  return stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
+}
+uint64_t TakenUnder(const fs::path& folder)
+{
+  uint64_t bytes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    bytes += Taken(e.path());
+  return bytes;
+}
+uint64_t TakenOnDisk(const fs::path& at)
+{
+  struct statvfs st {
+  };
+  return statvfs(at.c_str(), &st) == 0 ? static_cast<uint64_t>(st.f_blocks - st.f_bfree) * st.f_frsize : 0;
+}
 
 } // namespace
 
@@ -191,8 +224,7 @@ TEST_F(ZvToolDiskFull, ProjectFilesAndNewProjectsSayTheDiskIsFullAndWhere)
 TEST_F(ZvToolDiskFull, ExportsSayTheDiskIsFullAndWhere)
 {
   const fs::path qjm = MakeTripFile();
-  std::string id = Sql(TripDb(), "SELECT min(fID) FROM Line WHERE fZero=0;");
-  id.erase(id.find_last_not_of('\n') + 1);
+  const std::string id = TripTrackId();
   ASSERT_FALSE(id.empty());
   const fs::path out = m_dir.Path() / "out";
   auto q = [&](const std::string& name) { return "\"" + (out / name).string() + "\""; };
@@ -249,4 +281,66 @@ TEST_F(ZvToolDiskFull, ExportsSayTheDiskIsFullAndWhere)
     EXPECT_NE(zvtest::ReadFileBytes(out / c.target), "old\n") << c.target;
   EXPECT_EQ(zvtest::ReadFileBytes(out / "t.kmz").substr(0, 2), "PK");
   EXPECT_TRUE(fs::exists(out / "Page.files" / "leaflet" / "leaflet.js"));
+}
+
+// A map page with photos onto a disk that has room for all of it but the largest photo's
+// copy: that copy, tried last, failed and removed itself, its thumbnail and the page
+// fitted in its room, and the page was reported saved with the photo missing. It fails
+// now with the disk named, the files folder it made (with the copies made before) is
+// removed and no page is written.
+TEST_F(ZvToolDiskFull, AMapPageWhosePhotoCopyMeetsAFullDiskSaysSoAndWritesNoPage)
+{
+  const fs::path qjm = MakeTripFile();
+  const std::string id = TripTrackId();
+  ASSERT_FALSE(id.empty());
+  // Real camera photos, the larger (640 x 480, its EXIF with an uncompressed thumbnail)
+  // copied last, at its own size.
+  const fs::path photos = m_dir.Path() / "photos";
+  fs::create_directories(photos);
+  for (const char* name : {"canon-ixus400-nogps.jpg", "kodak-dc210.jpg"}) {
+    fs::copy_file(zvtest::FixturePath(std::string("photos/") + name), photos / name);
+    fs::permissions(photos / name, fs::perms::owner_write, fs::perm_options::add);
+  }
+  const fs::path out = m_dir.Path() / "out";
+  const std::string lines =
+      "addPhotoFromFolder( { \"folderName\" : \"" + photos.string() +
+      "\" } );\r\r\nexportHtml( { \"exportFileName\" : \"" + (out / "Page.htm").string() +
+      "\" , \"exportPhotoList\" : [ \"" + (photos / "canon-ixus400-nogps.jpg").string() + "\" , \"" +
+      (photos / "kodak-dc210.jpg").string() + "\" ] , \"exportTrackIdList\" : [ " + id +
+      " ] , \"ext\" : \"htm\" , \"filePrefix\" : \"Page\" , \"htmlURL\" : \"" + out.string() +
+      "\" , \"photoSize\" : 640 } );\r\r\n";
+  const std::u16string journal(zqStrW_C::FromUtf8(lines).View());
+  SmallDisk_C disk(out, "8m");
+  ZV_MOUNT_OR_SKIP(disk);
+
+  // With room: what the page takes, and what the largest copy takes of that.
+  const auto room = Play(journal, m_dir.Path() / "home-room", qjm.string());
+  ASSERT_EQ(room.exitCode, 0) << room.err;
+  const fs::path files = out / "Page.files";
+  fs::path largest;
+  int copies = 0;
+  for (const auto& e : fs::directory_iterator(files)) {
+    const std::string name = e.path().filename().string();
+    if ((name[0] == 'p' || name[0] == 't') && e.path().extension() == ".jpg")
+      ++copies;
+    if (name[0] == 'p' && e.path().extension() == ".jpg" && (largest.empty() || Taken(e.path()) > Taken(largest)))
+      largest = e.path();
+  }
+  ASSERT_EQ(copies, 4) << "a copy and a thumbnail of each photo\n" << room.err;
+  const uint64_t pageBytes = TakenOnDisk(out);
+  const uint64_t largestBytes = Taken(largest);
+  // Too big for the room left when it is tried: its thumbnail's, the icons' and the
+  // page's, and the two pages more given below.
+  ASSERT_GT(largestBytes, Taken(files / ("t" + largest.filename().string().substr(1))) +
+                              Taken(out / "Page.htm") + TakenUnder(files / "icon") + 4 * 4096);
+  fs::remove_all(files);
+  fs::remove(out / "Page.htm");
+
+  disk.FillLeaving(pageBytes - largestBytes + 2 * 4096);
+  const auto full = Play(journal, Home(), qjm.string());
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find(kFullText + files.string() + "."), std::string::npos) << full.err;
+  EXPECT_FALSE(fs::exists(files));
+  EXPECT_FALSE(fs::exists(out / "Page.htm"));
+  EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
 }
