@@ -3,6 +3,9 @@
 #include "platform/ZvModules.h"
 
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@ struct ScopedFile_S {
 };
 
 const char* const kName = "libzvmodules-test-never-installed.so";
+// The name of the module a test puts beside the program: that folder is shared by every
+// test process ctest runs side by side, so the name is this process's own.
+std::string BesideName() { return "libzvmodules-test-beside-" + std::to_string(getpid()) + ".so"; }
 
 TEST(ZvModules, TheBuiltPathIsTheLastPlaceAndOnlyARegularFileCounts)
 {
@@ -41,9 +47,10 @@ TEST(ZvModules, TheBuiltPathIsTheLastPlaceAndOnlyARegularFileCounts)
 TEST(ZvModules, OneBesideTheProgramComesBeforeTheBuiltOne)
 {
   zvtest::TempDir dir;
-  const ScopedFile_S built(dir / kName);
-  const ScopedFile_S beside(fs::read_symlink("/proc/self/exe").parent_path() / kName);
-  EXPECT_EQ(ZvModules::Find(kName, built.path.c_str()), beside.path);
+  const std::string name = BesideName();
+  const ScopedFile_S built(dir / name);
+  const ScopedFile_S beside(fs::read_symlink("/proc/self/exe").parent_path() / name);
+  EXPECT_EQ(ZvModules::Find(name.c_str(), built.path.c_str()), beside.path);
 }
 
 // The EXIF calls reach exiv2 through the module the build made.
