@@ -250,7 +250,8 @@ void CMainAreaMapWnd::i_Render()
   wxMemoryDC dc(m_back);
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
-  WxMapCanvas_C canvas(dc);
+  m_labels.BeginPaint();
+  WxMapCanvas_C canvas(dc, &m_labels);
   m_view->Paint(canvas);
   dc.SelectObject(wxNullBitmap);
   m_bDirty = false;

@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include "app/map/MainAreaMapView_C.h"
+#include "app/map/ui/MapLabelImages_C.h"
 
 class wxBitmapButton;
 class CAreaMapInfoPopup_C;
@@ -66,6 +67,7 @@ private:
   std::unique_ptr<MainAreaMapView_C> m_view;
   std::unique_ptr<CAreaMapInfoPopup_C> m_popup;
   wxBitmap m_back;
+  MapLabelImages_C m_labels; // the outlined labels of the last paints
   bool m_bDirty = true;
   wxTimer m_timer;
   std::vector<wxBitmapButton*> m_buttons;

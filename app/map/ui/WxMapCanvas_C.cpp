@@ -9,6 +9,7 @@
 #include <wx/imagpng.h>
 #include <wx/log.h>
 
+#include "app/map/ui/MapLabelImages_C.h"
 #include "base/zqSys/zqUtf.h"
 #include "platform/ImageLayer.h"
 #include "projdb/project/IconMgr.h"
@@ -137,6 +138,17 @@ void WxMapCanvas_C::Text(int font, const std::u16string& text, int x, int y, uin
   m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   std::wstring wide(text.begin(), text.end());
   m_dc.DrawText(wxString(wide), x, y);
+}
+
+void WxMapCanvas_C::HaloText(int font, const std::u16string& text, int x, int y, uint32_t colour)
+{
+  const wxBitmap* image = m_labels ? m_labels->Find(font, text, colour) : nullptr;
+  if (!image) {
+    MapCanvas_V::HaloText(font, text, x, y, colour);
+    return;
+  }
+  const int m = MapLabelImages_C::kMargin;
+  m_dc.DrawBitmap(*image, x - m, y - m, true);
 }
 
 const wxBitmap& WxMapCanvas_C::i_IconBitmap(const std::u16string& name, int w, int h)

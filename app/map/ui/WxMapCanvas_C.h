@@ -15,6 +15,8 @@
 #include "app/map/MapCanvas_V.h"
 #include "app/map/RasterImage_V.h"
 
+class MapLabelImages_C;
+
 class WxRasterImage_C final : public RasterImage_V
 {
 public:
@@ -36,12 +38,15 @@ public:
 class WxMapCanvas_C final : public MapCanvas_V
 {
 public:
-  explicit WxMapCanvas_C(wxDC& dc) : m_dc(dc) {}
+  // labels: where outlined labels are kept as images between paints; null: each is drawn
+  // as nine texts.
+  explicit WxMapCanvas_C(wxDC& dc, MapLabelImages_C* labels = nullptr) : m_dc(dc), m_labels(labels) {}
   void StretchImage(const RasterImage_V& image, int x, int y, int w, int h) override;
   void Polyline(const std::vector<MapPoint_S>& points, uint32_t colour, int width, MapPen pen) override;
   void MarkerRect(const MapRect_S& rect, uint32_t fill) override;
   void FillRect(const MapRect_S& rect, uint32_t colour) override;
   void Text(int font, const std::u16string& text, int x, int y, uint32_t colour) override;
+  void HaloText(int font, const std::u16string& text, int x, int y, uint32_t colour) override;
   void Icon(const std::u16string& name, int x, int y, int w, int h) override;
   void FrameIcon(int x, int y) override;
 
@@ -50,6 +55,7 @@ private:
   const wxBitmap& i_IconBitmap(const std::u16string& name, int w, int h);
 
   wxDC& m_dc;
+  MapLabelImages_C* m_labels;
   std::map<std::u16string, wxBitmap> m_icons;
 };
 
