@@ -591,10 +591,13 @@ void qorvSqlConn_C::i_AppendRun()
   }
   const uint32_t text = i_LogTextIndex();
   const std::size_t at = m_txRuns.size();
-  // The first growth takes the log's whole allowance: reserved memory costs no page until
-  // it is written, and the runs of a large download are then never copied to grow.
+  // The first growth takes 1 MiB, enough for the small transactions of an open or a
+  // command; the next takes the log's whole allowance on huge pages: reserved memory costs
+  // no page until it is written, and the runs of a large download are copied once at most.
   if (at + need > m_txRuns.capacity() && at + need <= qorvWriteLog_S::kMaxBytes) {
-    m_txRuns.reserve(qorvWriteLog_S::kMaxBytes);
+    constexpr std::size_t kFirstBytes = std::size_t{1} << 20;
+    const bool first = at + need <= kFirstBytes && m_txRuns.capacity() < kFirstBytes;
+    m_txRuns.reserve(first ? kFirstBytes : qorvWriteLog_S::kMaxBytes);
     i_AdviseHugePages(m_txRuns.data(), m_txRuns.capacity());
   }
   m_txRuns.resize(at + need);

@@ -24,6 +24,29 @@ struct ConnFixture : ::testing::Test {
     ASSERT_TRUE(conn.Exec(u"CREATE TABLE t (a INT, b DOUBLE, c TEXT);"));
     ASSERT_TRUE(conn.Exec(u"INSERT INTO t VALUES (7, 2.5, 'x');"));
   }
+
+  // The file with its table, closed, read as it is, and opened again keeping a write log.
+  std::string OpenLoggingAfterTable()
+  {
+    OpenWithTable();
+    EXPECT_TRUE(conn.Close());
+    std::string base = zvtest::ReadFileBytes(dir / "c.db");
+    conn.KeepWriteLog(true);
+    EXPECT_TRUE(conn.Open(path.c_str(), isNew));
+    return base;
+  }
+
+  // Writes base as copy.db and replays the log on it; whether the replay succeeded.
+  bool ReplayOnCopy(const std::string& base, const qorvWriteLog_S& log)
+  {
+    zvtest::WriteFileBytes(dir / "copy.db", base);
+    const std::u16string copyPath = U16((dir / "copy.db").string());
+    qorvSqlConn_C copy;
+    EXPECT_TRUE(copy.Open(copyPath.c_str(), isNew));
+    const bool replayed = copy.ReplayWriteLog(log);
+    EXPECT_TRUE(copy.Close());
+    return replayed;
+  }
 };
 
 } // namespace
@@ -186,11 +209,7 @@ TEST_F(ConnFixture, OpeningAgainClosesTheFirstFile)
 // transaction or of a group rolled back to its savepoint; reads leave no trace.
 TEST_F(ConnFixture, ReplayingTheWriteLogOnTheOldFileGivesTheSameFile)
 {
-  OpenWithTable();
-  ASSERT_TRUE(conn.Close());
-  const std::string base = zvtest::ReadFileBytes(dir / "c.db");
-  conn.KeepWriteLog(true);
-  ASSERT_TRUE(conn.Open(path.c_str(), isNew));
+  const std::string base = OpenLoggingAfterTable();
   ASSERT_TRUE(conn.Exec(u"CREATE TABLE v (a INT, b DOUBLE, c TEXT, d BLOB, e INT);"));
   ASSERT_TRUE(conn.Transaction(true));
   for (int i = 0; i < 5; ++i) {
@@ -219,12 +238,7 @@ TEST_F(ConnFixture, ReplayingTheWriteLogOnTheOldFileGivesTheSameFile)
   EXPECT_TRUE(conn.GetWriteLog().Empty());
   ASSERT_TRUE(conn.Close());
 
-  zvtest::WriteFileBytes(dir / "copy.db", base);
-  const std::u16string copyPath = U16((dir / "copy.db").string());
-  qorvSqlConn_C copy;
-  ASSERT_TRUE(copy.Open(copyPath.c_str(), isNew));
-  ASSERT_TRUE(copy.ReplayWriteLog(log));
-  ASSERT_TRUE(copy.Close());
+  ASSERT_TRUE(ReplayOnCopy(base, log));
   const std::string want = zvtest::ReadFileBytes(dir / "c.db");
   std::string got = zvtest::ReadFileBytes(dir / "copy.db");
   ASSERT_EQ(got.size(), want.size());
@@ -235,14 +249,51 @@ TEST_F(ConnFixture, ReplayingTheWriteLogOnTheOldFileGivesTheSameFile)
             "5|5|0.4\nkept");
 }
 
+// A log far larger than its buffer's first size (a download's runs): the buffer grows
+// several times within one transaction, a savepoint rolled back cuts it, and a second
+// transaction is added to the first; the replay still gives the same rows.
+TEST_F(ConnFixture, AWriteLogOfManyMegabytesReplaysWhole)
+{
+  const std::string base = OpenLoggingAfterTable();
+  ASSERT_TRUE(conn.Exec(u"CREATE TABLE big (n INT, d BLOB);"));
+  auto insert = [this](int n) {
+    const std::string blob(3000, static_cast<char>('a' + n % 26));
+    ASSERT_TRUE(conn.PrepareCached(u"INSERT INTO big VALUES (?, ?);"));
+    conn.BindInt(1, n);
+    conn.BindBlob(2, static_cast<int>(blob.size()), blob.data());
+    bool hasRow = false;
+    ASSERT_TRUE(conn.Step(hasRow));
+    conn.Finalize();
+  };
+  ASSERT_TRUE(conn.Transaction(true));
+  for (int n = 0; n < 1500; ++n) // about 4.5 MB
+    insert(n);
+  ASSERT_TRUE(conn.Exec(u"SAVEPOINT g;"));
+  for (int n = 1500; n < 2500; ++n)
+    insert(n);
+  ASSERT_TRUE(conn.Exec(u"ROLLBACK TO g;"));
+  ASSERT_TRUE(conn.Exec(u"RELEASE g;"));
+  ASSERT_TRUE(conn.Transaction(false));
+  ASSERT_TRUE(conn.Transaction(true));
+  for (int n = 5000; n < 5800; ++n)
+    insert(n);
+  ASSERT_TRUE(conn.Transaction(false));
+  ASSERT_TRUE(conn.HasCompleteWriteLog());
+  const qorvWriteLog_S log = conn.TakeWriteLog();
+  EXPECT_GT(log.runs.size(), std::size_t{6} << 20);
+  ASSERT_TRUE(conn.Close());
+
+  ASSERT_TRUE(ReplayOnCopy(base, log));
+  const std::string rows = "SELECT count(*), sum(n), sum(length(d)), count(DISTINCT d) FROM big;";
+  const int sum = 1499 * 1500 / 2 + (5000 + 5799) * 800 / 2;
+  EXPECT_EQ(Sqlite(dir / "copy.db", rows), "2300|" + std::to_string(sum) + "|6900000|26");
+  EXPECT_EQ(Sqlite(dir / "copy.db", rows), Sqlite(dir / "c.db", rows));
+}
+
 // A log that cannot be run (a statement the file refuses) changes nothing.
 TEST_F(ConnFixture, AReplayThatFailsLeavesTheFileAsItWas)
 {
-  OpenWithTable();
-  ASSERT_TRUE(conn.Close());
-  const std::string base = zvtest::ReadFileBytes(dir / "c.db");
-  conn.KeepWriteLog(true);
-  ASSERT_TRUE(conn.Open(path.c_str(), isNew));
+  const std::string base = OpenLoggingAfterTable();
   ASSERT_TRUE(conn.Exec(u"INSERT INTO t VALUES (8, 1, 'y');"));
   ASSERT_TRUE(conn.Exec(u"CREATE TABLE w (a INT);"));
   const qorvWriteLog_S log = conn.TakeWriteLog();
