@@ -33,7 +33,8 @@ wxString i_Wx(const std::u16string& text)
 }
 
 // The cover of the text's ink (0 none, 1 full) at each pixel of a w x h box, the text drawn
-// at (m, m).
+// at (m, m); empty when the ink is not grey: text drawn with coloured sub-pixels has a cover
+// per colour, which an image with one cover per pixel cannot give.
 std::vector<float> i_InkCover(int font, const wxString& text, int w, int h, int m)
 {
   wxBitmap ink(w, h, 24);
@@ -49,8 +50,11 @@ std::vector<float> i_InkCover(int font, const wxString& text, int w, int h, int 
   const wxImage image = ink.ConvertToImage();
   const unsigned char* rgb = image.GetData();
   std::vector<float> cover(size_t(w) * h);
-  for (size_t i = 0; i < cover.size(); ++i)
-    cover[i] = 1.0f - float(rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2]) / (3.0f * 255.0f);
+  for (size_t i = 0; i < cover.size(); ++i) {
+    if (rgb[3 * i] != rgb[3 * i + 1] || rgb[3 * i] != rgb[3 * i + 2])
+      return {};
+    cover[i] = 1.0f - float(rgb[3 * i]) / 255.0f;
+  }
   return cover;
 }
 
@@ -88,6 +92,8 @@ wxBitmap MakeOutlinedLabel(int font, const std::u16string& text, uint32_t colour
   const int m = MapLabelImages_C::kMargin;
   const int w = tw + 2 * m, h = th + 2 * m;
   const std::vector<float> cover = i_InkCover(font, wide, w, h, m);
+  if (cover.empty())
+    return wxNullBitmap;
   const float ink[3] = {float((colour >> 16) & 0xff), float((colour >> 8) & 0xff), float(colour & 0xff)};
   wxImage image(w, h, false);
   image.SetAlpha();
@@ -116,7 +122,7 @@ const wxBitmap* MapLabelImages_C::Find(int font, const std::u16string& text, uin
     it = m_images.emplace(key, Image_S{MakeOutlinedLabel(font, text, colour), 0}).first;
   }
   it->second.paint = m_paint;
-  return &it->second.bitmap;
+  return it->second.bitmap.IsOk() ? &it->second.bitmap : nullptr;
 }
 
 void MapLabelImages_C::BeginPaint()

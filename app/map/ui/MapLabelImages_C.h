@@ -20,7 +20,8 @@ public:
   explicit MapLabelImages_C(size_t limit = kKept) : m_limit(limit) {}
   // The label's image: the text in its colour at (kMargin, kMargin) over its white
   // outline, the rest transparent; made on first use.  Null when the paint must draw the
-  // label itself: the images kept are at their limit and the label is new.
+  // label itself: the images kept are at their limit and the label is new, or the platform
+  // draws its text in coloured sub-pixels.
   const wxBitmap* Find(int font, const std::u16string& text, uint32_t colour);
   // Starts a paint: once the limit is reached, the images the last paint did not use are
   // forgotten.
@@ -38,5 +39,6 @@ private:
 };
 
 // The outlined label as one image (see Find), made from the text's own anti-aliased ink
-// so that drawing it gives the pixels of the nine text draws it stands for.
+// so that drawing it gives the pixels of the nine text draws it stands for; not IsOk()
+// when the ink is not grey.
 wxBitmap MakeOutlinedLabel(int font, const std::u16string& text, uint32_t colour);

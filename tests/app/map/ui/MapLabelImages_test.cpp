@@ -1,6 +1,8 @@
 // The area map's outlined labels drawn from kept images give the pixels of the nine text
 // draws they stand for, over dark and light ground, in every label font and colour; the
-// images are kept between paints and within their limit.
+// images are kept between paints and within their limit.  Where the platform draws text in
+// coloured sub-pixels, labels are drawn as text (tests.cmake runs these cases once more
+// with such text: ZV_EXPECT_SUBPIXEL_TEXT=1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +75,38 @@ size_t ChangedPixels(const wxImage& a, const wxImage& b)
   return changed;
 }
 
+// Whether this machine draws text in grey: black text on white has equal channels.
+bool TextInkIsGrey()
+{
+  wxBitmap bitmap(80, 30, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(MapLabelFont(1));
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText("Wasp 42", 2, 2);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const unsigned char* p = image.GetData();
+  for (int i = 0; i < 80 * 30; ++i)
+    if (p[3 * i] != p[3 * i + 1] || p[3 * i] != p[3 * i + 2])
+      return false;
+  return true;
+}
+
 } // namespace
+
+TEST(MapLabelImages, ALabelIsKeptOnlyWhereTextInkIsGrey)
+{
+  EnsureUiApp();
+  const bool grey = TextInkIsGrey();
+  if (const char* subpixel = std::getenv("ZV_EXPECT_SUBPIXEL_TEXT"); subpixel && *subpixel == '1')
+    ASSERT_FALSE(grey) << "the fonts set up for this run draw no coloured sub-pixels";
+  MapLabelImages_C labels;
+  EXPECT_EQ(labels.Find(1, u"Wasp 42", MapRgb(255, 0, 0)) != nullptr, grey);
+  EXPECT_EQ(MakeOutlinedLabel(1, u"Wasp 42", MapRgb(255, 0, 0)).IsOk(), grey);
+}
 
 TEST(MapLabelImages, AKeptLabelGivesThePixelsOfItsNineDraws)
 {
@@ -114,6 +147,8 @@ TEST(MapLabelImages, AKeptLabelGivesThePixelsOfItsNineDraws)
 TEST(MapLabelImages, KeepsNoMoreThanItsLimitAndForgetsWhatTheLastPaintLeftOut)
 {
   EnsureUiApp();
+  if (!TextInkIsGrey())
+    GTEST_SKIP() << "this machine draws text in coloured sub-pixels: no label is kept";
   MapLabelImages_C labels(3);
   labels.BeginPaint();
   for (const char16_t* text : {u"A", u"B", u"C"})

@@ -35,3 +35,12 @@ if(ZV_GUI)
             ${PROJECT_SOURCE_DIR}/tests/web)
   set_tests_properties(app_map_ui.RealMapPageOfAProjectWithAPictureOpensOnItsTrack PROPERTIES LABELS "gui")
 endif()
+
+# The outlined labels' cases once more with text drawn in coloured sub-pixels: the area
+# map then draws its labels as text, with the same pixels.
+if(ZV_GUI)
+  add_test(NAME app_map_ui.MapLabelsOverSubpixelText
+    COMMAND ${ZV_OWN_DISPLAY} env FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/subpixel_fonts.conf
+            ZV_EXPECT_SUBPIXEL_TEXT=1 $<TARGET_FILE:test_app_map_ui> --gtest_filter=MapLabelImages.*)
+  set_tests_properties(app_map_ui.MapLabelsOverSubpixelText PROPERTIES LABELS "gui")
+endif()
