@@ -39,25 +39,21 @@ stop_watch() {
   wpid=
 }
 trap on_exit EXIT
-factor=${ZV_TEST_TIME_FACTOR:-1}
-# Deadline for one start in tenths of a second: 30 s times the factor.
-tenths=$(awk -v f="$factor" 'BEGIN { f = f + 0; if (f < 1) f = 1; printf "%d", 300 * f }')
+# The waits below (zv_wait: by the clock, deadlines times ZV_TEST_TIME_FACTOR); each start
+# has 30 s.
+. "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 # Starts Xvfb and waits until it answers; prints the display number.
 start_server() {
   : >"$tmp/display"
   Xvfb -displayfd 5 -screen 0 "${ZV_SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset 5>"$tmp/display" 2>"$tmp/xvfb.log" &
   xpid=$!
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    kill -0 $xpid 2>/dev/null || return 1
-    if [ -n "$(head -n1 "$tmp/display" 2>/dev/null | tr -dc 0-9)" ] && grep -q $'\n' "$tmp/display" &&
-      xdpyinfo -display ":$(head -n1 "$tmp/display")" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  zv_wait 30 i_server_answers_or_ended && kill -0 $xpid 2>/dev/null
+}
+i_server_answers_or_ended() {
+  kill -0 $xpid 2>/dev/null || return 0
+  [ -n "$(head -n1 "$tmp/display" 2>/dev/null | tr -dc 0-9)" ] && grep -q $'\n' "$tmp/display" &&
+    xdpyinfo -display ":$(head -n1 "$tmp/display")" >/dev/null 2>&1
 }
 
 for attempt in 1 2 3; do
@@ -76,24 +72,20 @@ export XDG_DATA_HOME=$tmp/data
 mkdir -p "$XDG_DATA_HOME"
 
 # True once a window manager has taken the display: the root names its check window,
-# and that window is there.
+# and that window is there; i_wm_ready_or_ended: that, or openbox ended.
 wm_ready() {
   local check
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
   [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
 }
+i_wm_ready_or_ended() { ! kill -0 $obpid 2>/dev/null || wm_ready; }
 # Starts openbox (its stock configuration; its settings and cache kept in the test's
 # folder) and waits until it manages the display.
 start_wm() {
-  local i
   mkdir -p "$tmp/wm"
   XDG_CONFIG_HOME=$tmp/wm XDG_CACHE_HOME=$tmp/wm openbox --sm-disable >"$tmp/wm/openbox.log" 2>&1 &
   obpid=$!
-  for ((i = 0; i < tenths; i++)); do
-    kill -0 $obpid 2>/dev/null || break
-    wm_ready && return 0
-    sleep 0.1
-  done
+  zv_wait 30 i_wm_ready_or_ended && kill -0 $obpid 2>/dev/null && return 0
   echo "own_display: openbox did not take the display" >&2
   cat "$tmp/wm/openbox.log" >&2
   return 1
@@ -150,11 +142,7 @@ stop_watch
 # Xvfb ends on TERM; one that has not ended within 10 s (scaled) is killed, so that the
 # end of the server never holds up the test's result.
 kill $xpid 2>/dev/null
-for ((i = 0; i < tenths / 3; i++)); do
-  kill -0 $xpid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $xpid 2>/dev/null; then
+if ! zv_wait 10 zv_gone $xpid; then
   echo "own_display: Xvfb did not end on TERM; killed" >&2
   kill -KILL $xpid 2>/dev/null
 fi

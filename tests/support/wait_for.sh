@@ -1,8 +1,8 @@
 # wait_for.sh: sourced by the end-to-end scripts. A script waits for the state its next
 # step needs (a window, a line in the program's trace or journal, a file, the program's
-# exit), polling every 0.1 s, never for a fixed time; each deadline is multiplied by
-# ZV_TEST_TIME_FACTOR (as the window tests' deadlines are) and only bounds how long a
-# failing run takes.
+# exit), polling every 0.1 s by the clock, never for a fixed time; each deadline is
+# multiplied by ZV_TEST_TIME_FACTOR (as the window tests' deadlines are) and only bounds
+# how long a failing run takes.
 
 # zv_tenths SECONDS: the deadline in tenths of a second, scaled.
 zv_tenths() {
@@ -12,30 +12,103 @@ zv_tenths() {
 # zv_seconds SECONDS: the deadline in seconds, scaled.
 zv_seconds() { awk -v t="$(zv_tenths "$1")" 'BEGIN { printf "%.1f", t / 10 }'; }
 
+# zv_clock: sets zv_now to the time since the machine started, in milliseconds (a clock
+# nobody sets, read without starting a process).
+zv_clock() {
+  local up
+  read -r up _ </proc/uptime
+  zv_now=$((10#${up/./}0))
+}
+
+# zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND until it succeeds; false once the
+# deadline has passed by the clock (one try may take long: a screenshot on a loaded
+# machine), or at once when a helper refused what it was given (zv_refuse).
+zv_wait() {
+  # Names of its own: the command may read a global of the same name.
+  local i_zv_end
+  zv_clock
+  i_zv_end=$((zv_now + $(zv_tenths "$1") * 100))
+  shift
+  zv_refused=""
+  until "$@"; do
+    [ -z "$zv_refused" ] || return 1
+    zv_clock
+    [ "$zv_now" -lt "$i_zv_end" ] || return 1
+    sleep 0.1
+  done
+}
+
+# zv_refuse MESSAGE: a helper was given what it cannot use (an empty window id: the wait
+# that should have found the window found none); says so on standard error with the
+# calls that led there, and ends the zv_wait it runs in at once.
+zv_refuse() {
+  echo "$1 ($(i_zv_where))" >&2
+  zv_refused=1
+  return 1
+}
+# The calls that led here, innermost first: "function at file:line < ...".
+i_zv_where() {
+  local i out=""
+  for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+    case ${FUNCNAME[i]} in i_zv_x | i_zv_x_args | i_spot | zv_refuse | zv_need_window | import | xwininfo | xprop | xdotool | xdpyinfo) continue ;; esac
+    out+="${out:+ < }${FUNCNAME[i]} at ${BASH_SOURCE[i + 1]##*/}:${BASH_LINENO[i]}"
+  done
+  echo "${out:-at ${BASH_SOURCE[-1]##*/}:${BASH_LINENO[-2]}}"
+}
+# zv_need_window WID: WID is a window id (decimal or 0x hex, not 0); else refused.
+zv_need_window() {
+  [[ $1 =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && (($1 != 0)) && return 0
+  zv_refuse "no window: the window id is '${1}'"
+}
+
+# The X tools the scripts use stand behind these functions: each call is ended after 30 s
+# (scaled) with a message, as a server that stopped answering or a tool that waits for
+# the user would otherwise hold the test until ctest's limit. A window argument that is
+# empty or 0 is refused at once (import, xwininfo and xprop given no window wait for a
+# click on the screen; xdotool acts on no window), and so is a call of import, xwininfo
+# or xprop that names no window, and any empty argument of xdotool but a name's pattern.
+zv_x_seconds=$(zv_seconds 30)
+import() { i_zv_x import "$@"; }
+xwininfo() { i_zv_x xwininfo "$@"; }
+xprop() { i_zv_x xprop "$@"; }
+xdotool() { i_zv_x xdotool "$@"; }
+xdpyinfo() { i_zv_x xdpyinfo "$@"; }
+i_zv_x() {
+  local rc
+  i_zv_x_args "$@" || return 1
+  timeout -k 2 "$zv_x_seconds" "$@"
+  rc=$?
+  [ $rc = 124 ] || [ $rc = 137 ] && echo "$1 did not answer within $zv_x_seconds s ($(i_zv_where))" >&2
+  return $rc
+}
+# i_zv_x_args TOOL ARG...: the arguments name a window where the tool needs one.
+i_zv_x_args() {
+  local tool=$1 arg prev="" named=""
+  shift
+  [ "$tool" = xdpyinfo ] && return 0
+  for arg in "$@"; do
+    case $tool:$prev in
+      import:-window) [ "$arg" = root ] || zv_need_window "$arg" || return 1 ;;
+      xwininfo:-id | xprop:-id | xdotool:--window) zv_need_window "$arg" || return 1 ;;
+      xdotool:--name | xdotool:--class | xdotool:--classname) ;;
+      xdotool:*) [ -n "$arg" ] || { zv_refuse "xdotool $*: an empty argument"; return 1; } ;;
+    esac
+    case $arg in -window | -id | -root | -name) named=1 ;; esac
+    prev=$arg
+  done
+  [ "$tool" = xdotool ] || [ -n "$named" ] || { zv_refuse "$tool $*: no window named (it would wait for a click)"; return 1; }
+}
+
 # zv_xdo ARG ...: xdotool ARG ... ended after 10 s (scaled). Its --sync waits have no
 # deadline of their own: a window that closes as xdotool waits for it to take the focus
 # (a notice answered by the program itself) would keep it waiting for ever.
-zv_xdo() { timeout -k 2 "$(zv_seconds 10)" xdotool "$@"; }
+zv_xdo() { i_zv_x_args xdotool "$@" && timeout -k 2 "$(zv_seconds 10)" xdotool "$@"; }
 # zv_focus WID [ARG ...]: gives WID the focus, waits until it has it, then runs the
 # xdotool commands ARG ... (such as: key Return).
 zv_focus() {
   local wid=$1
   shift
-  zv_xdo windowfocus --sync "$wid" "$@"
-}
-
-# zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND until it succeeds; false when the
-# deadline passed first.
-zv_wait() {
-  # Names of its own: the command may read a global n or i.
-  local i_zv_n i_zv_i
-  i_zv_n=$(zv_tenths "$1")
-  shift
-  for ((i_zv_i = 0; i_zv_i <= i_zv_n; i_zv_i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
+  zv_need_window "$wid" && zv_xdo windowfocus --sync "$wid" "$@"
 }
 
 # zv_window PID NAME [--onlyvisible]: the first window of PID whose name matches NAME
@@ -49,23 +122,48 @@ zv_has_window() { [ -n "$(zv_window "$@")" ]; }
 zv_has_visible_window() { [ -n "$(zv_window "$1" "$2" --onlyvisible)" ]; }
 
 # zv_shown WID: the window WID is shown. Asked of the window itself, so a window that is
-# there is never missed; zv_not_shown WID: it has gone (hidden or destroyed).
-zv_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
-zv_not_shown() { ! zv_shown "$1"; }
+# there is never missed; zv_not_shown WID: it has gone (hidden or destroyed). Both are
+# false for no window at all.
+zv_shown() { zv_need_window "$1" && xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+zv_not_shown() { zv_need_window "$1" && ! zv_shown "$1"; }
 
 # zv_wait_window SECONDS PID NAME: waits for a visible window of PID named NAME and prints
-# its id (empty when none came, or the program ended first).
+# its id; false, printing nothing, when none came or the program ended first.
 zv_wait_window() {
-  local n i w
-  n=$(zv_tenths "$1")
-  for ((i = 0; i <= n; i++)); do
-    w=$(zv_window "$2" "$3" --onlyvisible)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  local i_zv_w=""
+  zv_wait "$1" i_zv_window_or_end "$2" "$3" && [ -n "$i_zv_w" ] && echo "$i_zv_w"
 }
+i_zv_window_or_end() {
+  i_zv_w=$(zv_window "$1" "$2" --onlyvisible)
+  [ -n "$i_zv_w" ] || ! kill -0 "$1" 2>/dev/null
+}
+
+# zv_windows_of_type PID TYPE: the shown top-level windows of PID whose window type
+# (_NET_WM_WINDOW_TYPE_TYPE) matches TYPE (a regular expression: DIALOG, POPUP_MENU...),
+# one id a line, in the display's stacking order (the newest on top: last). Windows are
+# told by what they are, not by a count of the windows shown: a tip that goes as a menu
+# opens leaves the count as it was.
+zv_windows_of_type() {
+  local w
+  for w in $(xdotool search --maxdepth 2 --all --onlyvisible --pid "$1" --name '' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qE "_NET_WM_WINDOW_TYPE_($2)(,|\$)" && echo "$w"
+  done
+}
+# zv_menus PID: the menus PID shows (a menu of the menu bar, a submenu, a context menu).
+zv_menus() { zv_windows_of_type "$1" 'DROPDOWN_MENU|POPUP_MENU'; }
+# zv_dialogs PID: the dialogs PID shows (message boxes, file choosers, its own dialogs).
+zv_dialogs() { zv_windows_of_type "$1" DIALOG; }
+# zv_menu_shown PID [N]: PID shows at least N menus (default 1).
+zv_menu_shown() { i_zv_ids=$(zv_menus "$1"); [ "$(grep -c . <<<"$i_zv_ids")" -ge "${2:-1}" ]; }
+# zv_dialog_shown PID: PID shows a dialog.
+zv_dialog_shown() { i_zv_ids=$(zv_dialogs "$1"); [ -n "$i_zv_ids" ]; }
+# zv_wait_menu SECONDS PID [N]: waits until PID shows at least N menus (default 1) and
+# prints the newest one's id; zv_wait_dialog SECONDS PID: waits until PID shows a dialog
+# and prints the newest one's id. False, printing nothing, when none came in time. The
+# window's closing is then waited for by its id (zv_not_shown): a search that a closing
+# window cut short answers nothing.
+zv_wait_menu() { local i_zv_ids=""; zv_wait "$1" zv_menu_shown "$2" "${3:-1}" && tail -1 <<<"$i_zv_ids"; }
+zv_wait_dialog() { local i_zv_ids=""; zv_wait "$1" zv_dialog_shown "$2" && tail -1 <<<"$i_zv_ids"; }
 
 # zv_gone PID: true once the process ended.
 zv_gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -86,11 +184,19 @@ zv_journal_count() {
 
 # zv_screen_hash X Y W H: a hash of that part of the screen (empty when it cannot be read).
 zv_screen_hash() {
-  import -window root -crop "${3}x${4}+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+  i_zv_hash < <(import -window root -crop "${3}x${4}+$1+$2" -depth 8 rgb:- 2>/dev/null)
 }
-# zv_screen_differs HASH X Y W H: that part of the screen no longer has picture HASH.
+# i_zv_hash: the hash of standard input, nothing for no bytes (a picture not taken).
+i_zv_hash() {
+  local sum
+  sum=$(md5sum | cut -d' ' -f1)
+  [ "$sum" != d41d8cd98f00b204e9800998ecf8427e ] && echo "$sum"
+}
+# zv_screen_differs HASH X Y W H: that part of the screen no longer has picture HASH
+# (refused when HASH is empty: the picture before was never taken).
 zv_screen_differs() {
   local h
+  [ -n "$1" ] || { zv_refuse "zv_screen_differs: no picture to compare with"; return 1; }
   h=$(zv_screen_hash "$2" "$3" "$4" "$5")
   [ -n "$h" ] && [ "$h" != "$1" ]
 }
@@ -105,44 +211,38 @@ zv_screen_settled() {
 zv_pixel_is() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -qi "#$3\b"
 }
-# zv_window_picture WID: a hash of what window WID shows.
-zv_window_picture() { import -window "$1" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# zv_window_picture WID: a hash of what window WID shows (nothing, false, when it cannot
+# be taken).
+zv_window_picture() {
+  zv_need_window "$1" || return 1
+  i_zv_hash < <(import -window "$1" -depth 8 rgb:- 2>/dev/null)
+}
 # zv_window_painted WID: window WID shows more than one colour (a window not painted yet
 # is one flat colour) and its picture holds for 0.3 s.
 zv_window_painted() {
   local before
+  zv_need_window "$1" || return 1
   [ "$(import -window "$1" -depth 8 -format '%k' info:- 2>/dev/null)" -gt 1 ] 2>/dev/null || return 1
-  before=$(zv_window_picture "$1")
+  before=$(zv_window_picture "$1") || return 1
   sleep 0.3
   [ "$(zv_window_picture "$1")" = "$before" ]
 }
-i_zv_picture_changed() { [ "$(zv_window_picture "$1")" != "$2" ]; }
+i_zv_picture_changed() { local now; zv_need_window "$1" && now=$(zv_window_picture "$1") && [ "$now" != "$2" ]; }
 # zv_file_dialog_type WID PATH: types PATH into GTK's file dialog WID, which has the
 # focus then: Ctrl+L shows its location field, which takes the path; each step waits
 # until the dialog shows the change (false, with what did not come, when it does not).
 # The caller presses Return.
 zv_file_dialog_type() {
   local before
+  zv_need_window "$1" 2>&1 || return 1
   zv_focus "$1" 2>/dev/null
-  before=$(zv_window_picture "$1")
+  before=$(zv_window_picture "$1") || { echo "the file dialog $1 gave no picture"; return 1; }
   xdotool key ctrl+l
   zv_wait 20 i_zv_picture_changed "$1" "$before" || { echo "Ctrl+L showed no location field"; return 1; }
-  before=$(zv_window_picture "$1")
+  before=$(zv_window_picture "$1") || { echo "the file dialog $1 gave no picture"; return 1; }
   xdotool type --delay 20 "$2"
   zv_wait 20 i_zv_picture_changed "$1" "$before" || { echo "the file dialog did not take the path"; return 1; }
 }
-
-# zv_shown_windows: how many top-level windows the display shows (menus and tips too);
-# on a display of its own they are all the program's.
-zv_shown_windows() {
-  local w n=0
-  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && n=$((n + 1))
-  done
-  echo $n
-}
-zv_shown_windows_above() { [ "$(zv_shown_windows)" -gt "$1" ]; }
-zv_shown_windows_at_most() { [ "$(zv_shown_windows)" -le "$1" ]; }
 
 # zv_mark FILE: a mark in time; every file written after zv_mark returns is newer than
 # FILE (find -newer), even where file times are coarse: it waits until a file touched
@@ -156,7 +256,7 @@ i_zv_clock_past() { touch "$1.later"; [ -n "$(find "$1.later" -newer "$1")" ]; }
 
 # zv_laid_out_at WID W H: GTK has laid the window out at W x H (its opaque region follows
 # every allocation). The server knows a new size well before the program has taken it.
-zv_laid_out_at() { xprop -id "$1" _NET_WM_OPAQUE_REGION 2>/dev/null | grep -q "= 0, 0, $2, $3\$"; }
+zv_laid_out_at() { zv_need_window "$1" && xprop -id "$1" _NET_WM_OPAQUE_REGION 2>/dev/null | grep -q "= 0, 0, $2, $3\$"; }
 
 # Under a window manager (own_display.sh --window-manager), which puts each top-level
 # window into a frame of its own:
@@ -169,6 +269,7 @@ zv_active_window() {
 # zv_has_focus WID: WID is the active window and the keyboard's focus is in it.
 zv_has_focus() {
   local focus
+  zv_need_window "$1" || return 1
   [ "$(zv_active_window)" = "$(($1))" ] || return 1
   focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
   [ "$(zv_frame_of "$focus")" = "$(zv_frame_of "$1")" ]
@@ -176,7 +277,9 @@ zv_has_focus() {
 # zv_frame_of WID: the child of the root that holds WID (its frame; WID itself when no
 # manager framed it), decimal.
 zv_frame_of() {
-  local w=$(($1)) parent root
+  local w parent root
+  zv_need_window "$1" || return 1
+  w=$(($1))
   root=$(xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
   while [ -n "$root" ]; do
     parent=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ {print $4}')

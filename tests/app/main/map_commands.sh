@@ -19,29 +19,16 @@ trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/out.log" ] && tail -20 "$dir/out.log"; exit 1; }
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 shot() { import -window root "$dir/$1.png"; [ -n "$shots" ] && cp "$dir/$1.png" "$shots/map_commands_$1.png"; return 0; }
-# until SECONDS CMD...: runs CMD every 0.2 s until it succeeds; false after the deadline
-# (scaled by ZV_TEST_TIME_FACTOR).
+# until_ok SECONDS CMD...: runs CMD until it succeeds (zv_wait: by the clock, as a run
+# may take a screenshot and read it); false after the deadline (scaled by
+# ZV_TEST_TIME_FACTOR); fails the test once zelvoran ended.
 until_ok() {
-  local end=$((SECONDS + $(zv_tenths "$1") / 10)); shift
-  while ! "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    kill -0 $pid 2>/dev/null || fail "zelvoran ended"
-    sleep 0.2
-  done
+  local secs=$1
+  shift
+  zv_wait "$secs" i_ok_or_ended "$@" || return 1
+  kill -0 $pid 2>/dev/null || fail "zelvoran ended"
 }
-# The newest viewable top-level window other than the main one and larger than a tip
-# (the file dialog has no title to search by).
-other_window() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r w; do
-    [ "$((w))" = "$((win))" ] && continue
-    info=$(xwininfo -id "$w" 2>/dev/null)
-    echo "$info" | grep -q 'IsViewable' || continue
-    wd=$(echo "$info" | awk '/Width:/ {print $2}'); ht=$(echo "$info" | awk '/Height:/ {print $2}')
-    [ "${wd:-0}" -gt 200 ] && [ "${ht:-0}" -gt 150 ] && echo "$((w))"
-  done | tail -1
-}
-has_other_window() { [ -n "$(other_window)" ]; }
-no_other_window() { [ -z "$(other_window)" ]; }
+i_ok_or_ended() { "$@" >/dev/null 2>&1 || ! kill -0 $pid 2>/dev/null; }
 
 # Screen finder (screen_find.py): tool-bar buttons, the drawn track, colours. Run by its
 # own first line (the system's python3): a python3 found on PATH may be a version
@@ -85,10 +72,9 @@ xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
 around=$(zv_screen_hash $((tx - 20)) $((ty - 20)) 41 41)
 xdotool click 1
 zv_wait 20 zv_screen_differs "$around" $((tx - 20)) $((ty - 20)) 41 41 || fail "the click on the track selected nothing"
-# Track > Split Track from the menu bar's keys (the menu shows: one more window).
-windows=$(zv_shown_windows)
+# Track > Split Track from the menu bar's keys (a menu window of the program shows).
 xdotool key alt+t
-zv_wait 20 zv_shown_windows_above "$windows" || fail "the Track menu did not open"
+zv_wait_menu 20 $pid >/dev/null || fail "the Track menu did not open"
 shot track_menu
 xdotool key s
 log=$dir/gui/ZelvoranV4_Workspace/cmdLog.cmd
@@ -96,31 +82,28 @@ journal_has() { iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null | grep -q "^$1("; }
 until_ok 20 journal_has splitTrack || { xdotool key Escape; fail "Track > Split Track did not split"; }
 
 # The Map menu, for a look.
-windows=$(zv_shown_windows)
 xdotool key alt+m
-zv_wait 20 zv_shown_windows_above "$windows" || fail "the Map menu did not open"
+menu=$(zv_wait_menu 20 $pid) || fail "the Map menu did not open"
 shot map_menu
 xdotool key Escape
-zv_wait 20 zv_shown_windows_at_most "$windows" || fail "the Map menu stayed"
+zv_wait 20 zv_not_shown "$menu" || fail "the Map menu stayed"
 
 # Icon Manager from its button.
 read -r ix iy < <(find_in frame icon icon_manager) || fail "no Icon Manager button"
 xdotool mousemove "$ix" "$iy" click 1
-icon_manager_open() { xdotool search --onlyvisible --name '^Icon Manager$'; }
-until_ok 20 icon_manager_open || fail "the Icon Manager did not open"
+manager=$(zv_wait_window 20 $pid '^Icon Manager$') || fail "the Icon Manager did not open"
 shot icon_manager
 xdotool key Escape
-until_ok 20 no_other_window || fail "the Icon Manager stayed"
+until_ok 20 zv_not_shown "$manager" || fail "the Icon Manager stayed"
 
 # Insert Map from its button: the file dialog takes the picture's path.
 read -r mx my < <(find_in frame icon insert_map)
 xdotool mousemove "$mx" "$my" click 1
-until_ok 20 has_other_window || fail "no file dialog"
-dlg=$(other_window)
+dlg=$(zv_wait_dialog 20 $pid) || fail "no file dialog"
 why=$(zv_file_dialog_type "$dlg" "$dir/town_map.png") || fail "$why"
 shot file_dialog
 xdotool key Return
-until_ok 30 no_other_window || fail "the file dialog stayed"
+until_ok 30 zv_not_shown "$dlg" || fail "the file dialog stayed"
 
 # The Track Editor is now the new map's view: the track, which lies on the global map,
 # is no longer drawn there, and the picture itself is (not yet calibrated, it shows as it
@@ -150,6 +133,6 @@ grid=$(find "$dir/x" -path '*imagegrid/town_map*' -type d | head -1)
 [ -n "$grid" ] && [ -s "$grid/index" ] && [ -s "$grid/Gfull" ] || { unzip -l "$dir/Walks.qjm"; fail "no image grid"; }
 
 kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+zv_wait 10 zv_gone $pid
 kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; pid=""
 echo ok

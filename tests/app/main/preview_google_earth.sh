@@ -21,7 +21,7 @@ export PATH=$home/bin:$PATH
 
 "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
 simpid=$!
-zv_wait 10 test -e "$home/pty"
+zv_wait 10 test -e "$home/pty" || { cat "$home/sim.log"; fail "loggersim made no pty"; }
 export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null || fail "options"
 printf 'gpsReadLog();\r\r\nviewInGoogleEarth();\r\r\nexitProg();\r\r\n' | iconv -f UTF-8 -t UTF-16LE |

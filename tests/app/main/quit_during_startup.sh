@@ -11,15 +11,19 @@ trace() { iconv -f UTF-16 -t UTF-8 "$home/state/debug.log" 2>/dev/null | tr -d '
 
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
-# The signal goes as soon as the trace shows the main window being made.
+# The signal goes as soon as the trace shows the main window being made (looked at
+# every 0.02 s by the clock, for up to 30 s scaled).
 sent=""
-for ((i = 0; i < $(zv_tenths 30) * 5; i++)); do
+zv_clock
+end=$((zv_now + $(zv_tenths 30) * 100))
+while [ "$zv_now" -lt "$end" ]; do
   if trace | grep -q '^>>ProcessShellCommand'; then
     kill -TERM $pid && sent=$(trace)
     break
   fi
   kill -0 $pid 2>/dev/null || break
   sleep 0.02
+  zv_clock
 done
 [ -n "$sent" ] || fail "the start-up trace never reached the main window"
 echo "$sent" | grep -q '^>>return CRovinaApp::InitInstance' && fail "the signal came after the start-up (too late to test)"

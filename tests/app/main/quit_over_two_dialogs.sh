@@ -8,7 +8,6 @@ set -u
 exe=$1
 . "$(dirname "$0")/fresh_home.sh"
 . "$(dirname "$0")/waits.sh"
-. "$(dirname "$0")/../../support/wait_for.sh"
 title="^New Project - $app_title\$"
 
 "$exe" >"$home/out.log" 2>&1 &
@@ -18,12 +17,11 @@ main=$wid
 zv_xdo windowsize --sync "$main" 900 650 2>/dev/null
 zv_wait 30 zv_laid_out_at "$main" 900 650 || fail "the program did not take the size 900x650"
 zv_focus "$main" 2>/dev/null
-# Photo/Media > Add Media Files > From Folder...: each menu shows as one more window.
-windows=$(zv_shown_windows)
+# Photo/Media > Add Media Files > From Folder...: each menu shows as a menu window.
 xdotool key --window "$main" alt+p
-zv_wait 20 zv_shown_windows_above "$windows" || fail "the Photo/Media menu did not open"
+zv_wait_menu 20 $pid >/dev/null || fail "the Photo/Media menu did not open"
 xdotool key a
-zv_wait 20 zv_shown_windows_above $((windows + 1)) || fail "the Add Media Files menu did not open"
+zv_wait_menu 20 $pid 2 >/dev/null || fail "the Add Media Files menu did not open"
 xdotool key o
 wait_window $pid "^Select Folder\$" 30 || fail "the folder picker did not open"
 picker=$wid

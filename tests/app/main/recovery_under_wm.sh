@@ -35,16 +35,15 @@ client_origin() {
 # find_in SHOT WHAT...: screen_find.py on a screenshot, from the main window's place (the
 # manager may still move a window just shown).
 find_in() { client_origin "$main" && /usr/bin/python3 "$(dirname "$0")/../../support/screen_find.py" "$home/$1.rgb" --at "$cx" "$cy" "${@:2}"; }
-# until_ok SECONDS CMD...: runs CMD until it succeeds (each run takes a screenshot and
-# reads it: seconds, not tenths); false after the scaled deadline or once the program ended.
+# until_ok SECONDS CMD...: runs CMD until it succeeds (zv_wait: by the clock, as a run
+# may take a screenshot and read it); false after the scaled deadline or once the program
+# ended.
 until_ok() {
-  local end=$((SECONDS + $(zv_tenths "$1") / 10))
+  local secs=$1
   shift
-  until "$@" 2>/dev/null; do
-    [ $SECONDS -lt $end ] && kill -0 $pid 2>/dev/null || return 1
-    sleep 0.2
-  done
+  zv_wait "$secs" i_ok_or_ended "$@" && kill -0 $pid 2>/dev/null
 }
+i_ok_or_ended() { "$@" 2>/dev/null || ! kill -0 $pid 2>/dev/null; }
 # The main window, once the start-up is over; sets main.
 main_window() {
   wait_window $pid "^$1 - $app_title\$" 60 || fail "no main window titled $1"
@@ -62,17 +61,6 @@ editor_shows() {
 # The picture: its magenta ground and its dark cross (their pixels in magenta and dark).
 picture_drawn() { read -r magenta dark < <(find_in editor colour 240 0 240 32 32 32) && [ "${magenta:-0}" -gt 20000 ] && [ "${dark:-0}" -gt 3000 ]; }
 tracks_drawn() { find_in editor track >/dev/null; }
-# The shown window of PID larger than a tip, other than the main one (a file dialog).
-dialog_window() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.*' 2>/dev/null); do
-    [ "$w" = "$main" ] && continue
-    xwininfo -id "$w" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w > 200 && h > 150)}' &&
-      { echo "$w"; return 0; }
-  done
-  return 1
-}
-has_dialog() { dialog_window >/dev/null; }
 
 # The run whose work goes unsaved.
 if [ "$mode" = RECOVER ]; then
@@ -84,8 +72,8 @@ if [ "$mode" = RECOVER ]; then
   button_shown() { shot frame && read -r bx by < <(find_in frame icon insert_map) && [ -n "$bx" ]; }
   until_ok 30 button_shown || fail "no Insert Map button on the screen"
   xdotool mousemove "$bx" "$by" click 1
-  until_ok 30 has_dialog || fail "no file dialog"
-  why=$(zv_file_dialog_type "$(dialog_window)" "$home/town_map.png") || fail "$why"
+  dlg=$(zv_wait_dialog 30 $pid) || fail "no file dialog"
+  why=$(zv_file_dialog_type "$dlg" "$home/town_map.png") || fail "$why"
   xdotool key Return
   wait_window $pid "^trip\\* - $app_title\$" 60 || fail "the inserted map did not mark the project modified"
   until_ok 30 editor_shows picture_drawn || fail "the Track Editor does not draw the inserted picture"

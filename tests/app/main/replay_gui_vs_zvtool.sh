@@ -12,6 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../support/wait_for.sh"
 
 # UTF-16LE journal with mark, lines ending CR CR LF.
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
@@ -37,7 +38,7 @@ gui=$dir/gui; tool=$dir/tool; mkdir -p "$gui/home" "$tool/home"
 play_journal "$gui" > "$gui/play.cmd"
 play_journal "$tool" > "$tool/play.cmd"
 
-ZELVORAN_HOME=$gui/home timeout 90 "$zelvoran" "-play:$gui/play.cmd" > "$gui/out.log" 2>&1
+ZELVORAN_HOME=$gui/home timeout "$(zv_seconds 90)" "$zelvoran" "-play:$gui/play.cmd" > "$gui/out.log" 2>&1
 rc=$?; [ $rc -eq 0 ] || { cat "$gui/out.log"; fail "zelvoran -play exit $rc"; }
 ZELVORAN_HOME=$tool/home "$zvtool" play "$tool/play.cmd" > "$tool/out.log" 2>&1 || { cat "$tool/out.log"; fail "zvtool play"; }
 

@@ -26,7 +26,10 @@ wait_window $pid "^other - $app_title\$" 60 || fail "the running program did not
 "$exe" >"$home/out3.log" 2>&1 &
 third=$!
 wait_named "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
-[ "$(shown_count " - $app_title\$")" = 1 ] || fail "the third start made a main window"
+# One main window on the display (again while a search cut short by a closing window
+# answers none).
+one_main_window() { [ "$(shown_count " - $app_title\$")" = 1 ]; }
+wait_for 10 one_main_window || fail "the third start made a main window"
 zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
 wait_exit $third 30 || { kill -9 $third; fail "the third start did not end after its message"; }
 [ "$rc" -eq 0 ] || fail "the third start ended with $rc"

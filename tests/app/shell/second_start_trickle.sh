@@ -5,8 +5,9 @@
 # until the checks are done.  Meanwhile the window answers the keyboard (Alt+F opens the
 # File menu within seconds), and a second start naming other.qjm hands it over within a
 # few seconds of its end: the program takes the file (its journal says so) and the
-# window's title names it.  The stalled connections are dropped at their deadline and
-# open nothing; the journal holds the one hand-over.
+# window's title names it.  The stalled connections are dropped at their deadline (the
+# test waits for the first drop, which comes a second after a connection is taken,
+# however quickly the rest went) and open nothing; the journal holds the one hand-over.
 # Usage: second_start_trickle.sh ZELVORAN ZVTOOL DUMP [SHOT_DIR]
 set -u
 exe=$1 zvtool=$2 dump=$3 shots=${4:-}
@@ -17,19 +18,9 @@ main=$(dirname "$0")/../main
 cp "$home/trip.qjm" "$home/other.qjm"
 shot() { [ -n "$shots" ] && import -window root "$shots/second_start_trickle_$1.png"; return 0; }
 now_ms() { date +%s%3N; }
-# within SECONDS COMMAND...: COMMAND succeeds before SECONDS (scaled) of clock time have
-# passed; polled every 0.1 s.  Clock time, because one poll of the screen may take long.
-within() {
-  local end=$(($(now_ms) + $(zv_tenths "$1") * 100))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
 
-# The stalled senders: prints how often the program dropped one, when it ends (TERM, or
-# the end of its time).
+# The stalled senders: prints "drop" each time the program drops one, and how often it
+# did when it ends (TERM, or the end of its time).
 cat >"$home/trickle.py" <<'PY'
 import select, signal, socket, sys, time
 path, seconds = sys.argv[1], float(sys.argv[2])
@@ -61,11 +52,13 @@ while not stop and time.time() < end:
             trickle.send(b"/")
         except (BrokenPipeError, ConnectionResetError):
             drops += 1
+            print("drop", flush=True)
             trickle.close()
             trickle = connect()
     for i, s in enumerate(silent):
         if dropped(s):
             drops += 1
+            print("drop", flush=True)
             s.close()
             silent[i] = connect()
     time.sleep(0.05)
@@ -83,7 +76,7 @@ hand_over() {
   wait_exit $second 30 || { kill -9 $second; fail "the second start with $1.qjm did not end"; }
   [ "$rc" -eq 0 ] || fail "the second start with $1.qjm ended with $rc"
   t1=$(now_ms)
-  within 5 journal_names "$1.qjm" || fail "the hand-over of $1.qjm was not taken within a few seconds"
+  zv_wait 5 journal_names "$1.qjm" || fail "the hand-over of $1.qjm was not taken within a few seconds"
   t2=$(now_ms)
   wait_window $pid "^$1 - $app_title\$" 60 || fail "the window did not open $1.qjm"
   echo "hand-over of $1.qjm: the second start ended after $((t1 - t0)) ms, the program took the file" \
@@ -102,31 +95,36 @@ tpid=$!
 trap 'kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
 zv_wait 10 grep -q '^connected' "$home/trickle.log" || fail "the trickling client did not connect"
 
-# The window answers while the trickle runs: the File menu opens and closes again.
-# Alt+F again while no menu shows: a key sent before the window takes input is lost.
-windows=$(zv_shown_windows)
-menu_opened() {
-  zv_shown_windows_above "$windows" && return 0
+# The window answers while the trickle runs: the File menu opens (a menu window of the
+# program shows) and closes again. The keys go once the start-up is over; Alt+F again
+# only when no menu came for 5 s (scaled): a key sent before the window takes input is
+# lost.
+zv_wait 60 zv_started "$home" || fail "the start-up did not end"
+t0=$(now_ms)
+menu=""
+for _ in 1 2 3; do
   zv_focus "$win" 2>/dev/null
   xdotool key --window "$win" alt+f
-  within 2 zv_shown_windows_above "$windows"
-}
-t0=$(now_ms)
-within 10 menu_opened || fail "the File menu did not open during the trickle"
+  menu=$(zv_wait_menu 5 $pid) && break
+done
+[ -n "$menu" ] || fail "the File menu did not open during the trickle"
 echo "the File menu opened after $(($(now_ms) - t0)) ms"
 shot menu
 xdotool key Escape
-zv_wait 10 zv_shown_windows_at_most "$windows" || fail "the File menu did not close"
+zv_wait 10 zv_not_shown "$menu" || fail "the File menu did not close"
 
 # A real second start hands its file over within a few seconds, beside the stalled ones.
 hand_over other
 shot handed
 kill -0 $tpid 2>/dev/null || fail "the trickle ended before the checks were done"
+# The program drops a stalled connection a second after it takes it: the first drop is
+# waited for, as the checks above can be done sooner.
+zv_wait 10 grep -q '^drop$' "$home/trickle.log" || fail "no stalled connection was dropped within 10 s"
 
 kill -TERM $tpid
 wait $tpid 2>/dev/null
-zv_wait 10 grep -q '^drops' "$home/trickle.log" || fail "the trickling client did not end"
-drops=$(awk '/^drops/ {print $2}' "$home/trickle.log")
+zv_wait 10 grep -q '^drops ' "$home/trickle.log" || fail "the trickling client did not end"
+drops=$(awk '/^drops / {print $2}' "$home/trickle.log")
 echo "stalled connections dropped by the program: $drops"
 [ "${drops:-0}" -ge 1 ] || fail "no stalled connection was ever dropped"
 zv_has_visible_window $pid "^other - $app_title\$" || fail "a trickled request changed the project"

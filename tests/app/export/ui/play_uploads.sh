@@ -34,8 +34,13 @@ mkdir -p "$ZELVORAN_HOME" "$TMPDIR" "$home/bin" "$home/photos" "$home/received"
 fail=0
 # ZV_STOP_AT_FAIL=1 stops at the first failure and keeps the folder (ZV_KEEP=1 keeps it always).
 bad() { echo "FAIL: $*"; fail=1; [ -n "${ZV_STOP_AT_FAIL:-}" ] && { echo "kept: $home"; ZV_KEEP=1; exit 1; }; }
-# A picture when SHOT_DIR is given (after half a second for the windows to paint).
-shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/e2e_upload_$1.png"; }; return 0; }
+# A picture when SHOT_DIR is given, once the screen holds still (the windows painted).
+shot() {
+  [ -n "$shots" ] || return 0
+  zv_wait 10 zv_screen_settled 0 0 4096 4096
+  import -window root "$shots/e2e_upload_$1.png"
+  return 0
+}
 . "$(dirname "$0")/../../../support/wait_for.sh"
 
 # A browser that records each address and reads the code off the authorisation page.
@@ -81,18 +86,16 @@ start() {
 }
 # More lines than $2 in the workspace journal start with command $1.
 journalled() { [ "$(zv_journal_count "$ZELVORAN_HOME" "^$1\\(")" -gt "$2" ]; }
-# Windows shown (a message box or a file chooser that opens adds one), counted from the
-# display's own list of top-level windows: a search of the whole tree stops short when a
-# window goes while it walks.
-shown_count() { zv_shown_windows; }
-more_shown_than() { [ "$(shown_count)" -gt "$1" ]; }
-not_more_shown_than() { [ "$(shown_count)" -le "$1" ]; }
-# Presses key $2 in a window that opens after $1 windows were shown, then waits for it to go.
+# The program's message boxes carry its name as their title.
+box="Vornix GPS Zelvoran RA Vurazuz O5"
+# Presses key $1 in the message box that opens, then waits for it to go (the box asked
+# by its id: a search cut short by a closing window answers nothing).
 answer_box() {
-  zv_wait 30 more_shown_than "$1" || { bad "no message box"; return 1; }
-  shot "$3"
-  xdotool key "$2"
-  zv_wait 30 not_more_shown_than "$1" || bad "the message box stayed"
+  local w
+  w=$(win "$box" 300) || { bad "no message box"; return 1; }
+  shot "$2"
+  zv_focus "$w" key "$1" 2>/dev/null
+  zv_wait 30 zv_not_shown "$w" || bad "the message box stayed"
 }
 # What a failed save left: the windows shown, the saved folder, the program's output and
 # (with ZV_FAIL_SHOTS) a picture of the screen.
@@ -181,11 +184,10 @@ next_page() {
 
 # Alt+$1 in the main window, then key $2 once its menu is up and drawn.
 menu_item() {
-  local w n; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
+  local w; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
   zv_focus "$w" 2>/dev/null
-  n=$(shown_count)
   xdotool key "alt+$1"
-  zv_wait 10 more_shown_than "$n" || { bad "alt+$1 opened no menu"; return 1; }
+  zv_wait_menu 10 $zpid >/dev/null || { bad "alt+$1 opened no menu"; return 1; }
   zv_wait 10 zv_screen_settled 0 0 640 480 # the menu drawn
   xdotool key "$2"
 }
@@ -239,16 +241,14 @@ before_locr=$(uploads)
 menu_item p l
 loc='Please input Locr account name and password'
 win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
-n=$(shown_count)
 keys "$loc" Return # both fields empty
-answer_box "$n" Return locr_1_empty
+answer_box Return locr_1_empty
 [ "$(uploads)" = "$before_locr" ] || bad "an empty field reached the service"
 typed "$loc" "bob smith&co"
 keys "$loc" Tab
 typed "$loc" "wrong"
-n=$(shown_count)
 keys "$loc" Return
-answer_box "$n" Return locr_2_invalid
+answer_box Return locr_2_invalid
 win "$loc" 20 >/dev/null || bad "the locr dialog closed after a wrong password"
 keys "$loc" ctrl+a BackSpace
 typed "$loc" "päss wörd"
@@ -261,9 +261,7 @@ next_page "$lwiz"
 next_page "$lwiz"
 keys "$lwiz" alt+f
 wait_for '[ "$(uploads)" = $((before_locr + 5)) ]' 300 || bad "locr: $(( $(uploads) - before_locr )) uploads, want 5"
-# "Complete": a message box under the program's name once the wizard has closed (known
-# by its name: the wizard closing and the box opening leave as many windows shown).
-box="Vornix GPS Zelvoran RA Vurazuz O5"
+# "Complete": a message box under the program's name once the wizard has closed.
 boxw=$(win "$box" 300) || bad "no Complete box"
 shot locr_3_complete
 [ -n "$boxw" ] && zv_focus "$boxw" key Return 2>/dev/null

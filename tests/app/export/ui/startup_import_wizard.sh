@@ -27,7 +27,7 @@ pid=$!
 wizard=$(window_of 'Welcome to Import Wizard')
 [ -n "$wizard" ] || fail "no import wizard at start-up"
 if [ -n "${ZV_SCREENSHOTS:-}" ]; then
-  sleep 1 # the picture only: the wizard paints
+  zv_wait 20 zv_window_painted "$wizard" || echo "note: the wizard still unpainted"
   mkdir -p "$ZV_SCREENSHOTS" && import -window "$wizard" "$ZV_SCREENSHOTS/startup_import_wizard.png"
 fi
 zv_focus "$wizard" 2>/dev/null; xdotool key Escape

@@ -49,14 +49,10 @@ shown_or_notice() {
 wait_shown() { zv_wait 60 shown_or_notice "$1"; }
 not_shown() { ! shown "$1"; }
 wait_gone() { zv_wait 60 not_shown "$1"; }
-# Visible windows of the program (a menu that opens adds its own).
-visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
-more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
 "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
 simpid=$!
-zv_wait 10 test -e "$home/pty"
-[ -e "$home/pty" ] || { cat "$home/sim.log"; fail "loggersim made no pty"; }
+zv_wait 10 test -e "$home/pty" || { cat "$home/sim.log"; fail "loggersim made no pty"; }
 export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null ||
   fail "zvtool options set failed"
@@ -71,9 +67,8 @@ zv_wait 60 zv_started "$home" || fail "the start-up did not finish"
 # sent while it was still being built was lost on a loaded machine), spaced out.
 menu() {
   zv_focus "$main"
-  local before; before=$(visible_count)
   xdotool key F10
-  zv_wait 10 more_visible_than "$before" || fail "F10 opened no menu"
+  zv_wait_menu 10 "$pid" >/dev/null || fail "F10 opened no menu"
   zv_wait 10 zv_screen_settled 0 0 640 480 # where the File menu drops
   xdotool key --delay 100 "$@"
 }
@@ -84,7 +79,7 @@ check_window() {
   wait_shown "$title" || fail "\"$title\" did not show within 60 s"
   local win; win=$(zv_wait_window 10 "$pid" "^$title\$")
   [ -n "$win" ] || fail "\"$title\" was shown, then not found"
-  [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/$shot.png"; } # the picture only
+  [ -n "$shots" ] && { zv_wait 20 zv_window_painted "$win"; import -window root "$shots/$shot.png"; }
   zv_focus "$win"
   xdotool key Escape
   wait_gone "$title" || fail "\"$title\" still shown after Escape"

@@ -3,12 +3,10 @@
 # fonts and window sizes differ from machine to machine. Needs wait_for.sh sourced, an
 # accessibility bus (the run's own D-Bus session), $pid (zelvoran) and $home (a folder
 # for the screenshots it takes). Defines a11y_tree, a11y_poll, a11y_wait, a11y_wait_gone,
-# wait_until, a11y_box, click_at, page_tab, editor_tab; deadlines scale with
-# ZV_TEST_TIME_FACTOR.
+# a11y_box, click_at, page_tab, editor_tab; deadlines scale with ZV_TEST_TIME_FACTOR and
+# go by the clock (zv_wait), as one walk of the tree can take a second or more.
 a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
 find_py=${a11y_py%/*}/../../../support/screen_find.py
-# The moment $1 seconds from now, scaled, in bash's SECONDS.
-i_until() { echo $((SECONDS + $(zv_tenths "$1") / 10)); }
 
 # The accessibility tree of zelvoran: "role|name|showing|x,y,w,h" a line (nothing when
 # the walk does not end within 60 s, scaled: a program that stopped answering).
@@ -16,44 +14,34 @@ a11y_tree() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvor
 # Runs COMMAND until it prints something (printed then), for up to $1 seconds (scaled);
 # false at the deadline or once zelvoran has ended.
 a11y_poll() {
-  local end out; end=$(i_until "$1")
+  local secs=$1 i_out=""
   shift
-  while [ $SECONDS -lt $end ]; do
-    out=$("$@") && [ -n "$out" ] && { echo "$out"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
+  zv_wait "$secs" i_printed_or_ended "$@" && [ -n "$i_out" ] && echo "$i_out"
+}
+i_printed_or_ended() {
+  i_out=$("$@") && [ -n "$i_out" ] && return 0
+  i_out=""
+  ! kill -0 $pid 2>/dev/null
 }
 i_find() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran --find "$1" "$2" 2>/dev/null; }
 # Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
 # its centre "x y".
 a11y_wait() { a11y_poll "${3:-30}" i_find "$1" "$2"; }
 # Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
-a11y_wait_gone() {
-  local end; end=$(i_until "${3:-30}")
-  while [ $SECONDS -lt $end ]; do
-    i_find "$1" "$2" >/dev/null
-    [ $? = 1 ] && return 0  # (not a walk that did not end)
-    sleep 0.3
-  done
-  return 1
-}
-# Runs COMMAND until it succeeds, for up to $1 seconds (scaled) by the clock: for checks
-# that walk the accessibility tree (a second or more each), where zv_wait's count of
-# tries would wait far longer.
-wait_until() {
-  local end; end=$(i_until "$1")
-  shift
-  while :; do
-    "$@" && return 0
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
+a11y_wait_gone() { zv_wait "${3:-30}" i_none_found "$1" "$2"; }
+i_none_found() {
+  i_find "$1" "$2" >/dev/null
+  [ $? = 1 ] # (not a walk that did not end)
 }
 # The node's box "x,y,w,h" (first showing match) or nothing.
 a11y_box() { a11y_tree | awk -F'|' -v r="$1" -v n="$2" '$1 == r && $2 == n && $3 == 1 { print $4; exit }'; }
-click_at() { xdotool mousemove $1 $2 click ${3:-1}; }
+# click_at X Y [BUTTON]: a click there; move_to X Y: the pointer there. A spot that is
+# not two numbers (a search that found nothing) is refused, saying where it came from.
+click_at() { i_spot "$@" && xdotool mousemove "$1" "$2" click "${3:-1}"; }
+move_to() { i_spot "$@" && xdotool mousemove "$1" "$2"; }
+i_spot() {
+  [[ "${1:-}" =~ ^-?[0-9]+$ && "${2:-}" =~ ^-?[0-9]+$ ]] || { zv_refuse "no spot to point at ('${1:-}' '${2:-}')"; return 1; }
+}
 # The left pane's tab strip and the pane below it, "x y w h pane_height": the strip is
 # the panel right above the map page's document (its nodes stay "showing" to AT-SPI
 # while the other tab is shown), as wide as the pane.
@@ -85,9 +73,9 @@ i_tab() {
   read -r sx sy sw sh ph < <(i_tab_strip) || return 1
   import -window root -depth 8 "$home/tabs.png" || return 1
   xy=$(/usr/bin/python3 "$find_py" "$home/tabs.png" --at "$sx" $((sy > sh ? sy - sh : 0)) tab 1 "$1") || return 1
-  before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph")
-  click_at $xy
-  wait_until "${2:-30}" zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"
+  before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph") || return 1
+  click_at $xy || return 1
+  zv_wait "${2:-30}" zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"
 }
 page_tab() { i_tab 1 "$@"; }
 editor_tab() { i_tab 2 "$@"; }

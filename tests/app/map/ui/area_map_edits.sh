@@ -33,8 +33,6 @@ journalled() { zv_journal_count "$dir/gui" "^$1\\("; }
 more_journalled() { [ "$(journalled "$1")" -gt "$2" ]; }
 # A picture $1 in which where.py finds what its other arguments ask for (printed).
 seen() { local png=$1; shift; shot "$png" && /usr/bin/python3 "$dir/where.py" "$dir/$png.png" "$dir/wp.txt" "$@" >"$dir/seen.txt" 2>/dev/null; }
-visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
-more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 
 # The project file: the fixture's track and its three stop placemarks.
 mkdir -p "$dir/mk" "$dir/gui" "$dir/tool"
@@ -110,7 +108,7 @@ EOF
 read -r plon plat < <(awk '$1 == 2 { print $2, $3 }' "$dir/poi.txt")
 # The "Track Editor" tab (again while the pane does not change for 5 s, scaled: a click
 # before the frame takes input is lost), then the placemark drawn there.
-wait_until 60 editor_tab 5 || fail "the Track Editor tab did not show"
+zv_wait 60 editor_tab 5 || fail "the Track Editor tab did not show"
 # The left pane, where where.py looks: "x y w h".
 read -r sx sy sw sh ph < <(i_tab_strip) || fail "no tab strip"
 export PANE="$sx $((sy + sh)) $sw $ph"
@@ -143,25 +141,20 @@ dropped() {
 zv_wait 30 dropped || fail "no placemark where it was dropped ($(cat "$dir/seen.txt"), pressed at $px $py)"
 read -r qx qy <"$dir/seen.txt"
 removed=$(journalled removeObject)
-before=$(visible_count)
 xdotool mousemove $((qx + 1)) "$qy" mousemove "$qx" "$qy" click 1 key Delete
-asked_or_removed() { more_visible_than "$before" || more_journalled removeObject "$removed"; }
+# Delete asks first (a dialog of the program), or removes at once.
+asked_or_removed() { zv_dialog_shown $pid || more_journalled removeObject "$removed"; }
 zv_wait 30 asked_or_removed || fail "Delete did nothing"
 if ! more_journalled removeObject "$removed"; then
-  asked() {
-    ask=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do [ "$w" != "$win" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"; done | tail -1)
-    [ -n "$ask" ]
-  }
-  zv_wait 10 asked && { zv_focus "$ask" 2>/dev/null; xdotool key Return; }
+  ask=$(zv_wait_dialog 10 $pid) && { zv_focus "$ask" 2>/dev/null; xdotool key Return; }
   zv_wait 30 more_journalled removeObject "$removed" || fail "the delete journalled no removeObject"
 fi
 
 # Click the track's northernmost point, then Split Track from the context menu; save.
 zv_wait 30 seen deleted top || fail "no track after delete"
 read -r tx ty <"$dir/seen.txt"
-before=$(visible_count)
 xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty" click 1 click 3
-zv_wait 30 more_visible_than "$before" || fail "no menu on the track"
+zv_wait_menu 30 $pid >/dev/null || fail "no menu on the track"
 shot menu
 split=$(journalled splitTrack)
 xdotool key s

@@ -7,7 +7,7 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# wait_until, free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
+# free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
 # editor_tab, answer_chooser, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
@@ -57,43 +57,19 @@ i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
 wait_window() { a11y_poll "${2:-30}" i_window_box "$1"; }
-wait_window_gone() {
-  local end; end=$(i_until "${2:-30}")
-  while [ $SECONDS -lt $end ]; do
-    [ -z "$(i_window_box "$1")" ] && return 0
-    sleep 0.3
-  done
-  return 1
-}
+wait_window_gone() { zv_wait "${2:-30}" i_no_window_box "$1"; }
+i_no_window_box() { [ -z "$(i_window_box "$1")" ]; }
 # The map pages of the open project newer than file $1 (all when no file is given).
 page_files() {
   find "$home/data/ActiveProject/trip" -name 'GoogleMapTempFile*.htm' ${1:+-newer "$1"} 2>/dev/null
 }
 # Waits up to $2 seconds (default 40) for a page newer than file $1; prints its path.
-wait_page_after() {
-  local end p; end=$(i_until "${2:-40}")
-  while [ $SECONDS -lt $end ]; do
-    p=$(page_files "$1" | head -1)
-    [ -n "$p" ] && { echo "$p"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+wait_page_after() { a11y_poll "${2:-40}" i_first_page_after "$1"; }
+i_first_page_after() { page_files "$1" | head -1; }
 # A start option's value in a page file: page_value FILE zoomLevel
 page_value() { iconv -f UTF-16LE -t UTF-8 "$1" | grep -o "'$2':[^,]*" | head -1 | cut -d: -f2; }
 # More lines than $2 in the workspace journal start with command $1.
 journalled() { [ "$(zv_journal_count "$home" "^$1\\(")" -gt "$2" ]; }
-# The top-most shown window of the display (the last in its stacking order) that is no
-# tool tip.
-i_top_window() {
-  local w top=""
-  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || top=$w
-  done
-  echo "$top"
-}
 # Answers the file chooser being opened: MODE "open" types TEXT into its location field
 # (Ctrl+L), "save" into its name field, replacing what the field holds, then Return;
 # again while the check (the rest of the arguments) does not hold: a key sent while the
@@ -108,15 +84,15 @@ answer_chooser() {
   for tries in 1 2 3; do
     if [ $tries -gt 1 ]; then
       i_find "file chooser" "File Chooser Widget" >/dev/null
-      [ $? = 1 ] && { wait_until 30 "$@"; return; }  # (not a walk that did not end)
+      [ $? = 1 ] && { zv_wait 30 "$@"; return; }  # (not a walk that did not end)
     fi
-    win=$(i_top_window)
+    win=$(zv_dialogs $pid | tail -1)
     [ -n "$win" ] && zv_focus "$win" 2>/dev/null
     [ "$mode" = open ] && xdotool key ctrl+l
     xdotool key ctrl+a
     xdotool type --delay 20 "$text"
     xdotool key Return
-    wait_until 10 "$@" && return 0
+    zv_wait 10 "$@" && return 0
   done
   return 1
 }
@@ -133,9 +109,7 @@ save_project() {
 new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
   kill -TERM $pid
-  local end; end=$(i_until 20)
-  while [ $SECONDS -lt $end ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done
-  kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
+  zv_wait 20 zv_gone $pid || { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
   wait $pid
 }
 

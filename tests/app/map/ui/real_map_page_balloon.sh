@@ -25,7 +25,7 @@ n=$(page_files | wc -l)
 
 # A window of the program other than its main window (the browser's own tool tips aside)
 # shown over the screen point $1 $2.
-main_win=$(printf '0x%x' "$(zv_wait_window 10 $pid 'Zelvoran')")
+main_win=$(zv_wait_window 10 $pid 'Zelvoran') || { echo "FAIL: no main window"; exit 1; }
 window_over() {
   local wid wx wy ww wh
   for wid in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
@@ -47,7 +47,7 @@ pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57[.]707192/ && $3 == 1 
 IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
 click_at $((x + w / 2)) $((y + h - 3))
 if edit=$(a11y_wait link Edit 20); then
-  wait_until 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
+  zv_wait 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
   shot real_map_page_balloon_balloon
   click_at $(a11y_wait link Edit 10)
   wait_window 'Place Mark Property' >/dev/null || fail "Edit in the balloon opened no placemark properties dialog"
@@ -90,7 +90,7 @@ if wait_window 'Place Mark Property' >/dev/null; then
     t=$(placemark_tip '^My PlaceMark$')
     [ -n "$t" ] && read -r tx ty <<<"$t" && [ $(((tx - sx) * (tx - sx) + (ty - sy) * (ty - sy))) -le 9 ]
   }
-  wait_until 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
+  zv_wait 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
 else
   fail "Add placemark and a click on a placemark on the track opened no dialog"
 fi
@@ -122,7 +122,7 @@ convert -size 64x48 gradient:red-blue "$home/pics/p1.jpg" &&
   exiftool -q -overwrite_original "-DateTimeOriginal=2008:01:27 14:30:00" "$home/pics/p1.jpg" || fail "no photo made"
 new_mark m3
 click_at $(a11y_wait menu Photo/Media)
-xdotool mousemove $(a11y_wait menu "Add Media Files...")
+move_to $(a11y_wait menu "Add Media Files...")
 click_at $(a11y_wait "menu item" "From Files...")
 page_after_m3() { [ -n "$(page_files "$home/m3")" ]; }
 answer_chooser open "$home/pics/p1.jpg" page_after_m3 || fail "the photo's file dialog did not take it"

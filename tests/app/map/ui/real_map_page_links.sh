@@ -37,15 +37,12 @@ a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no ba
 shot real_map_page_links_page_click
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_links_area_selected
-asked() {
-  ask=$(xdotool search --onlyvisible --pid $pid --name '.' 2>/dev/null | while read -r w; do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 1280' || echo "$w"; done | tail -1)
-  [ -n "$ask" ]
-}
-asked_or_removed() { asked || journalled removeObject 0; }
+# Delete asks first, or removes at once: Return answers the question (a dialog of the
+# program) when one comes.
+asked_or_removed() { zv_dialog_shown $pid || journalled removeObject 0; }
 xdotool key Delete
 zv_wait 30 asked_or_removed
-if ! journalled removeObject 0 && asked; then
+if ! journalled removeObject 0 && ask=$(zv_wait_dialog 10 $pid); then
   zv_focus "$ask" 2>/dev/null; xdotool key Return
 fi
 zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled no removeObject"

@@ -41,7 +41,7 @@ placemarks_in_view() {
   done < <(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { print $4 }')
   [ $n -gt 0 ]
 }
-wait_until 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
+zv_wait 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
 
 # Map > Insert Map with a PNG, then Ctrl+S.
 convert -size 480x360 gradient:white-darkseagreen -fill navy -draw 'rectangle 40,40 200,120' "$home/plan.png"
@@ -64,7 +64,7 @@ mkdir -p "$home/out"
 cd "$home/out" || exit 1
 start_zelvoran
 maps_are 1 || fail "the reopened project has no inserted map ($(maps))"
-wait_until 30 placemarks_in_view ||
+zv_wait 30 placemarks_in_view ||
   { fail "the reopened project's placemarks do not show on its page"; shot real_map_page_raster_reopened_failed; }
 # The tiles under the track: those of a placemark's position, at the page's zoom (10 or more).
 pm_lat=$(sqlite3 -batch "$db" "SELECT fRealLati FROM POI WHERE fZero = 0 AND fName LIKE 'Lat:%' LIMIT 1;")
@@ -86,14 +86,14 @@ for line in open(sys.argv[1]):
 sys.exit(1)
 PY
 }
-wait_until 30 tile_under_track || fail "no tile under the track was asked for ($(head -5 "$tiles_dir/tiles.log" | tr '\n' ' '))"
+zv_wait 30 tile_under_track || fail "no tile under the track was asked for ($(head -5 "$tiles_dir/tiles.log" | tr '\n' ' '))"
 shot real_map_page_raster_reopened
 # The area map fits the picture on its own plane; back on the page, the page stays on the
 # track (it is not sent to the picture's "centre").
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_raster_area_map
 page_tab || fail "the Google Map tab did not show"
-wait_until 10 placemarks_in_view ||
+zv_wait 10 placemarks_in_view ||
   { fail "back from the area map, the page left the track"; shot real_map_page_raster_page_again_failed; }
 shot real_map_page_raster_page_again
 
@@ -107,7 +107,7 @@ preview_marks() {
                          inside && $1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { n++ } END { print n + 0 }'
 }
 preview_shows_marks() { [ "$(preview_marks)" -gt 0 ]; }
-wait_until 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
+zv_wait 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
 shot real_map_page_raster_export_dialog
 click_at $(a11y_wait "push button" "Save..." 30)
 key_or_page() { [ -n "$(i_window_box 'Input map tile service key')" ] || test -s "$home/out/trip.htm"; }

@@ -75,14 +75,11 @@ main=$(wait_window 'Vornix GPS Zelvoran RA Vurazuz O5') || fail "main window did
 # The start journal is replayed before start-up ends: the photos are in once it has.
 zv_wait 60 zv_started "$ZELVORAN_HOME" || fail "the start-up did not finish"
 [ "$(zv_journal_count "$ZELVORAN_HOME" '^addPhotoFromFolder\(')" -gt 0 ] || fail "no addPhotoFromFolder line"
-visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
-more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 geotagged() { [ "$(zv_journal_count "$ZELVORAN_HOME" '^photoGeoTag\(')" -gt 0 ]; }
 zv_xdo windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 # Photo/Media > Write GPS Info into Photos
-before=$(visible_count)
 xdotool key --window "$main" alt+p
-zv_wait 30 more_visible_than "$before" || fail "the Photo/Media menu did not open"
+zv_wait_menu 30 $pid >/dev/null || fail "the Photo/Media menu did not open"
 xdotool key w
 zv_wait 60 geotagged || { shot real_geotag_failed; fail "no photoGeoTag line"; }
 shot real_geotag

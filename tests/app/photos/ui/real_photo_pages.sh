@@ -27,8 +27,6 @@ shot() {
 journal() { python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "".join(l + "\r\r\n" for l in sys.argv[1:]).encode("utf-16-le"))' "$@"; }
 wait_window() { zv_wait_window 30 $pid "$1"; } # title
 journal_has() { [ "$(zv_journal_count "$dir/home" "$1")" -gt 0 ]; }
-visible_count() { xdotool search --all --onlyvisible --pid $pid --name '' 2>/dev/null | wc -l; }
-more_visible_than() { [ "$(visible_count)" -gt "$1" ]; }
 time_is() { [ "$(time_of "$1")" = "$2" ]; }
 time_of() { exiftool -s -s -s -DateTimeOriginal "$1"; }
 
@@ -64,9 +62,8 @@ if read -r vx vy < <(/usr/bin/python3 "$(dirname "$0")/../../../support/screen_f
 fi
 
 # Photo/Media > Shift Photo/Media Time...: 90 minutes, OK.
-before=$(visible_count)
 xdotool key --window "$main" alt+p
-zv_wait 10 more_visible_than "$before" || fail "alt+p opened no menu"
+zv_wait_menu 10 $pid >/dev/null || fail "alt+p opened no menu"
 xdotool key s
 dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
 shot real_shift_dialog "$dlg"
@@ -77,7 +74,7 @@ xdotool key Return
 zv_wait 30 journal_has '^shiftPhotoTime\(' || fail "no shiftPhotoTime journalled"
 zv_wait 30 time_is "$photos/d.jpg" "2009:06:01 14:30:00"
 kill -TERM $pid
-zv_wait 10 zv_gone $pid
+zv_wait 10 zv_gone $pid || fail "zelvoran did not end on SIGTERM"
 cmds=$(iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd")
 echo "$cmds" | grep -q '^shiftPhotoTime(.*"+:0:0:90:0"' || { echo "$cmds"; fail "no shiftPhotoTime line of 90 minutes"; }
 [ "$(time_of "$photos/a.jpg")" = "2009:06:01 11:30:00" ] || fail "a.jpg: $(time_of "$photos/a.jpg")"

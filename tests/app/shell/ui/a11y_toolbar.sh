@@ -17,6 +17,7 @@ fi
 home=$(mktemp -d)
 export ZELVORAN_HOME=$home TZ=UTC LANG=C.UTF-8
 . "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
+. "$(dirname "$0")/../../../support/wait_for.sh"
 pid=""
 finish() {
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
@@ -25,13 +26,9 @@ finish() {
 trap finish EXIT
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
-deadline=$((SECONDS + 90))
-while [ $SECONDS -lt $deadline ]; do
-  [ -n "$(xdotool search --onlyvisible --pid "$pid" --name 'Vornix GPS Zelvoran RA Vurazuz O5' 2>/dev/null)" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$home/out.log"; echo "zelvoran ended at start-up"; exit 1; }
-  sleep 0.2
-done
-/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$pid" "$po" 90 || { cat "$home/out.log"; exit 1; }
+[ -n "$(zv_wait_window 90 "$pid" 'Vornix GPS Zelvoran RA Vurazuz O5')" ] ||
+  { cat "$home/out.log"; echo "no main window (or zelvoran ended at start-up)"; exit 1; }
+/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$pid" "$po" "$(zv_seconds 90)" || { cat "$home/out.log"; exit 1; }
 kill -TERM "$pid"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || { cat "$home/out.log"; echo "exit status $rc"; exit 1; }

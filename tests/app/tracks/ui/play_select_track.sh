@@ -43,7 +43,7 @@ run() {
   if [ -z "$win" ] || ! xwininfo -id "$win" | grep -q 'Map State: IsViewable'; then
     echo "$key: no Select Track window"; cat "$home/out.log"; ok=0
   else
-    [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/play_select_track_$key.png"; } # the picture only
+    [ -n "$shots" ] && { zv_wait 20 zv_window_painted "$win"; import -window root "$shots/play_select_track_$key.png"; }
     zv_focus "$win" 2>/dev/null || echo "$key: the Select Track window took no focus"
     xdotool key "$key"
   fi
