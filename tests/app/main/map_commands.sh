@@ -66,7 +66,7 @@ xdotool mousemove "$ex" "$ey" click 1
 zv_wait 30 zv_screen_differs "$pane" 0 $((ey + 30)) 600 400 || fail "the Track Editor tab did not show its pane"
 track_shown() { shot editor && find_in editor track; }
 until_ok 30 track_shown || fail "no track in the Track Editor"
-read -r tx ty < <(find_in editor track)
+read -r tx ty < <(find_in editor track) && [ -n "$ty" ] || fail "the track left the Track Editor"
 # The click selects the point: the picture around it changes (the selection's mark).
 xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
 around=$(zv_screen_hash $((tx - 20)) $((ty - 20)) 41 41)
@@ -97,7 +97,7 @@ xdotool key Escape
 until_ok 20 zv_not_shown "$manager" || fail "the Icon Manager stayed"
 
 # Insert Map from its button: the file dialog takes the picture's path.
-read -r mx my < <(find_in frame icon insert_map)
+read -r mx my < <(find_in frame icon insert_map) && [ -n "$my" ] || fail "no Insert Map button"
 xdotool mousemove "$mx" "$my" click 1
 dlg=$(zv_wait_dialog 20 $pid) || fail "no file dialog"
 why=$(zv_file_dialog_type "$dlg" "$dir/town_map.png") || fail "$why"
