@@ -9,7 +9,9 @@
 # dies or never answers is started again, up to three times; the deadlines scale with
 # ZV_TEST_TIME_FACTOR. The command gets a data folder of its own (XDG_DATA_HOME). A test
 # still running near ctest's limit gets its processes' stacks written out; the server is
-# killed when it has not ended 10 s after the test.
+# killed when it has not ended 10 s after the test. What the helpers of wait_for.sh
+# reported (a window id they refused, an X tool that did not answer: ZV_REPORT) is shown
+# at the end, whatever the test did with its standard error.
 # Usage: own_display.sh [--window-manager] COMMAND [ARG ...]
 # --window-manager: openbox manages the display before the command starts, so dialogs
 # are stacked, placed and given the focus as on a desktop (ZV_WINDOW_MANAGER=openbox is
@@ -39,6 +41,7 @@ stop_watch() {
   wpid=
 }
 trap on_exit EXIT
+export ZV_REPORT=$tmp/report
 # The waits below (zv_wait: by the clock, deadlines times ZV_TEST_TIME_FACTOR); each start
 # has 30 s.
 . "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
@@ -137,6 +140,7 @@ disown $wpid # its end is not reported
 "$@"
 rc=$?
 stop_watch
+[ -s "$ZV_REPORT" ] && { echo "own_display: the test's helpers reported:"; cat "$ZV_REPORT"; } >&2
 # openbox ends on TERM, or with the server at the latest (killed at the script's end).
 [ -n "$obpid" ] && kill $obpid 2>/dev/null
 # Xvfb ends on TERM; one that has not ended within 10 s (scaled) is killed, so that the

@@ -35,7 +35,7 @@ def screen_size():
             return int(out[0]), int(out[1])
     size = os.environ.get("ZV_SCREEN_SIZE", "")
     if os.environ.get("DISPLAY"):
-        info = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+        info = subprocess.run(["xdpyinfo"], capture_output=True, text=True, timeout=30).stdout
         found = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", info)
         if found:
             return int(found.group(1)), int(found.group(2))

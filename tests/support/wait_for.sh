@@ -1,8 +1,8 @@
 # wait_for.sh: sourced by the end-to-end scripts. A script waits for the state its next
 # step needs (a window, a line in the program's trace or journal, a file, the program's
-# exit), polling every 0.1 s by the clock, never for a fixed time; each deadline is
-# multiplied by ZV_TEST_TIME_FACTOR (as the window tests' deadlines are) and only bounds
-# how long a failing run takes.
+# exit), polling every 0.1 s (zv_poll) by the clock, never for a fixed time; each deadline
+# is multiplied by ZV_TEST_TIME_FACTOR (as the window tests' deadlines are) and only
+# bounds how long a failing run takes.
 
 # zv_tenths SECONDS: the deadline in tenths of a second, scaled.
 zv_tenths() {
@@ -15,34 +15,54 @@ zv_seconds() { awk -v t="$(zv_tenths "$1")" 'BEGIN { printf "%.1f", t / 10 }'; }
 # zv_clock: sets zv_now to the time since the machine started, in milliseconds (a clock
 # nobody sets, read without starting a process).
 zv_clock() {
-  local up
+  local up s f
   read -r up _ </proc/uptime
-  zv_now=$((10#${up/./}0))
+  s=${up%.*} f=${up#*.}000
+  zv_now=$((10#$s * 1000 + 10#${f:0:3}))
 }
 
-# zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND until it succeeds; false once the
-# deadline has passed by the clock (one try may take long: a screenshot on a loaded
-# machine), or at once when a helper refused what it was given (zv_refuse).
+# zv_wait SECONDS COMMAND [ARG ...]: runs COMMAND every zv_poll seconds (0.1 unless the
+# caller sets it) until it succeeds; false once the deadline has passed by the clock (one
+# try may take long: a screenshot on a loaded machine), or at once when a helper refused
+# what it was given or an X tool did not answer (zv_report), even inside a subshell.
 zv_wait() {
   # Names of its own: the command may read a global of the same name.
-  local i_zv_end
+  local i_zv_end i_zv_reports i_zv_outer=${zv_refused:-}
   zv_clock
   i_zv_end=$((zv_now + $(zv_tenths "$1") * 100))
   shift
   zv_refused=""
+  i_zv_reported
+  i_zv_reports=$i_zv_n
   until "$@"; do
-    [ -z "$zv_refused" ] || return 1
+    i_zv_reported
+    [ -z "$zv_refused" ] && [ "$i_zv_n" = "$i_zv_reports" ] || return 1
     zv_clock
-    [ "$zv_now" -lt "$i_zv_end" ] || return 1
-    sleep 0.1
+    [ "$zv_now" -lt "$i_zv_end" ] || { zv_refused=$i_zv_outer; return 1; }
+    sleep "${zv_poll:-0.1}"
   done
+  zv_refused=$i_zv_outer
 }
 
+# zv_report MESSAGE: says what went wrong in a helper on standard error and in the file
+# ZV_REPORT names, when it names one (own_display.sh sets it and shows the file at the
+# test's end): a caller that silenced standard error, or a subshell, cannot lose it.
+zv_report() {
+  echo "$1" >&2
+  [ -z "${ZV_REPORT:-}" ] || echo "$1" >>"$ZV_REPORT"
+  return 0
+}
+# i_zv_reported: sets i_zv_n to the number of lines in ZV_REPORT.
+i_zv_reported() {
+  local lines=()
+  [ -n "${ZV_REPORT:-}" ] && [ -s "$ZV_REPORT" ] && mapfile -t lines <"$ZV_REPORT"
+  i_zv_n=${#lines[@]}
+}
 # zv_refuse MESSAGE: a helper was given what it cannot use (an empty window id: the wait
-# that should have found the window found none); says so on standard error with the
-# calls that led there, and ends the zv_wait it runs in at once.
+# that should have found the window found none); reports it with the calls that led
+# there, and ends the zv_wait it runs in at once.
 zv_refuse() {
-  echo "$1 ($(i_zv_where))" >&2
+  zv_report "refused: $1 ($(i_zv_where))"
   zv_refused=1
   return 1
 }
@@ -50,23 +70,32 @@ zv_refuse() {
 i_zv_where() {
   local i out=""
   for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
-    case ${FUNCNAME[i]} in i_zv_x | i_zv_x_args | i_spot | zv_refuse | zv_need_window | import | xwininfo | xprop | xdotool | xdpyinfo) continue ;; esac
+    case ${FUNCNAME[i]} in i_zv_* | i_spot | zv_refuse | zv_report | zv_need_window | import | xwininfo | xprop | xdotool | xdpyinfo) continue ;; esac
     out+="${out:+ < }${FUNCNAME[i]} at ${BASH_SOURCE[i + 1]##*/}:${BASH_LINENO[i]}"
   done
   echo "${out:-at ${BASH_SOURCE[-1]##*/}:${BASH_LINENO[-2]}}"
 }
 # zv_need_window WID: WID is a window id (decimal or 0x hex, not 0); else refused.
 zv_need_window() {
-  [[ $1 =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && (($1 != 0)) && return 0
-  zv_refuse "no window: the window id is '${1}'"
+  [[ ${1:-} =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && (($1 != 0)) && return 0
+  zv_refuse "no window: the window id is '${1:-}'"
+}
+# i_zv_need_pid PID: PID is a process id; else refused.
+i_zv_need_pid() { [[ ${1:-} =~ ^[1-9][0-9]*$ ]] || zv_refuse "no process: the process id is '${1:-}'"; }
+# i_zv_box X Y W H: a part of the screen (W and H above 0); else refused (ImageMagick
+# takes a crop with no place as the whole screen, or cuts the screen into tiles).
+i_zv_box() {
+  [[ "${1:-} ${2:-}" =~ ^-?[0-9]+\ -?[0-9]+$ && ${3:-} =~ ^[1-9][0-9]*$ && ${4:-} =~ ^[1-9][0-9]*$ ]] ||
+    zv_refuse "no part of the screen: '${1:-}' '${2:-}' '${3:-}' '${4:-}'"
 }
 
 # The X tools the scripts use stand behind these functions: each call is ended after 30 s
-# (scaled) with a message, as a server that stopped answering or a tool that waits for
-# the user would otherwise hold the test until ctest's limit. A window argument that is
+# (scaled) and reported, as a server that stopped answering or a tool that waits for the
+# user would otherwise hold the test until ctest's limit. A window argument that is
 # empty or 0 is refused at once (import, xwininfo and xprop given no window wait for a
 # click on the screen; xdotool acts on no window), and so is a call of import, xwininfo
 # or xprop that names no window, and any empty argument of xdotool but a name's pattern.
+# (An unquoted empty id leaves no argument at all: quote window ids.)
 zv_x_seconds=$(zv_seconds 30)
 import() { i_zv_x import "$@"; }
 xwininfo() { i_zv_x xwininfo "$@"; }
@@ -78,21 +107,29 @@ i_zv_x() {
   i_zv_x_args "$@" || return 1
   timeout -k 2 "$zv_x_seconds" "$@"
   rc=$?
-  [ $rc = 124 ] || [ $rc = 137 ] && echo "$1 did not answer within $zv_x_seconds s ($(i_zv_where))" >&2
+  [ $rc = 124 ] || [ $rc = 137 ] && zv_report "$1 did not answer within $zv_x_seconds s ($(i_zv_where))"
   return $rc
 }
 # i_zv_x_args TOOL ARG...: the arguments name a window where the tool needs one.
 i_zv_x_args() {
-  local tool=$1 arg prev="" named=""
+  local tool=$1 arg prev="" named="" window=""
   shift
   [ "$tool" = xdpyinfo ] && return 0
   for arg in "$@"; do
     case $tool:$prev in
       import:-window) [ "$arg" = root ] || zv_need_window "$arg" || return 1 ;;
-      xwininfo:-id | xprop:-id | xdotool:--window) zv_need_window "$arg" || return 1 ;;
+      xwininfo:-id | xprop:-id) zv_need_window "$arg" || return 1 ;;
+      xdotool:--window) [[ $arg == %* ]] || zv_need_window "$arg" || return 1 ;;
       xdotool:--name | xdotool:--class | xdotool:--classname) ;;
       xdotool:*) [ -n "$arg" ] || { zv_refuse "xdotool $*: an empty argument"; return 1; } ;;
     esac
+    # The window of xdotool's window... and getwindow... commands: their first word that
+    # is no option, when given (a chained command may leave it out), is never 0.
+    if [ -n "$window" ] && [[ $arg != -* ]]; then
+      window=""
+      [[ $arg =~ ^(0x0*|0+)$ ]] && { zv_refuse "xdotool $*: window 0"; return 1; }
+    fi
+    case $tool:$arg in xdotool:window* | xdotool:getwindowgeometry | xdotool:getwindowname | xdotool:getwindowpid) window=1 ;; esac
     case $arg in -window | -id | -root | -name) named=1 ;; esac
     prev=$arg
   done
@@ -105,10 +142,14 @@ i_zv_x_args() {
 zv_xdo() { i_zv_x_args xdotool "$@" && timeout -k 2 "$(zv_seconds 10)" xdotool "$@"; }
 # zv_focus WID [ARG ...]: gives WID the focus, waits until it has it, then runs the
 # xdotool commands ARG ... (such as: key Return).
+# A window that takes no focus within 10 s (scaled) is said on standard error.
 zv_focus() {
   local wid=$1
   shift
-  zv_need_window "$wid" && zv_xdo windowfocus --sync "$wid" "$@"
+  zv_need_window "$wid" || return 1
+  zv_xdo windowfocus --sync "$wid" "$@" 2>/dev/null && return 0
+  echo "window $wid took no focus ($(i_zv_where))" >&2
+  return 1
 }
 
 # zv_window PID NAME [--onlyvisible]: the first window of PID whose name matches NAME
@@ -131,9 +172,11 @@ zv_not_shown() { zv_need_window "$1" && ! zv_shown "$1"; }
 # its id; false, printing nothing, when none came or the program ended first.
 zv_wait_window() {
   local i_zv_w=""
+  [ -n "${3:-}" ] || { zv_refuse "zv_wait_window: no name to look for"; return 1; }
   zv_wait "$1" i_zv_window_or_end "$2" "$3" && [ -n "$i_zv_w" ] && echo "$i_zv_w"
 }
 i_zv_window_or_end() {
+  i_zv_need_pid "$1" || return 1
   i_zv_w=$(zv_window "$1" "$2" --onlyvisible)
   [ -n "$i_zv_w" ] || ! kill -0 "$1" 2>/dev/null
 }
@@ -154,9 +197,9 @@ zv_menus() { zv_windows_of_type "$1" 'DROPDOWN_MENU|POPUP_MENU'; }
 # zv_dialogs PID: the dialogs PID shows (message boxes, file choosers, its own dialogs).
 zv_dialogs() { zv_windows_of_type "$1" DIALOG; }
 # zv_menu_shown PID [N]: PID shows at least N menus (default 1).
-zv_menu_shown() { i_zv_ids=$(zv_menus "$1"); [ "$(grep -c . <<<"$i_zv_ids")" -ge "${2:-1}" ]; }
+zv_menu_shown() { i_zv_need_pid "$1" || return 1; i_zv_ids=$(zv_menus "$1"); [ "$(grep -c . <<<"$i_zv_ids")" -ge "${2:-1}" ]; }
 # zv_dialog_shown PID: PID shows a dialog.
-zv_dialog_shown() { i_zv_ids=$(zv_dialogs "$1"); [ -n "$i_zv_ids" ]; }
+zv_dialog_shown() { i_zv_need_pid "$1" || return 1; i_zv_ids=$(zv_dialogs "$1"); [ -n "$i_zv_ids" ]; }
 # zv_wait_menu SECONDS PID [N]: waits until PID shows at least N menus (default 1) and
 # prints the newest one's id; zv_wait_dialog SECONDS PID: waits until PID shows a dialog
 # and prints the newest one's id. False, printing nothing, when none came in time. The
@@ -184,6 +227,7 @@ zv_journal_count() {
 
 # zv_screen_hash X Y W H: a hash of that part of the screen (empty when it cannot be read).
 zv_screen_hash() {
+  i_zv_box "$@" || return 1
   i_zv_hash < <(import -window root -crop "${3}x${4}+$1+$2" -depth 8 rgb:- 2>/dev/null)
 }
 # i_zv_hash: the hash of standard input, nothing for no bytes (a picture not taken).
@@ -197,18 +241,21 @@ i_zv_hash() {
 zv_screen_differs() {
   local h
   [ -n "$1" ] || { zv_refuse "zv_screen_differs: no picture to compare with"; return 1; }
+  i_zv_box "$2" "$3" "$4" "$5" || return 1
   h=$(zv_screen_hash "$2" "$3" "$4" "$5")
   [ -n "$h" ] && [ "$h" != "$1" ]
 }
 # zv_screen_settled X Y W H: that part of the screen holds the same picture for 0.3 s.
 zv_screen_settled() {
   local h
+  i_zv_box "$@" || return 1
   h=$(zv_screen_hash "$@")
   sleep 0.3
   [ -n "$h" ] && [ "$h" = "$(zv_screen_hash "$@")" ]
 }
 # zv_pixel_is X Y RRGGBB: the screen's pixel at X Y has that colour.
 zv_pixel_is() {
+  i_zv_box "$1" "$2" 1 1 || return 1
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -qi "#$3\b"
 }
 # zv_window_picture WID: a hash of what window WID shows (nothing, false, when it cannot
@@ -235,7 +282,7 @@ i_zv_picture_changed() { local now; zv_need_window "$1" && now=$(zv_window_pictu
 zv_file_dialog_type() {
   local before
   zv_need_window "$1" 2>&1 || return 1
-  zv_focus "$1" 2>/dev/null
+  zv_focus "$1" 2>/dev/null || { echo "the file dialog $1 took no focus"; return 1; }
   before=$(zv_window_picture "$1") || { echo "the file dialog $1 gave no picture"; return 1; }
   xdotool key ctrl+l
   zv_wait 20 i_zv_picture_changed "$1" "$before" || { echo "Ctrl+L showed no location field"; return 1; }

@@ -58,7 +58,7 @@ shot frame
 
 # The "Track Editor" tab (the second of the left tabs); a click on the track's
 # northernmost point selects that point.
-read -r ex ey < <(find_in frame tab 1 2) && [ -n "$ex" ] || fail "no Track Editor tab on the screen"
+read -r ex ey < <(find_in frame tab 1 2) && [ -n "$ey" ] || fail "no Track Editor tab on the screen"
 # The map page draws the track too: the editor is shown once the pane below the tabs
 # changed after the click.
 pane=$(zv_screen_hash 0 $((ey + 30)) 600 400)
@@ -67,9 +67,11 @@ zv_wait 30 zv_screen_differs "$pane" 0 $((ey + 30)) 600 400 || fail "the Track E
 track_shown() { shot editor && find_in editor track; }
 until_ok 30 track_shown || fail "no track in the Track Editor"
 read -r tx ty < <(find_in editor track) && [ -n "$ty" ] || fail "the track left the Track Editor"
-# The click selects the point: the picture around it changes (the selection's mark).
+# The click selects the point: the picture around it changes (the selection's mark). The
+# picture before is taken once the pointer's hover has been drawn.
 xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
-around=$(zv_screen_hash $((tx - 20)) $((ty - 20)) 41 41)
+zv_wait 5 zv_screen_settled $((tx - 20)) $((ty - 20)) 41 41
+around=$(zv_screen_hash $((tx - 20)) $((ty - 20)) 41 41) || fail "no picture of the screen"
 xdotool click 1
 zv_wait 20 zv_screen_differs "$around" $((tx - 20)) $((ty - 20)) 41 41 || fail "the click on the track selected nothing"
 # Track > Split Track from the menu bar's keys (a menu window of the program shows).
@@ -89,7 +91,7 @@ xdotool key Escape
 zv_wait 20 zv_not_shown "$menu" || fail "the Map menu stayed"
 
 # Icon Manager from its button.
-read -r ix iy < <(find_in frame icon icon_manager) || fail "no Icon Manager button"
+read -r ix iy < <(find_in frame icon icon_manager) && [ -n "$iy" ] || fail "no Icon Manager button"
 xdotool mousemove "$ix" "$iy" click 1
 manager=$(zv_wait_window 20 $pid '^Icon Manager$') || fail "the Icon Manager did not open"
 shot icon_manager

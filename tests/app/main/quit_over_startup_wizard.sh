@@ -14,8 +14,8 @@ rm -f "$home/config/user.reg"
 pid=$!
 zv_wait 60 zv_trace_has "$home" '^>>run the import wizard' || fail "the start-up did not open the import wizard"
 # Shown: the main window and the wizard over it.
-two_shown() { [ "$(xdotool search --all --onlyvisible --pid $pid --name . 2>/dev/null | wc -l)" -ge 2 ]; }
-zv_wait 30 two_shown || fail "the wizard is not shown over the main window"
+wait_window $pid 'Welcome to Import Wizard' 30 || fail "the wizard is not shown"
+wait_window $pid " - $app_title\$" 30 || fail "the main window is not shown under the wizard"
 zv_started "$home" && fail "the start-up ended before the wizard was answered"
 
 kill -TERM $pid

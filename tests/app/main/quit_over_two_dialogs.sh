@@ -16,7 +16,7 @@ wait_window $pid "$title" 60 || fail "main window did not appear"
 main=$wid
 zv_xdo windowsize --sync "$main" 900 650 2>/dev/null
 zv_wait 30 zv_laid_out_at "$main" 900 650 || fail "the program did not take the size 900x650"
-zv_focus "$main" 2>/dev/null
+zv_focus "$main"
 # Photo/Media > Add Media Files > From Folder...: each menu shows as a menu window.
 xdotool key --window "$main" alt+p
 zv_wait_menu 20 $pid >/dev/null || fail "the Photo/Media menu did not open"
@@ -25,7 +25,7 @@ zv_wait_menu 20 $pid 2 >/dev/null || fail "the Add Media Files menu did not open
 xdotool key o
 wait_window $pid "^Select Folder\$" 30 || fail "the folder picker did not open"
 picker=$wid
-zv_focus "$picker" 2>/dev/null
+zv_focus "$picker"
 xdotool key ctrl+a; xdotool type "/no/such/folder"; xdotool key Return
 wait_window $pid "^$app_title\$" 30 || fail "no message box over the folder picker"
 zv_wait 10 zv_has_visible_window $pid "^Select Folder\$" || fail "the picker went before the signal"

@@ -54,7 +54,7 @@ main_window() {
 # true once the pane draws what the check ($@) looks for in a screenshot.
 editor_shows() {
   local tx ty
-  shot tabs && read -r tx ty < <(find_in tabs tab 1 2) && [ -n "$tx" ] || return 1
+  shot tabs && read -r tx ty < <(find_in tabs tab 1 2) && [ -n "$ty" ] || return 1
   xdotool mousemove "$tx" "$ty" click 1
   shot editor && "$@"
 }
@@ -69,7 +69,7 @@ if [ "$mode" = RECOVER ]; then
   "$exe" "$home/trip.qjm" >"$home/out.log" 2>&1 &
   pid=$!
   main_window trip
-  button_shown() { shot frame && read -r bx by < <(find_in frame icon insert_map) && [ -n "$bx" ]; }
+  button_shown() { shot frame && read -r bx by < <(find_in frame icon insert_map) && [ -n "$by" ]; }
   until_ok 30 button_shown || fail "no Insert Map button on the screen"
   xdotool mousemove "$bx" "$by" click 1
   dlg=$(zv_wait_dialog 30 $pid) || fail "no file dialog"
@@ -124,9 +124,10 @@ if [ "$mode" = RECOVER ]; then
   # A copy with trip.qjm's own time: only a write after it makes trip.qjm newer (a copy
   # dated a minute back was older than a trip.qjm made less than a minute ago).
   cp -p "$home/trip.qjm" "$home/before.qjm"
-  zv_focus "$main" key ctrl+s 2>/dev/null
+  zv_focus "$main" key ctrl+s
   wait_window $pid "^trip - $app_title\$" 60 || fail "Ctrl+S did not save the recovered project"
-  [ "$home/trip.qjm" -nt "$home/before.qjm" ] || fail "Ctrl+S did not write trip.qjm"
+  written() { [ "$home/trip.qjm" -nt "$home/before.qjm" ]; }
+  until_ok 30 written || fail "Ctrl+S did not write trip.qjm"
   unzip -l "$home/trip.qjm" | grep -q 'imagegrid/town_map/Gfull$' || fail "the picture's tiles are not in the saved file"
 else
   main_window trip

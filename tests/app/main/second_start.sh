@@ -25,12 +25,13 @@ wait_window $pid "^other - $app_title\$" 60 || fail "the running program did not
 
 "$exe" >"$home/out3.log" 2>&1 &
 third=$!
-wait_named "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
-# One main window on the display (again while a search cut short by a closing window
-# answers none).
-one_main_window() { [ "$(shown_count " - $app_title\$")" = 1 ]; }
-wait_for 10 one_main_window || fail "the third start made a main window"
-zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
+wait_window $third "^$app_title\$" 30 || { kill -9 $third; fail "the third start did not say the program runs"; }
+# The names of the third start's windows, read again until they hold its message box (a
+# search that a closing window cut short answers nothing): no main window among them.
+third_names() { names=$(xdotool search --all --pid $third --name '' getwindowname %@ 2>/dev/null); grep -qx "$app_title" <<<"$names"; }
+wait_for 10 third_names || fail "the third start's windows could not be read"
+! grep -q " - $app_title\$" <<<"$names" || fail "the third start made a main window"
+zv_focus "$wid"; xdotool key --window "$wid" Return
 wait_exit $third 30 || { kill -9 $third; fail "the third start did not end after its message"; }
 [ "$rc" -eq 0 ] || fail "the third start ended with $rc"
 

@@ -5,11 +5,6 @@ fail() { echo "FAIL: $*"; for f in "$home"/out*.log; do [ -f "$f" ] && { echo "-
 # wait_window PID NAME-REGEX SECONDS: sets wid to a shown window of PID with that name;
 # false, wid empty, when none came or PID ended first.
 wait_window() { wid=$(zv_wait_window "$3" "$1" "$2"); }
-# wait_named NAME-REGEX SECONDS: sets wid to a shown window of any program with that name
-# (a second start's window, whichever program shows it).
-wait_named() { wid=""; zv_wait "$2" i_named "$1"; }
-i_named() { wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [ -n "$wid" ]; }
-shown_count() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 # wait_exit PID SECONDS: true once PID ended; its status in rc.
 wait_exit() { zv_wait "$2" zv_gone "$1" || return 1; wait "$1"; rc=$?; }
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds.

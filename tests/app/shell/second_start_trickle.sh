@@ -103,7 +103,7 @@ zv_wait 60 zv_started "$home" || fail "the start-up did not end"
 t0=$(now_ms)
 menu=""
 for _ in 1 2 3; do
-  zv_focus "$win" 2>/dev/null
+  zv_focus "$win"
   xdotool key --window "$win" alt+f
   menu=$(zv_wait_menu 5 $pid) && break
 done
@@ -122,12 +122,13 @@ kill -0 $tpid 2>/dev/null || fail "the trickle ended before the checks were done
 zv_wait 10 grep -q '^drop$' "$home/trickle.log" || fail "no stalled connection was dropped within 10 s"
 
 kill -TERM $tpid
+zv_wait 10 grep -q '^drops ' "$home/trickle.log" || { kill -9 $tpid; fail "the trickling client did not end"; }
 wait $tpid 2>/dev/null
-zv_wait 10 grep -q '^drops ' "$home/trickle.log" || fail "the trickling client did not end"
 drops=$(awk '/^drops / {print $2}' "$home/trickle.log")
 echo "stalled connections dropped by the program: $drops"
 [ "${drops:-0}" -ge 1 ] || fail "no stalled connection was ever dropped"
-zv_has_visible_window $pid "^other - $app_title\$" || fail "a trickled request changed the project"
+# The main window's title, asked of the window itself.
+[ "$(xdotool getwindowname "$win" 2>/dev/null)" = "other - $app_title" ] || fail "a trickled request changed the project"
 
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }

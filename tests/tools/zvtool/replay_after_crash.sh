@@ -40,11 +40,13 @@ grep -qx "zvtool: project 'trip' has unsaved changes from an earlier run; they a
 journal "saveProject();" "$home/save.cmd"
 "$exe" "-play:$home/save.cmd" >"$home/out2.log" 2>&1 &
 pid=$!
-wait_named "^$app_title\$" 60 || fail "no question about the unsaved changes"
+wait_window $pid "^$app_title\$" 60 || fail "no question about the unsaved changes"
 [ -n "$shots" ] && import -window root "$shots/replay_after_crash_question.png"
-zv_focus "$wid" 2>/dev/null; xdotool key --window "$wid" Return
+zv_focus "$wid"; xdotool key --window "$wid" Return
 wait_window $pid "^trip - $app_title\$" 60 || fail "the recovered project was not saved by the replay"
-[ "$(tracks "$saved")" = $((n + 1)) ] || fail "the split is not in the saved project: $(tracks "$saved") tracks"
+# The save is journalled before the title changes; its file is waited for all the same.
+split_saved() { [ "$(tracks "$saved")" = $((n + 1)) ]; }
+wait_for 30 split_saved || fail "the split is not in the saved project: $(tracks "$saved") tracks"
 kill -TERM $pid
 wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"

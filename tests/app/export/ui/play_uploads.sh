@@ -25,9 +25,11 @@ fi
 # A keyboard with ä and ö on AltGr: xdotool types a key the keymap lacks by rebinding a
 # spare key for a moment, and a busy program can read that key after the rebinding was
 # undone (a password typed wrong).
-setxkbmap -layout us -variant altgr-intl || echo "note: setxkbmap failed"
+timeout -k 2 30 setxkbmap -layout us -variant altgr-intl || echo "note: setxkbmap failed"
 home=$(mktemp -d)
-trap 'kill $zpid $spid 2>/dev/null; [ -n "${ZV_KEEP:-}" ] || rm -rf "$home"' EXIT
+zpid="" spid=""
+# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.)
+trap 'for p in $zpid $spid; do kill "$p" 2>/dev/null; done; [ -n "${ZV_KEEP:-}" ] || rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home/zv TZ=UTC LANG=C.UTF-8 TMPDIR=$home/tmp PATH=$home/bin:$PATH
 mkdir -p "$ZELVORAN_HOME" "$TMPDIR" "$home/bin" "$home/photos" "$home/received"
 . "$(dirname "$0")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$ZELVORAN_HOME"
@@ -62,7 +64,7 @@ before=$(cd "$home/photos" && sha256sum P*.jpg)
 python3 -u "$standin" --key 6c3f0a9e2b7d41f58e0a93c2d7b14e6f --secret 9d2e4b7a1c8f3065 \
   --keep-files "$home/received" >"$home/standin.out" 2>&1 &
 spid=$!
-zv_wait 10 grep -q '^PORT' "$home/standin.out"
+zv_wait 10 grep -q '^PORT' "$home/standin.out" || { cat "$home/standin.out"; echo "FAIL: the photo service stand-in did not start"; exit 1; }
 base=http://127.0.0.1:$(sed -n 's/^PORT //p' "$home/standin.out")
 "$zvtool" options set FlickrRestAddress "$base/services/rest/" >/dev/null
 "$zvtool" options set FlickrUploadAddress "$base/services/upload/" >/dev/null
@@ -72,7 +74,6 @@ uploads() { curl -s "$base/_get?what=uploads"; }
 
 printf 'addPhotoFromFolder( { "folderName" : "%s" } );\r\r\n' "$home/photos" | iconv -f UTF-8 -t UTF-16LE |
   { printf '\xff\xfe'; cat; } >"$home/j.cmd"
-zpid=0
 # The save chooser opens in the current folder: an empty one, so that no completion of
 # the typed name takes its keys.
 mkdir -p "$home/saved"
@@ -94,7 +95,7 @@ answer_box() {
   local w
   w=$(win "$box" 300) || { bad "no message box"; return 1; }
   shot "$2"
-  zv_focus "$w" key "$1" 2>/dev/null
+  zv_focus "$w" key "$1"
   zv_wait 30 zv_not_shown "$w" || bad "the message box stayed"
 }
 # What a failed save left: the windows shown, the saved folder, the program's output and
@@ -129,11 +130,11 @@ stop() {
   local returns=0
   for tries in 1 2 3; do
     zv_shown "$chooser" || break
-    zv_focus "$chooser" key ctrl+a 2>/dev/null
+    zv_focus "$chooser" key ctrl+a
     xdotool type --delay 20 "trip$1.qjm"
     for _ in 1 2; do
       zv_shown "$chooser" || break 2
-      zv_focus "$chooser" key Return 2>/dev/null
+      zv_focus "$chooser" key Return
       returns=$((returns + 1))
       zv_wait 3 saved_or_gone "$1" "$chooser" && break 2
     done
@@ -144,6 +145,7 @@ stop() {
   zv_wait 30 zv_gone $zpid
   kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
   wait $zpid 2>/dev/null
+  zpid=""
 }
 
 # The shown window named exactly $1 (waits up to $2 tenths of a second, scaled).
@@ -156,23 +158,23 @@ win() {
 # Keys to the window named $1.
 keys() {
   local w; w=$(win "$1") || { bad "no window '$1' for keys $2"; return 1; }
-  zv_focus "$w" 2>/dev/null
+  zv_focus "$w"
   shift; xdotool key --delay 150 "$@"
 }
 typed() {
   local w; w=$(win "$1") || { bad "no window '$1' to type in"; return 1; }
-  zv_focus "$w" 2>/dev/null
+  zv_focus "$w"
   xdotool type --delay 30 "$2"
 }
 # Alt+N in the wizard named $1, then the next page drawn: the wizard's picture changes
 # and holds still (a key sent while a page is being built can be lost: Alt+N again while
 # the wizard looks as it did).
-wizard_box() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"; }
+wizard_box() { local g; g=$(xdotool getwindowgeometry --shell "$1") && eval "$g" && echo "$X $Y $WIDTH $HEIGHT"; }
 next_page() {
   local w box before tries
   w=$(win "$1") || { bad "no wizard '$1'"; return 1; }
-  zv_focus "$w" 2>/dev/null
-  box=$(wizard_box "$w")
+  zv_focus "$w"
+  box=$(wizard_box "$w") || { bad "no place for the wizard '$1'"; return 1; }
   zv_wait 10 zv_screen_settled $box
   before=$(zv_screen_hash $box)
   for tries in 1 2 3; do
@@ -184,29 +186,27 @@ next_page() {
 
 # Alt+$1 in the main window, then key $2 once its menu is up and drawn.
 menu_item() {
-  local w; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
-  zv_focus "$w" 2>/dev/null
+  local w m; w=$(win "$main") || { bad "no main window for the menu"; return 1; }
+  zv_focus "$w"
   xdotool key "alt+$1"
-  zv_wait_menu 10 $zpid >/dev/null || { bad "alt+$1 opened no menu"; return 1; }
-  zv_wait 10 zv_screen_settled 0 0 640 480 # the menu drawn
+  m=$(zv_wait_menu 10 $zpid) || { bad "alt+$1 opened no menu"; return 1; }
+  zv_wait 10 zv_window_painted "$m"
   xdotool key "$2"
 }
-# The window named $1, when one is shown, goes within $2 tenths of a second (scaled).
-gone() {
-  local w; w=$(win "$1" 3) || return 0
-  zv_wait "$(( ${2:-100} / 10 ))" zv_not_shown "$w"
-}
+# The window WID (found by win) goes within $2 tenths of a second (scaled); asked by its
+# id, as a search cut short by a closing window answers nothing.
+gone() { [ -n "$1" ] && zv_wait "$(( ${2:-100} / 10 ))" zv_not_shown "$1"; }
 holds() { eval "$1"; }
 wait_for() { zv_wait "$(( $2 / 10 ))" holds "$1"; }
 
-main='.*Vornix GPS Zelvoran RA Vurazuz O5.*'
+main='.* - Vornix GPS Zelvoran RA Vurazuz O5'
 start
 
 if runs flickr; then
 # ---- Flickr: sign-in ----
 stage "Flickr sign-in"
 menu_item p u
-win "Flickr Authorization" 100 >/dev/null || bad "no Flickr sign-in dialog"
+auth=$(win "Flickr Authorization" 100) || bad "no Flickr sign-in dialog"
 shot flickr_1_authorize
 keys "Flickr Authorization" Return
 wait_for '[ -s "$ZELVORAN_HOME/verifier.txt" ]' 100 || bad "the authorisation page was not opened"
@@ -216,18 +216,18 @@ keys "Flickr Authorization" Return
 wait_for '[ "$(wc -l <"$ZELVORAN_HOME/opened.txt")" -ge 2 ]' 100 || bad "the map page was not opened"
 shot flickr_3_complete
 keys "Flickr Authorization" Return
-gone "Flickr Authorization" || bad "the sign-in dialog stayed"
+gone "$auth" || bad "the sign-in dialog stayed"
 
 # ---- Flickr: the wizard ----
 stage "Flickr wizard"
 wiz='Upload Photos to Flickr...'
-win "$wiz" 200 >/dev/null || bad "no Flickr wizard"
+wizw=$(win "$wiz" 200) || bad "no Flickr wizard"
 shot flickr_4_wizard_page1
 next_page "$wiz"
 next_page "$wiz"; shot flickr_5_wizard_page3
 keys "$wiz" alt+f
 wait_for '[ "$(uploads)" = 5 ]' 300 || bad "Flickr: $(uploads) uploads, want 5"
-gone "$wiz" 300 || bad "the Flickr wizard stayed"
+gone "$wizw" 300 || bad "the Flickr wizard stayed"
 for f in "$home"/received/*; do
   [ "$(exiftool -s -s -s -ImageSize "$f")" = "1280x960" ] || bad "$f is not 1280x960"
 done
@@ -240,7 +240,7 @@ stage "locr sign-in"
 before_locr=$(uploads)
 menu_item p l
 loc='Please input Locr account name and password'
-win "$loc" 100 >/dev/null || bad "no locr sign-in dialog"
+locw=$(win "$loc" 100) || bad "no locr sign-in dialog"
 keys "$loc" Return # both fields empty
 answer_box Return locr_1_empty
 [ "$(uploads)" = "$before_locr" ] || bad "an empty field reached the service"
@@ -249,11 +249,11 @@ keys "$loc" Tab
 typed "$loc" "wrong"
 keys "$loc" Return
 answer_box Return locr_2_invalid
-win "$loc" 20 >/dev/null || bad "the locr dialog closed after a wrong password"
+zv_shown "$locw" || bad "the locr dialog closed after a wrong password"
 keys "$loc" ctrl+a BackSpace
 typed "$loc" "päss wörd"
 keys "$loc" Return
-gone "$loc" 100 || { shot locr_stayed; bad "the locr dialog stayed with the right password"; }
+gone "$locw" 100 || { shot locr_stayed; bad "the locr dialog stayed with the right password"; }
 stage "locr wizard"
 lwiz='Upload Photos to Locr...'
 win "$lwiz" 200 >/dev/null || bad "no locr wizard"
@@ -264,8 +264,8 @@ wait_for '[ "$(uploads)" = $((before_locr + 5)) ]' 300 || bad "locr: $(( $(uploa
 # "Complete": a message box under the program's name once the wizard has closed.
 boxw=$(win "$box" 300) || bad "no Complete box"
 shot locr_3_complete
-[ -n "$boxw" ] && zv_focus "$boxw" key Return 2>/dev/null
-gone "$box" 300 || bad "the Complete box stayed"
+[ -n "$boxw" ] && zv_focus "$boxw" key Return
+gone "$boxw" 300 || bad "the Complete box stayed"
 fi
 
 # ---- Saved: the ids in the project ----

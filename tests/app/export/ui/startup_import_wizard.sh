@@ -30,7 +30,7 @@ if [ -n "${ZV_SCREENSHOTS:-}" ]; then
   zv_wait 20 zv_window_painted "$wizard" || echo "note: the wizard still unpainted"
   mkdir -p "$ZV_SCREENSHOTS" && import -window "$wizard" "$ZV_SCREENSHOTS/startup_import_wizard.png"
 fi
-zv_focus "$wizard" 2>/dev/null; xdotool key Escape
+zv_focus "$wizard"; xdotool key Escape
 zv_wait 10 zv_not_shown "$wizard" || fail "Escape left the wizard open"
 [ -n "$(window_of 'Vornix GPS Zelvoran RA Vurazuz O5')" ] || fail "no main window after the wizard"
 close_and_check
@@ -42,7 +42,7 @@ ZELVORAN_HOME=$home2 "$exe" >"$home2/out.log" 2>&1 &
 pid=$!
 [ -n "$(window_of 'Vornix GPS Zelvoran RA Vurazuz O5')" ] || fail "no main window"
 zv_wait 30 zv_started "$home2" || fail "the start-up did not finish"
-[ -z "$(xdotool search --all --pid "$pid" --name 'Welcome to Import Wizard' 2>/dev/null)" ] ||
-  fail "the wizard showed with the option off"
+# The start-up, which is over, says in its trace when it runs the wizard.
+! zv_trace_has "$home2" '^>>run the import wizard' || fail "the start-up ran the wizard with the option off"
 close_and_check
 echo ok

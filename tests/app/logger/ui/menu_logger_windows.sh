@@ -19,7 +19,7 @@ export ZELVORAN_HOME=$home
 pid="" simpid=""
 finish() {
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-  [ -n "$simpid" ] && kill -TERM "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
+  [ -n "$simpid" ] && kill -TERM "$simpid" 2>/dev/null && { zv_wait 10 zv_gone "$simpid" || kill -9 "$simpid"; }
   rm -rf "$home"
 }
 trap finish EXIT
@@ -31,24 +31,16 @@ fail() {
   exit 1
 }
 
-# True while a named top-level window is mapped (xwininfo's tree lists it by name).
-shown() {
-  xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\":" &&
-    [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]
-}
-
-# Waits up to 60 s for a window to show; answers the connect notice on the way.
-# The window titled $1 shows (the connect notice on the way is answered).
+# The window of the program titled $1 shows: its id in win (the connect notice on the
+# way is answered).
 shown_or_notice() {
-  shown "$1" && return 0
+  win=$(zv_window "$pid" "^$1\$" --onlyvisible)
+  [ -n "$win" ] && return 0
   local notice; notice=$(xdotool search --onlyvisible --name '^Connecting to GPS module' 2>/dev/null | head -1)
   [ -n "$notice" ] && zv_focus "$notice" key Return 2>/dev/null
   kill -0 "$pid" 2>/dev/null || fail "zelvoran ended while waiting for \"$1\""
   return 1
 }
-wait_shown() { zv_wait 60 shown_or_notice "$1"; }
-not_shown() { ! shown "$1"; }
-wait_gone() { zv_wait 60 not_shown "$1"; }
 
 "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
 simpid=$!
@@ -59,30 +51,30 @@ export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
 
 "$exe" >"$home/out.log" 2>&1 &
 pid=$!
-main=$(zv_wait_window 60 "$pid" 'Vornix GPS Zelvoran RA Vurazuz O5')
+main=$(zv_wait_window 60 "$pid" ' - Vornix GPS Zelvoran RA Vurazuz O5$')
 [ -n "$main" ] || fail "main window did not appear"
 zv_wait 60 zv_started "$home" || fail "the start-up did not finish"
 
 # F10 opens the menu bar's first menu; the keys go to it once it is up and drawn (a key
 # sent while it was still being built was lost on a loaded machine), spaced out.
 menu() {
+  local m
   zv_focus "$main"
   xdotool key F10
-  zv_wait_menu 10 "$pid" >/dev/null || fail "F10 opened no menu"
-  zv_wait 10 zv_screen_settled 0 0 640 480 # where the File menu drops
+  m=$(zv_wait_menu 10 "$pid") || fail "F10 opened no menu"
+  zv_wait 10 zv_window_painted "$m"
   xdotool key --delay 100 "$@"
 }
 
 check_window() {
   local title=$1 shot=$2; shift 2
+  local win=""
   menu "$@"
-  wait_shown "$title" || fail "\"$title\" did not show within 60 s"
-  local win; win=$(zv_wait_window 10 "$pid" "^$title\$")
-  [ -n "$win" ] || fail "\"$title\" was shown, then not found"
+  zv_wait 60 shown_or_notice "$title" || fail "\"$title\" did not show within 60 s"
   [ -n "$shots" ] && { zv_wait 20 zv_window_painted "$win"; import -window root "$shots/$shot.png"; }
   zv_focus "$win"
   xdotool key Escape
-  wait_gone "$title" || fail "\"$title\" still shown after Escape"
+  zv_wait 60 zv_not_shown "$win" || fail "\"$title\" still shown after Escape"
 }
 
 # Down selects the menu's first enabled item (its mnemonics answer only then);

@@ -4,7 +4,8 @@
 # accessibility bus (the run's own D-Bus session), $pid (zelvoran) and $home (a folder
 # for the screenshots it takes). Defines a11y_tree, a11y_poll, a11y_wait, a11y_wait_gone,
 # a11y_box, click_at, page_tab, editor_tab; deadlines scale with ZV_TEST_TIME_FACTOR and
-# go by the clock (zv_wait), as one walk of the tree can take a second or more.
+# go by the clock (zv_wait), as one walk of the tree can take a second or more; walks
+# are 0.3 s apart, as each one is many calls that the program's window thread answers.
 a11y_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y_tree.py"  # (a run may change folder)
 find_py=${a11y_py%/*}/../../../support/screen_find.py
 
@@ -14,7 +15,7 @@ a11y_tree() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvor
 # Runs COMMAND until it prints something (printed then), for up to $1 seconds (scaled);
 # false at the deadline or once zelvoran has ended.
 a11y_poll() {
-  local secs=$1 i_out=""
+  local secs=$1 i_out="" zv_poll=0.3
   shift
   zv_wait "$secs" i_printed_or_ended "$@" && [ -n "$i_out" ] && echo "$i_out"
 }
@@ -28,7 +29,7 @@ i_find() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran 
 # its centre "x y".
 a11y_wait() { a11y_poll "${3:-30}" i_find "$1" "$2"; }
 # Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
-a11y_wait_gone() { zv_wait "${3:-30}" i_none_found "$1" "$2"; }
+a11y_wait_gone() { local zv_poll=0.3; zv_wait "${3:-30}" i_none_found "$1" "$2"; }
 i_none_found() {
   i_find "$1" "$2" >/dev/null
   [ $? = 1 ] # (not a walk that did not end)

@@ -146,7 +146,7 @@ xdotool mousemove $((qx + 1)) "$qy" mousemove "$qx" "$qy" click 1 key Delete
 asked_or_removed() { zv_dialog_shown $pid || more_journalled removeObject "$removed"; }
 zv_wait 30 asked_or_removed || fail "Delete did nothing"
 if ! more_journalled removeObject "$removed"; then
-  ask=$(zv_wait_dialog 10 $pid) && { zv_focus "$ask" 2>/dev/null; xdotool key Return; }
+  ask=$(zv_wait_dialog 10 $pid) && { zv_focus "$ask"; xdotool key Return; }
   zv_wait 30 more_journalled removeObject "$removed" || fail "the delete journalled no removeObject"
 fi
 
@@ -195,11 +195,14 @@ first_track() {
     }
     END { if (top) print l[1] + int(l[3] / 3), top + 4; else exit 1 }'
 }
-track_xy=$(first_track) || fail "no track list"
+track_xy=$(a11y_poll 30 first_track) || fail "no track list"
 play_xy=$(a11y_wait "push button" Play 10) || fail "no Play button"
+# The first picture once the map holds still after the row's click (the selected track
+# drawn), so that only the playback can change it.
 click_at $track_xy
-click_at $play_xy
+zv_wait 10 zv_screen_settled $PANE
 shot play1
+click_at $play_xy
 map_moved() { shot play2 && /usr/bin/python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
 zv_wait 30 map_moved || fail "the area map did not follow the playback"
 click_at $play_xy

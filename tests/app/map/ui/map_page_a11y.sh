@@ -7,7 +7,7 @@
 # default "Reload"). Options for the home can be set first with ZV_OPTIONS ("NAME=VALUE"
 # words). Every wait has a deadline; nothing sleeps a fixed time.
 # Needs: exe zvtool dump shots set. Defines home, pid, pages, a11y_*, wait_*, shot,
-# free_spot, placemark_tip, page_files, page_value, journalled, page_tab,
+# free_spot, placemark_box, open_balloon, placemark_tip, page_files, page_value, journalled, page_tab,
 # editor_tab, answer_chooser, save_project, start_zelvoran, stop_zelvoran. Deadlines scale with ZV_TEST_TIME_FACTOR.
 if [ -z "${ZV_A11Y_SESSION:-}" ]; then
   ZV_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
@@ -15,9 +15,10 @@ fi
 export TZ=UTC LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1
 unset NO_AT_BRIDGE
 home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+pid=""
+# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.)
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 export ZELVORAN_HOME=$home
-pid=0
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/a11y_helpers.sh"
@@ -46,6 +47,18 @@ free_spot() {
         }
     }'
 }
+# The box of a showing placemark named by the regular expression $1 ("x,y,w,h"); taken
+# once a page is shown with a11y_poll, as its markers come after its bar.
+placemark_box() { a11y_tree | awk -F'|' -v n="$1" '$1 == "image" && $2 ~ n && $3 == 1 { print $4; exit }'; }
+# open_balloon LINK: a click on the page's placemark at the track's north end (waited
+# for in the tree); true once its balloon shows its link LINK; else says what failed.
+open_balloon() {
+  local pm x y w h
+  pm=$(a11y_poll 30 placemark_box '^Lat:57[.]707192') || { echo "no placemark on the page"; return 1; }
+  IFS=, read -r x y w h <<<"$pm"
+  click_at $((x + w / 2)) $((y + h / 2)) && a11y_wait link "$1" 20 >/dev/null ||
+    { echo "a click on the placemark opened no balloon with its $1 link"; return 1; }
+}
 # The bottom centre of a showing placemark named by the regular expression $1 ("x y"):
 # where its marker points, on the map.
 placemark_tip() {
@@ -57,7 +70,7 @@ i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
 wait_window() { a11y_poll "${2:-30}" i_window_box "$1"; }
-wait_window_gone() { zv_wait "${2:-30}" i_no_window_box "$1"; }
+wait_window_gone() { local zv_poll=0.3; zv_wait "${2:-30}" i_no_window_box "$1"; }
 i_no_window_box() { [ -z "$(i_window_box "$1")" ]; }
 # The map pages of the open project newer than file $1 (all when no file is given).
 page_files() {
@@ -86,8 +99,8 @@ answer_chooser() {
       i_find "file chooser" "File Chooser Widget" >/dev/null
       [ $? = 1 ] && { zv_wait 30 "$@"; return; }  # (not a walk that did not end)
     fi
-    win=$(zv_dialogs $pid | tail -1)
-    [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+    win=$(zv_wait_dialog 10 $pid) || { echo "answer_chooser: the file chooser is no dialog of the program"; return 1; }
+    zv_focus "$win" || continue
     [ "$mode" = open ] && xdotool key ctrl+l
     xdotool key ctrl+a
     xdotool type --delay 20 "$text"
@@ -99,8 +112,8 @@ answer_chooser() {
 # Ctrl+S in the main window: true once the save (exportProject) is journalled.
 save_project() {
   local win exports
-  win=$(zv_wait_window 10 $pid 'Zelvoran')
-  [ -n "$win" ] && zv_focus "$win" 2>/dev/null
+  win=$(zv_wait_window 10 $pid ' - Vornix GPS Zelvoran RA Vurazuz O5$') || { echo "save_project: no main window"; return 1; }
+  zv_focus "$win" || return 1
   exports=$(zv_journal_count "$home" '^exportProject\(')
   xdotool key ctrl+s
   zv_wait 30 journalled exportProject "$exports"
@@ -111,6 +124,9 @@ stop_zelvoran() {
   kill -TERM $pid
   zv_wait 20 zv_gone $pid || { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
   wait $pid
+  local rc=$?
+  pid=""
+  return $rc
 }
 
 "$zvtool" import "$dump" --project Trip >"$home/import.log" 2>&1 || { cat "$home/import.log"; exit 1; }

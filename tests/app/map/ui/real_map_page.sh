@@ -23,7 +23,7 @@ add_on_map() {
   local tries spot
   for tries in 1 2 3; do
     click_at $(a11y_wait "push button" "Add placemark")
-    spot=$(placemark_tip '^Lat:57[.]707192')
+    spot=$(a11y_poll 30 placemark_tip '^Lat:57[.]707192')
     [ -n "$spot" ] && click_at $spot
     wait_window 'Place Mark Property' 10 >/dev/null && return 0
   done
@@ -36,11 +36,7 @@ wait_window_gone 'Place Mark Property' || fail "the placemark's dialog did not c
 journal_text | grep -q '^objectProperty(' || fail "OK in the placemark dialog journalled no objectProperty"
 
 # A placemark of the page, then the area map.
-pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57\.707192/ && $3 == 1 { print $4; exit }')
-[ -n "$pm" ] || fail "no placemark on the page"
-IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
-click_at $((x + w / 2)) $((y + h / 2))
-a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no balloon"
+why=$(open_balloon Edit) || fail "$why"
 shot real_map_page_clicked
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_area_map

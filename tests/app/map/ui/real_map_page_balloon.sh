@@ -25,7 +25,7 @@ n=$(page_files | wc -l)
 
 # A window of the program other than its main window (the browser's own tool tips aside)
 # shown over the screen point $1 $2.
-main_win=$(zv_wait_window 10 $pid 'Zelvoran') || { echo "FAIL: no main window"; exit 1; }
+main_win=$(zv_wait_window 10 $pid ' - Vornix GPS Zelvoran RA Vurazuz O5$') || { echo "FAIL: no main window"; exit 1; }
 window_over() {
   local wid wx wy ww wh
   for wid in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
@@ -42,11 +42,9 @@ window_over() {
 # A placemark's balloon and its Edit link. The click is where the marker points, on the
 # track, and the mouse stays there past the track point tip's delay: no tip comes over
 # the balloon, and its Edit link takes the next click.
-pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57[.]707192/ && $3 == 1 { print $4; exit }')
-[ -n "$pm" ] || fail "no placemark on the page"
-IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
-click_at $((x + w / 2)) $((y + h - 3))
-if edit=$(a11y_wait link Edit 20); then
+pm=$(a11y_poll 30 placemark_box '^Lat:57[.]707192') || fail "no placemark on the page"
+[ -n "$pm" ] && IFS=, read -r x y w h <<<"$pm" && click_at $((x + w / 2)) $((y + h - 3))
+if [ -n "$pm" ] && edit=$(a11y_wait link Edit 20); then
   zv_wait 2 window_over $edit && fail "a tip came over the open balloon's Edit link"
   shot real_map_page_balloon_balloon
   click_at $(a11y_wait link Edit 10)
@@ -60,10 +58,9 @@ else
 fi
 
 # The page's own menu on a right click, never the browser's.
-spot=$(free_spot)
-[ -n "$spot" ] || fail "no free spot on the page's map"
-click_at ${spot:-0 0} 3
-if add=$(a11y_wait link "Add destination here" 15); then
+spot=$(a11y_poll 30 free_spot) || fail "no free spot on the page's map"
+[ -n "$spot" ] && click_at $spot 3
+if [ -n "$spot" ] && add=$(a11y_wait link "Add destination here" 15); then
   shot real_map_page_balloon_menu
   a11y_tree | grep -E '^(menu item|popup menu)\|' | grep -q '|1|' && fail "the browser's own menu opened on the page"
   click_at $add
@@ -78,10 +75,9 @@ fi
 # lands on that spot. Then the page's bar is still there and Reload works.
 reload_box=$(a11y_box "push button" Reload)
 click_at $(a11y_wait "push button" "Add placemark")
-spot=$(placemark_tip '^Lat:57[.]707192')
-[ -n "$spot" ] || fail "the placemark left the page"
-click_at ${spot:-0 0}
-if wait_window 'Place Mark Property' >/dev/null; then
+spot=$(a11y_poll 30 placemark_tip '^Lat:57[.]707192') || fail "the placemark left the page"
+[ -n "$spot" ] && click_at $spot
+if [ -n "$spot" ] && wait_window 'Place Mark Property' >/dev/null; then
   click_at $(a11y_wait "push button" OK 10)
   wait_window_gone 'Place Mark Property' || fail "the new placemark's dialog did not close"
   read -r sx sy <<<"$spot"

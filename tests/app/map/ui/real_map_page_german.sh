@@ -17,11 +17,7 @@ for b in "Diashow" "Ortsmarke hinzufügen" "Vergrößern"; do
   a11y_wait "push button" "$b" 5 >/dev/null || fail "the page's button '$b' is not there"
 done
 a11y_tree | grep -qE '^push button\|(Reload|Slide show|Add placemark)\|' && fail "English buttons on the German page"
-pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57\.707192/ && $3 == 1 { print $4; exit }')
-[ -n "$pm" ] || fail "no placemark on the page"
-IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
-click_at $((x + w / 2)) $((y + h / 2))
-a11y_wait link Bearbeiten 20 >/dev/null || fail "the placemark's balloon has no German Edit link"
+why=$(open_balloon Bearbeiten) || fail "$why"
 shot real_map_page_german_balloon
 stop_zelvoran || fail "zelvoran did not end cleanly ($(tail -5 "$home/out.log"))"
 [ $ok -eq 1 ] && echo ok

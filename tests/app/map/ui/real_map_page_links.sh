@@ -29,11 +29,7 @@ before=$(placemarks "$home/ZelvoranV4_Workspace/Trip/qjuser.poi")
 
 # The page's placemark at the track's north end: its balloon opens, and the area map
 # selects it.
-pm=$(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:57\.707192/ && $3 == 1 { print $4; exit }')
-[ -n "$pm" ] || fail "no placemark on the page"
-IFS=, read -r x y w h <<<"${pm:-0,0,0,0}"
-click_at $((x + w / 2)) $((y + h / 2))
-a11y_wait link Edit 20 >/dev/null || fail "a click on the placemark opened no balloon"
+why=$(open_balloon Edit) || fail "$why"
 shot real_map_page_links_page_click
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_links_area_selected
@@ -43,7 +39,7 @@ asked_or_removed() { zv_dialog_shown $pid || journalled removeObject 0; }
 xdotool key Delete
 zv_wait 30 asked_or_removed
 if ! journalled removeObject 0 && ask=$(zv_wait_dialog 10 $pid); then
-  zv_focus "$ask" 2>/dev/null; xdotool key Return
+  zv_focus "$ask"; xdotool key Return
 fi
 zv_wait 30 journalled removeObject 0 || fail "Delete on the area map journalled no removeObject"
 
@@ -62,11 +58,7 @@ shot real_map_page_links_page_zoomed
 [[ "$z0" =~ ^[0-9]+$ && "$z1" =~ ^[0-9]+$ && $z1 -eq $((z0 + 1)) ]] ||
   fail "the page did not follow the area map's zoom (page level $z0, then $z1)"
 
-win=$(zv_wait_window 10 $pid 'Zelvoran')
-[ -n "$win" ] && zv_focus "$win" 2>/dev/null
-exports=$(zv_journal_count "$home" '^exportProject\(')
-xdotool key ctrl+s
-zv_wait 30 journalled exportProject "$exports" || fail "Ctrl+S saved nothing"
+save_project || fail "Ctrl+S saved nothing"
 stop_zelvoran || { fail "zelvoran did not end cleanly"; tail -40 "$home/out.log"; }
 after=$(placemarks "$(find "$home/ZelvoranV4_Workspace" -name qjuser.poi -newer "$home/trip.qjm" | head -1)")
 gone=$(comm -23 <(echo "$before") <(echo "$after"))

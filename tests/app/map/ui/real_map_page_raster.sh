@@ -21,7 +21,8 @@ if [ -n "${ZV_A11Y_SESSION:-}" ]; then
   export ZV_OPTIONS="MapTileURL=http://127.0.0.1:$(head -1 "$tiles_dir/port")/{z}/{x}/{y}.png"
 fi
 . "$(dirname "$0")/map_page_a11y.sh"
-trap 'kill -9 $pid $tiles_pid 2>/dev/null; rm -rf "$home" "$tiles_dir"' EXIT
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${tiles_pid:-}" ] && kill -9 "$tiles_pid" 2>/dev/null
+  rm -rf "$home" "$tiles_dir"' EXIT
 ok=1
 fail() { echo "FAIL: $1"; ok=0; }
 shot real_map_page_raster_opened

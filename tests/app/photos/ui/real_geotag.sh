@@ -17,8 +17,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 dir=$(mktemp -d)
-pid=0
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+pid=""
+# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.)
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 export TZ=UTC LANG=C.UTF-8 ZELVORAN_HOME=$dir/home
 mkdir -p "$ZELVORAN_HOME" "$dir/photos"
 . "$(dirname "$0")/e2e_helpers.sh"
@@ -86,6 +87,7 @@ shot real_geotag
 # The write runs inside the command; the quit signal is handled once the command is done.
 kill -TERM $pid
 zv_wait 120 zv_gone $pid || fail "zelvoran did not end after the write"
+pid=""
 
 i=0
 for name in canon-ixus400-nogps.jpg kodak-dc210.jpg phone.jpg; do

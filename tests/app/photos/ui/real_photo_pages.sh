@@ -9,12 +9,13 @@
 set -u
 exe=$1; zvtool=$2
 dir=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$dir"' EXIT
+pid=""
+# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.)
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 export TZ=UTC LANG=C.UTF-8
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-pid=0
 fail() { echo "FAIL: $*"; cat "$dir/out.log" 2>/dev/null | tail -20; exit 1; }
 . "$(dirname "$0")/../../../support/wait_for.sh"
 # shot NAME WID: a picture of the screen when ZV_SCREENSHOTS names a folder, once window
@@ -67,7 +68,7 @@ zv_wait_menu 10 $pid >/dev/null || fail "alt+p opened no menu"
 xdotool key s
 dlg=$(wait_window 'Shifting photo/media time...') || fail "shift dialog did not appear"
 shot real_shift_dialog "$dlg"
-zv_focus "$dlg" 2>/dev/null || fail "the shift dialog took no focus"
+zv_focus "$dlg" || fail "the shift dialog took no focus"
 xdotool key Tab Tab Tab ctrl+a
 xdotool type --delay 50 90
 xdotool key Return
@@ -75,6 +76,7 @@ zv_wait 30 journal_has '^shiftPhotoTime\(' || fail "no shiftPhotoTime journalled
 zv_wait 30 time_is "$photos/d.jpg" "2009:06:01 14:30:00"
 kill -TERM $pid
 zv_wait 10 zv_gone $pid || fail "zelvoran did not end on SIGTERM"
+pid=""
 cmds=$(iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd")
 echo "$cmds" | grep -q '^shiftPhotoTime(.*"+:0:0:90:0"' || { echo "$cmds"; fail "no shiftPhotoTime line of 90 minutes"; }
 [ "$(time_of "$photos/a.jpg")" = "2009:06:01 11:30:00" ] || fail "a.jpg: $(time_of "$photos/a.jpg")"

@@ -31,7 +31,8 @@ run() {
   zv_startup_wizard_off "$home"
   "$sim" --memory "$dump" --speedup 8 --nmea-ms 200 --pty-link "$home/pty" >"$home/sim.log" 2>&1 &
   local simpid=$!
-  zv_wait 10 test -e "$home/pty"
+  zv_wait 10 test -e "$home/pty" ||
+    { echo "$key: loggersim made no pty"; cat "$home/sim.log"; kill -9 $simpid; wait $simpid 2>/dev/null; rm -rf "$home"; return 1; }
   export ZELVORAN_PORTS=5=$(readlink -f "$home/pty")
   "$zvtool" options set GPSAutoScan 0 >/dev/null && "$zvtool" options set GPSComPort 5 >/dev/null || return 1
   printf 'gpsReadLog();\r\r\nsaveProject();\r\r\nexitProg();\r\r\n' | iconv -f UTF-8 -t UTF-16LE |
@@ -44,13 +45,15 @@ run() {
     echo "$key: no Select Track window"; cat "$home/out.log"; ok=0
   else
     [ -n "$shots" ] && { zv_wait 20 zv_window_painted "$win"; import -window root "$shots/play_select_track_$key.png"; }
-    zv_focus "$win" 2>/dev/null || echo "$key: the Select Track window took no focus"
+    zv_focus "$win" || echo "$key: the Select Track window took no focus"
     xdotool key "$key"
   fi
   zv_wait 20 zv_gone $pid
   if kill -0 $pid 2>/dev/null; then echo "$key: zelvoran did not exit"; kill -9 $pid; ok=0; fi
   wait $pid; local rc=$?
-  kill -TERM $simpid 2>/dev/null; wait $simpid 2>/dev/null
+  kill -TERM $simpid 2>/dev/null
+  zv_wait 10 zv_gone $simpid || kill -9 $simpid
+  wait $simpid 2>/dev/null
   [ $rc -eq 0 ] || { echo "$key: exit status $rc"; cat "$home/out.log"; ok=0; }
   local db; db=$(find "$home" -path '*ActiveProject*' -prune -o -name qjuser.poi -path '*/New Project/*' -print | head -1)
   local got; got=$( [ -n "$db" ] && sqlite3 -batch "$db" 'SELECT COUNT(*) FROM Line WHERE fZero=0;')
