@@ -209,7 +209,7 @@ zv_wait_menu() { local i_zv_ids=""; zv_wait "$1" zv_menu_shown "$2" "${3:-1}" &&
 zv_wait_dialog() { local i_zv_ids=""; zv_wait "$1" zv_dialog_shown "$2" && tail -1 <<<"$i_zv_ids"; }
 
 # zv_gone PID: true once the process ended.
-zv_gone() { ! kill -0 "$1" 2>/dev/null; }
+zv_gone() { i_zv_need_pid "${1:-}" || return 1; ! kill -0 "$1" 2>/dev/null; }
 
 # zv_trace_has HOME PATTERN: the program's debug trace in HOME holds a line matching
 # PATTERN (grep -E).

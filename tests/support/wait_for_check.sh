@@ -16,14 +16,14 @@ bound=$(zv_seconds 20)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# ends CASE COMMAND...: COMMAND, in a shell of its own that sourced wait_for.sh, ends
-# false within the bound; what it reported is then in $said, its tries in $tries.
+# ends CASE COMMAND...: COMMAND, in a shell of its own that sourced wait_for.sh (with
+# set -u, as the scripts run), ends false within the bound; what it reported is then in $said, its tries in $tries.
 ends() {
   local name=$1 rc
   shift
   : >"$ZV_REPORT"
   : >"$ZV_TRIES"
-  timeout -k 2 "$bound" bash -c '. "$1"; shift; "$@"' check "$here/wait_for.sh" "$@" >/dev/null 2>&1
+  timeout -k 2 "$bound" bash -uc '. "$1"; shift; "$@"' check "$here/wait_for.sh" "$@" >/dev/null 2>&1
   rc=$?
   said=$(cat "$ZV_REPORT")
   tries=$(wc -l <"$ZV_TRIES")

@@ -140,7 +140,7 @@ else
 fi
 kill -TERM $pid
 wait_exit $pid 30 || fail "no exit after SIGTERM"
-[ "$rc" -eq 0 ] || fail "exit status $rc"
 pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc"
 for f in "$home"/out*.log; do clean_output "$f" || fail "a sanitizer report in $f"; done
 echo ok

@@ -92,7 +92,7 @@ before=$(journal_text)
 
 /usr/bin/python3 "$home/trickle.py" "$home/state/instance.sock" 500 >"$home/trickle.log" 2>&1 &
 tpid=$!
-trap 'kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
+trap '[ -n "$tpid" ] && kill $tpid 2>/dev/null; rm -rf "$home"' EXIT
 zv_wait 10 grep -q '^connected' "$home/trickle.log" || fail "the trickling client did not connect"
 
 # The window answers while the trickle runs: the File menu opens (a menu window of the
@@ -124,6 +124,7 @@ zv_wait 10 grep -q '^drop$' "$home/trickle.log" || fail "no stalled connection w
 kill -TERM $tpid
 zv_wait 10 grep -q '^drops ' "$home/trickle.log" || { kill -9 $tpid; fail "the trickling client did not end"; }
 wait $tpid 2>/dev/null
+tpid=""
 drops=$(awk '/^drops / {print $2}' "$home/trickle.log")
 echo "stalled connections dropped by the program: $drops"
 [ "${drops:-0}" -ge 1 ] || fail "no stalled connection was ever dropped"

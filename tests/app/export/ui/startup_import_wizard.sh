@@ -18,7 +18,10 @@ close_and_check() {
   kill -TERM "$pid"
   zv_wait 10 zv_gone "$pid"
   kill -0 "$pid" 2>/dev/null && fail "did not exit after close"
-  wait "$pid" || fail "exit status $?"
+  wait "$pid"
+  local rc=$?
+  pid=""
+  [ $rc = 0 ] || fail "exit status $rc"
 }
 
 home=$(mktemp -d); trap 'rm -rf "$home"' EXIT

@@ -28,8 +28,10 @@ i_find() { timeout -k 2 "$(zv_seconds 60)" /usr/bin/python3 "$a11y_py" zelvoran 
 # Waits up to $3 seconds (default 30) for a showing node of role $1 named $2; prints
 # its centre "x y".
 a11y_wait() { a11y_poll "${3:-30}" i_find "$1" "$2"; }
+# a11y_until SECONDS COMMAND...: zv_wait for a COMMAND that walks the tree.
+a11y_until() { local zv_poll=0.3; zv_wait "$@"; }
 # Waits until no showing node of role $1 named $2 is left (deadline $3, default 30 s).
-a11y_wait_gone() { local zv_poll=0.3; zv_wait "${3:-30}" i_none_found "$1" "$2"; }
+a11y_wait_gone() { a11y_until "${3:-30}" i_none_found "$1" "$2"; }
 i_none_found() {
   i_find "$1" "$2" >/dev/null
   [ $? = 1 ] # (not a walk that did not end)
@@ -71,9 +73,11 @@ i_tab_strip() {
 # before the frame takes input is lost) gives a short one.
 i_tab() {
   local sx sy sw sh ph xy before
-  read -r sx sy sw sh ph < <(i_tab_strip) || return 1
+  # (A strip or pane not laid out yet is none: its picture would be refused, ending the
+  # wait this runs in.)
+  read -r sx sy sw sh ph < <(i_tab_strip) && [ "${sw:-0}" -gt 0 ] && [ "${ph:-0}" -gt 0 ] || return 1
   import -window root -depth 8 "$home/tabs.png" || return 1
-  xy=$(/usr/bin/python3 "$find_py" "$home/tabs.png" --at "$sx" $((sy > sh ? sy - sh : 0)) tab 1 "$1") || return 1
+  xy=$(/usr/bin/python3 "$find_py" "$home/tabs.png" --at "$sx" $((sy > sh ? sy - sh : 0)) tab 1 "$1") && [ -n "$xy" ] || return 1
   before=$(zv_screen_hash "$sx" $((sy + sh)) "$sw" "$ph") || return 1
   click_at $xy || return 1
   zv_wait "${2:-30}" zv_screen_differs "$before" "$sx" $((sy + sh)) "$sw" "$ph"

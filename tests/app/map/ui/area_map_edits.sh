@@ -203,13 +203,16 @@ click_at $track_xy
 zv_wait 10 zv_screen_settled $PANE
 shot play1
 click_at $play_xy
-map_moved() { shot play2 && /usr/bin/python3 "$dir/changed.py" "$dir/play1.png" "$dir/play2.png" >/dev/null; }
-zv_wait 30 map_moved || fail "the area map did not follow the playback"
+# The playback (25 s at its default speed) moves the map again and again; the selected
+# track's drawing, if it came late, once: two changes in a row.
+map_moved() { shot "$2" && /usr/bin/python3 "$dir/changed.py" "$dir/$1.png" "$dir/$2.png" >/dev/null; }
+zv_wait 30 map_moved play1 play2 || fail "the area map did not follow the playback"
+zv_wait 30 map_moved play2 play3 || fail "the area map changed once, then stood still (a drawing, not the playback)"
 click_at $play_xy
 
 kill -TERM $pid
-zv_wait 10 zv_gone $pid
-kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; pid=""
+zv_wait 10 zv_gone $pid || kill -9 $pid
+wait $pid 2>/dev/null; pid=""
 
 # The same journal through zvtool, in a fresh home, on the original project file: the
 # same saved database.

@@ -16,8 +16,10 @@ export TZ=UTC LANG=C.UTF-8 WEBKIT_DISABLE_COMPOSITING_MODE=1
 unset NO_AT_BRIDGE
 home=$(mktemp -d)
 pid=""
-# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.)
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+# (An empty pid kills nothing: kill 0 would kill every process of ctest's group.) A tile
+# server the calling script started (tiles_pid, tiles_dir) ends with it.
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${tiles_pid:-}" ] && kill "$tiles_pid" 2>/dev/null
+  rm -rf "$home" ${tiles_dir:+"$tiles_dir"}' EXIT
 export ZELVORAN_HOME=$home
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/startup_wizard_off.sh"; zv_startup_wizard_off "$home"
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wait_for.sh"
@@ -70,7 +72,7 @@ i_window_box() {
   a11y_tree | awk -F'|' -v t="$1" '($1 == "frame" || $1 == "dialog") && $3 == 1 && $2 ~ t { print $4; exit }'
 }
 wait_window() { a11y_poll "${2:-30}" i_window_box "$1"; }
-wait_window_gone() { local zv_poll=0.3; zv_wait "${2:-30}" i_no_window_box "$1"; }
+wait_window_gone() { a11y_until "${2:-30}" i_no_window_box "$1"; }
 i_no_window_box() { [ -z "$(i_window_box "$1")" ]; }
 # The map pages of the open project newer than file $1 (all when no file is given).
 page_files() {
@@ -97,7 +99,7 @@ answer_chooser() {
   for tries in 1 2 3; do
     if [ $tries -gt 1 ]; then
       i_find "file chooser" "File Chooser Widget" >/dev/null
-      [ $? = 1 ] && { zv_wait 30 "$@"; return; }  # (not a walk that did not end)
+      [ $? = 1 ] && { a11y_until 30 "$@"; return; }  # (not a walk that did not end)
     fi
     win=$(zv_wait_dialog 10 $pid) || { echo "answer_chooser: the file chooser is no dialog of the program"; return 1; }
     zv_focus "$win" || continue
@@ -105,7 +107,7 @@ answer_chooser() {
     xdotool key ctrl+a
     xdotool type --delay 20 "$text"
     xdotool key Return
-    zv_wait 10 "$@" && return 0
+    a11y_until 10 "$@" && return 0
   done
   return 1
 }
@@ -122,7 +124,7 @@ save_project() {
 new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
   kill -TERM $pid
-  zv_wait 20 zv_gone $pid || { kill -9 $pid; echo "zelvoran did not exit"; return 1; }
+  zv_wait 20 zv_gone $pid || { kill -9 $pid; wait $pid 2>/dev/null; pid=""; echo "zelvoran did not exit"; return 1; }
   wait $pid
   local rc=$?
   pid=""

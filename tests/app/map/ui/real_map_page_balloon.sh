@@ -86,7 +86,7 @@ if [ -n "$spot" ] && wait_window 'Place Mark Property' >/dev/null; then
     t=$(placemark_tip '^My PlaceMark$')
     [ -n "$t" ] && read -r tx ty <<<"$t" && [ $(((tx - sx) * (tx - sx) + (ty - sy) * (ty - sy))) -le 9 ]
   }
-  zv_wait 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
+  a11y_until 20 near_spot || fail "the new placemark is not where the click was ($spot; it points at $(placemark_tip '^My PlaceMark$'))"
 else
   fail "Add placemark and a click on a placemark on the track opened no dialog"
 fi

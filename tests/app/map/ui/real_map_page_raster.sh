@@ -17,12 +17,13 @@ if [ -n "${ZV_A11Y_SESSION:-}" ]; then
   tiles_dir=$(mktemp -d)
   /usr/bin/python3 "$web/tile_server.py" "$tiles_dir/tiles.log" >"$tiles_dir/port" &
   tiles_pid=$!
+  # (Ended with the script, which map_page_a11y.sh's own trap does too: a server left
+  # behind would hold the test's output open.)
+  trap 'kill "$tiles_pid" 2>/dev/null; rm -rf "$tiles_dir"' EXIT
   zv_wait 20 test -s "$tiles_dir/port" || { echo "the tile server did not start"; exit 1; }
   export ZV_OPTIONS="MapTileURL=http://127.0.0.1:$(head -1 "$tiles_dir/port")/{z}/{x}/{y}.png"
 fi
 . "$(dirname "$0")/map_page_a11y.sh"
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${tiles_pid:-}" ] && kill -9 "$tiles_pid" 2>/dev/null
-  rm -rf "$home" "$tiles_dir"' EXIT
 ok=1
 fail() { echo "FAIL: $1"; ok=0; }
 shot real_map_page_raster_opened
@@ -42,7 +43,7 @@ placemarks_in_view() {
   done < <(a11y_tree | awk -F'|' '$1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { print $4 }')
   [ $n -gt 0 ]
 }
-zv_wait 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
+a11y_until 30 placemarks_in_view || fail "the project's placemarks do not show on its page before the picture"
 
 # Map > Insert Map with a PNG, then Ctrl+S.
 convert -size 480x360 gradient:white-darkseagreen -fill navy -draw 'rectangle 40,40 200,120' "$home/plan.png"
@@ -65,7 +66,7 @@ mkdir -p "$home/out"
 cd "$home/out" || exit 1
 start_zelvoran
 maps_are 1 || fail "the reopened project has no inserted map ($(maps))"
-zv_wait 30 placemarks_in_view ||
+a11y_until 30 placemarks_in_view ||
   { fail "the reopened project's placemarks do not show on its page"; shot real_map_page_raster_reopened_failed; }
 # The tiles under the track: those of a placemark's position, at the page's zoom (10 or more).
 pm_lat=$(sqlite3 -batch "$db" "SELECT fRealLati FROM POI WHERE fZero = 0 AND fName LIKE 'Lat:%' LIMIT 1;")
@@ -94,7 +95,7 @@ shot real_map_page_raster_reopened
 editor_tab || fail "the Track Editor tab did not show"
 shot real_map_page_raster_area_map
 page_tab || fail "the Google Map tab did not show"
-zv_wait 10 placemarks_in_view ||
+a11y_until 10 placemarks_in_view ||
   { fail "back from the area map, the page left the track"; shot real_map_page_raster_page_again_failed; }
 shot real_map_page_raster_page_again
 
@@ -108,7 +109,7 @@ preview_marks() {
                          inside && $1 == "image" && $2 ~ /^Lat:[0-9]/ && $3 == 1 { n++ } END { print n + 0 }'
 }
 preview_shows_marks() { [ "$(preview_marks)" -gt 0 ]; }
-zv_wait 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
+a11y_until 60 preview_shows_marks || fail "the Export Html preview shows no placemark"
 shot real_map_page_raster_export_dialog
 click_at $(a11y_wait "push button" "Save..." 30)
 key_or_page() { [ -n "$(i_window_box 'Input map tile service key')" ] || test -s "$home/out/trip.htm"; }
