@@ -119,12 +119,16 @@ write_stacks() {
     echo "---- stacks of $p: $(ps -o args= -p "$p" | cut -c1-160)" >&2
     timeout -k 2 20 gdb -p "$p" -batch -nx -ex 'thread apply all bt 30' </dev/null 2>&1 |
       grep -E '^(Thread|#)' >&2
+    # A gdb ended by its time limit leaves the process it had attached to stopped: a test
+    # that was only slow would then hang for good.
+    kill -CONT "$p" 2>/dev/null
   done
 }
 # A test still running shortly before ctest's limit (300 s for a window test program,
-# 600 s for a script) has most likely hung: what it waits on is written out while it
-# still runs, for a hang too rare to catch by hand. Its sleep writes to nothing, so
-# that it never holds the test's output open.
+# 600 s for a script: ZV_STACKS_AT, set by the suite for those) has most likely hung:
+# what it waits on is written out while it still runs, for a hang too rare to catch by
+# hand. Each process stands still while gdb reads it. The watch's sleep writes to
+# nothing, so that it never holds the test's output open.
 watch() {
   local at
   watcher=$BASHPID
