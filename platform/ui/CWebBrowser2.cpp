@@ -2,6 +2,7 @@
 // WebKit module (ZvWebView_V).
 #include "platform/ui/CWebBrowser2.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -132,8 +133,11 @@ bool CWebBrowser2::CreateView()
   if (m_pView)
     return true;
   // A window on its way out (its frame closed after the first paint) starts no WebKit.
+  // A closed frame is only scheduled for deletion, which comes after the pending events:
+  // the view asked at the first paint would otherwise start WebKit's processes and wait
+  // for their answers in the middle of the program's exit.
   wxWindow* top = wxGetTopLevelParent(this);
-  if (IsBeingDeleted() || (top && top->IsBeingDeleted()))
+  if (IsBeingDeleted() || (top && (top->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(top)))))
     return false;
   m_expected.push_back("about:blank");
   m_pView = ZvNewWebView(this);

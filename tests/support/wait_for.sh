@@ -208,6 +208,12 @@ zv_dialog_shown() { i_zv_need_pid "$1" || return 1; i_zv_ids=$(zv_dialogs "$1");
 zv_wait_menu() { local i_zv_ids=""; zv_wait "$1" zv_menu_shown "$2" "${3:-1}" && tail -1 <<<"$i_zv_ids"; }
 zv_wait_dialog() { local i_zv_ids=""; zv_wait "$1" zv_dialog_shown "$2" && tail -1 <<<"$i_zv_ids"; }
 
+# zv_exit_deadline: the seconds (scaled as every deadline) a test gives zelvoran to end
+# after a close or a quit signal. The close waits while a page script call waits for its
+# answer (the toolkit gives each one up to 10 s), and on a loaded machine the map view's
+# start makes several in a row; the sanitizers' leak check then runs at the exit.
+zv_exit_deadline=60
+
 # zv_gone PID: true once the process ended.
 zv_gone() { i_zv_need_pid "${1:-}" || return 1; ! kill -0 "$1" 2>/dev/null; }
 

@@ -46,7 +46,7 @@ if [ "$ending" = QUESTION ]; then
 fi
 kill -${ending/QUESTION/TERM} $pid
 if [ "$ending" != KILL ]; then
-  wait_exit $pid 30 || { kill -9 $pid; fail "no exit after SIGTERM"; }
+  wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit after SIGTERM"; }
   [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
   clean_output "$home/out.log" || fail "a sanitizer report"
 else
@@ -72,7 +72,7 @@ split_saved() { [ "$(tracks "$saved")" = $((n + 1)) ]; }
 wait_for 30 split_saved || fail "the split is not in the saved project: $(tracks "$saved") tracks"
 wait_for 30 cmp -s "$icons/camera.png" "$copy/icon/camera.png" || fail "the recovered camera icon is not in the saved project: $(ls "$icons")"
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 clean_output "$home/out2.log" || fail "a sanitizer report"
 journal_text | grep -q '^saveProject(' || fail "the new journal lacks this run's save"

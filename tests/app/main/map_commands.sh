@@ -135,6 +135,6 @@ grid=$(find "$dir/x" -path '*imagegrid/town_map*' -type d | head -1)
 [ -n "$grid" ] && [ -s "$grid/index" ] && [ -s "$grid/Gfull" ] || { unzip -l "$dir/Walks.qjm"; fail "no image grid"; }
 
 kill -TERM $pid
-zv_wait 10 zv_gone $pid || kill -9 $pid
+zv_wait "$zv_exit_deadline" zv_gone $pid || kill -9 $pid
 wait $pid 2>/dev/null; pid=""
 echo ok

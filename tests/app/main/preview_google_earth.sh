@@ -41,7 +41,7 @@ zv_wait 60 select_track_or_notice
 [ -n "$win" ] || fail "no Select Track window"
 zv_focus "$win" || fail "the Select Track window took no focus"
 xdotool key Return
-zv_wait 30 zv_gone $pid
+zv_wait "$zv_exit_deadline" zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "zelvoran did not exit"; }
 wait $pid || fail "exit status $?"
 

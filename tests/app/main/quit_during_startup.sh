@@ -27,7 +27,7 @@ while [ "$zv_now" -lt "$end" ]; do
 done
 [ -n "$sent" ] || fail "the start-up trace never reached the main window"
 echo "$sent" | grep -q '^>>return CRovinaApp::InitInstance' && fail "the signal came after the start-up (too late to test)"
-zv_wait 30 zv_gone $pid
+zv_wait "$zv_exit_deadline" zv_gone $pid
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "no exit after the signal"; }
 wait $pid; rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc (killed without its close path?)"

@@ -19,7 +19,7 @@ wait_window $pid " - $app_title\$" 30 || fail "the main window is not shown unde
 zv_started "$home" && fail "the start-up ended before the wizard was answered"
 
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit after the quit signal"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit after the quit signal"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 clean_output "$home/out.log" || fail "a sanitizer or allocator report"
 zv_started "$home" || fail "the start-up did not run to its end"

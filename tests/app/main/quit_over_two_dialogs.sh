@@ -31,7 +31,7 @@ wait_window $pid "^$app_title\$" 30 || fail "no message box over the folder pick
 zv_wait 10 zv_has_visible_window $pid "^Select Folder\$" || fail "the picker went before the signal"
 
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit after the quit signal"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit after the quit signal"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 clean_output "$home/out.log" || fail "a sanitizer or allocator report"
 trace | grep -q '^>>CExtControlBar::ProfileBarStateSave' || fail "the layout was not saved"
@@ -42,6 +42,6 @@ pid=$!
 wait_window $pid "$title" 60 || fail "main window did not appear again"
 size=$(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit at the second close"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit at the second close"; }
 [ "$size" = "900x650" ] || fail "the saved layout was lost: $size"
 echo ok

@@ -139,7 +139,7 @@ else
     fail "the saved project's open was not journalled"
 fi
 kill -TERM $pid
-wait_exit $pid 30 || fail "no exit after SIGTERM"
+wait_exit $pid "$zv_exit_deadline" || fail "no exit after SIGTERM"
 pid=""
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 for f in "$home"/out*.log; do clean_output "$f" || fail "a sanitizer report in $f"; done

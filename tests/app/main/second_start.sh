@@ -36,7 +36,7 @@ wait_exit $third 30 || { kill -9 $third; fail "the third start did not end after
 [ "$rc" -eq 0 ] || fail "the third start ended with $rc"
 
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 for f in out out2 out3; do clean_output "$home/$f.log" || fail "a sanitizer report in $f.log"; done
 expected="$before

@@ -12,7 +12,7 @@ if ! zv_wait 30 zv_has_window $pid 'Vornix GPS Zelvoran RA Vurazuz O5' || ! zv_w
   echo "main window did not appear"; cat "$home/out.log"; kill -9 $pid 2>/dev/null; exit 1
 fi
 kill -TERM $pid
-zv_wait 10 zv_gone $pid
+zv_wait "$zv_exit_deadline" zv_gone $pid
 if kill -0 $pid 2>/dev/null; then echo "did not exit after close"; kill -9 $pid; exit 1; fi
 wait $pid; rc=$?
 cat "$home/out.log"

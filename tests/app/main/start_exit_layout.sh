@@ -21,7 +21,7 @@ start() { # waits for the main window and the end of the start-up; sets pid and 
 size() { xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 stop() { # a normal close
   kill -TERM $pid
-  zv_wait 10 zv_gone $pid
+  zv_wait "$zv_exit_deadline" zv_gone $pid
   kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "no exit after close"; }
   wait $pid || fail "exit status $?"
 }

@@ -132,7 +132,7 @@ echo "stalled connections dropped by the program: $drops"
 [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "other - $app_title" ] || fail "a trickled request changed the project"
 
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 for f in out out-other; do clean_output "$home/$f.log" || fail "a sanitizer report in $f.log"; done
 expected="$before

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
@@ -14,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include "platform/ui/CHtmlEditCtrl2.h"
 #include "platform/ui/CThinFrame.h"
@@ -300,4 +302,23 @@ TEST(WebBrowserDeferred, StartsWhenItsPageFirstShowsWithWhatItWasAsked)
   EXPECT_EQ(messages.front(), "shown");
   frame->Destroy();
   PumpFor(50);
+}
+
+// A frame closed after its deferred browser's first paint is only scheduled for deletion
+// until the pending events have run: the view asked at that paint starts no WebKit then
+// (the program's exit would wait for its processes).
+TEST(WebBrowserDeferred, StartsNoViewOnceItsFrameIsClosed)
+{
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  EnsureUiApp();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Closed browser test", wxDefaultPosition, wxSize(400, 300));
+  auto* browser = new CWebBrowser2;
+  ASSERT_TRUE(browser->CreateDeferred(frame, 1069));
+  browser->LoadHtml("<html><head><title>Never</title></head></html>");
+  const wxWeakRef<CWebBrowser2> alive(browser);
+  frame->Destroy();
+  ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
+  EXPECT_FALSE(browser->CreateView());
+  EXPECT_EQ(browser->GetWebView(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !alive; }, kWaitMs));
 }

@@ -48,7 +48,7 @@ wait_window $pid "^trip - $app_title\$" 60 || fail "the recovered project was no
 split_saved() { [ "$(tracks "$saved")" = $((n + 1)) ]; }
 wait_for 30 split_saved || fail "the split is not in the saved project: $(tracks "$saved") tracks"
 kill -TERM $pid
-wait_exit $pid 30 || { kill -9 $pid; fail "no exit"; }
+wait_exit $pid "$zv_exit_deadline" || { kill -9 $pid; fail "no exit"; }
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 for f in out-zvtool out2; do clean_output "$home/$f.log" || fail "a sanitizer report in $f.log"; done
 echo ok

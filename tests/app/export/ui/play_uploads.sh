@@ -142,7 +142,7 @@ stop() {
   [ $returns -gt 1 ] && echo "note: the chooser took $returns presses of Return"
   zv_wait 60 saved "$1" || { bad "trip$1.qjm was not saved"; save_state; }
   kill -TERM $zpid 2>/dev/null
-  zv_wait 30 zv_gone $zpid
+  zv_wait "$zv_exit_deadline" zv_gone $zpid
   kill -0 $zpid 2>/dev/null && { shot not_closed; bad "zelvoran did not exit"; kill -9 $zpid; }
   wait $zpid 2>/dev/null
   zpid=""

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; cat "$home/out.log" 2>/dev/null; [ -n "${pid:-}" ] && 
 window_of() { zv_wait_window 30 "$pid" "$1"; }
 close_and_check() {
   kill -TERM "$pid"
-  zv_wait 10 zv_gone "$pid"
+  zv_wait "$zv_exit_deadline" zv_gone "$pid"
   kill -0 "$pid" 2>/dev/null && fail "did not exit after close"
   wait "$pid"
   local rc=$?

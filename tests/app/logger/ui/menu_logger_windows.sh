@@ -87,7 +87,7 @@ check_window "Configure GPS module" menu_config_gps Down g
 check_window "AGPS Data" menu_download_agps Down Down Down Down Down Down Return
 
 kill -TERM "$pid"
-zv_wait 30 zv_gone "$pid"
+zv_wait "$zv_exit_deadline" zv_gone "$pid"
 kill -0 "$pid" 2>/dev/null && fail "zelvoran did not exit on SIGTERM"
 wait "$pid"; rc=$?
 pid=""

@@ -211,7 +211,7 @@ zv_wait 30 map_moved play2 play3 || fail "the area map changed once, then stood 
 click_at $play_xy
 
 kill -TERM $pid
-zv_wait 10 zv_gone $pid || kill -9 $pid
+zv_wait "$zv_exit_deadline" zv_gone $pid || kill -9 $pid
 wait $pid 2>/dev/null; pid=""
 
 # The same journal through zvtool, in a fresh home, on the original project file: the

@@ -124,7 +124,7 @@ save_project() {
 new_mark() { zv_mark "$home/$1"; }
 stop_zelvoran() {
   kill -TERM $pid
-  zv_wait 20 zv_gone $pid || { kill -9 $pid; wait $pid 2>/dev/null; pid=""; echo "zelvoran did not exit"; return 1; }
+  zv_wait "$zv_exit_deadline" zv_gone $pid || { kill -9 $pid; wait $pid 2>/dev/null; pid=""; echo "zelvoran did not exit"; return 1; }
   wait $pid
   local rc=$?
   pid=""

@@ -75,7 +75,7 @@ xdotool key Return
 zv_wait 30 journal_has '^shiftPhotoTime\(' || fail "no shiftPhotoTime journalled"
 zv_wait 30 time_is "$photos/d.jpg" "2009:06:01 14:30:00"
 kill -TERM $pid
-zv_wait 10 zv_gone $pid || fail "zelvoran did not end on SIGTERM"
+zv_wait "$zv_exit_deadline" zv_gone $pid || fail "zelvoran did not end on SIGTERM"
 pid=""
 cmds=$(iconv -f UTF-16 -t UTF-8 "$dir/home/ZelvoranV4_Workspace/cmdLog.cmd")
 echo "$cmds" | grep -q '^shiftPhotoTime(.*"+:0:0:90:0"' || { echo "$cmds"; fail "no shiftPhotoTime line of 90 minutes"; }

@@ -30,7 +30,7 @@ pid=$!
   { cat "$home/out.log"; echo "no main window (or zelvoran ended at start-up)"; exit 1; }
 /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$pid" "$po" "$(zv_seconds 90)" || { cat "$home/out.log"; exit 1; }
 kill -TERM "$pid"
-zv_wait 30 zv_gone "$pid" || { cat "$home/out.log"; echo "zelvoran did not end on SIGTERM"; exit 1; }
+zv_wait "$zv_exit_deadline" zv_gone "$pid" || { cat "$home/out.log"; echo "zelvoran did not end on SIGTERM"; exit 1; }
 wait "$pid"; rc=$?; pid=""
 [ $rc -eq 0 ] || { cat "$home/out.log"; echo "exit status $rc"; exit 1; }
 echo ok

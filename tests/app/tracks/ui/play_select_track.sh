@@ -48,7 +48,7 @@ run() {
     zv_focus "$win" || echo "$key: the Select Track window took no focus"
     xdotool key "$key"
   fi
-  zv_wait 20 zv_gone $pid
+  zv_wait "$zv_exit_deadline" zv_gone $pid
   if kill -0 $pid 2>/dev/null; then echo "$key: zelvoran did not exit"; kill -9 $pid; ok=0; fi
   wait $pid; local rc=$?
   kill -TERM $simpid 2>/dev/null
